@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+#include <thread>
+
+namespace orrin {
+
+// Process-wide state the game reads: the data folders, the frame-rate target,
+// pause and quit.
+class Application {
+public:
+    // Folder for saved data: $XDG_DATA_HOME/firefighter (or ~/.local/share/firefighter),
+    // unless overridden (--data-dir, tests).
+    static const std::string& PersistentDataPath();
+    static void SetPersistentDataPath(std::string path);
+    // The resources root (assets/): $FF_ASSETS, else found next to the executable.
+    static const std::string& DataPath();
+    static void SetDataPath(std::string path);
+
+    static int TargetFrameRate() { return targetFrameRate_; }
+    static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+    static void Quit() { quitRequested_ = true; }
+    static bool QuitRequested() { return quitRequested_; }
+    static bool IsQuitting() { return quitting_; }
+    static bool IsPaused() { return paused_; }
+    static bool IsHeadless() { return headless_; }
+    static void SetHeadless(bool headless) { headless_ = headless; }
+
+    static bool IsMainThread() { return std::this_thread::get_id() == mainThread_; }
+    static void SetMainThread() { mainThread_ = std::this_thread::get_id(); }
+
+    // Screen, as the window driver reports it (headless: the default portrait size).
+    static int ScreenWidth() { return screenWidth_; }
+    static int ScreenHeight() { return screenHeight_; }
+    static float ScreenDpi() { return screenDpi_; }
+    static void SetScreen(int w, int h, float dpi) {
+        screenWidth_ = w;
+        screenHeight_ = h;
+        screenDpi_ = dpi;
+    }
+
+    // Used by the engine.
+    static void SetPaused(bool p) { paused_ = p; }
+    static void SetQuitting(bool q) { quitting_ = q; }
+    static void ResetForTests();
+
+private:
+    static inline int targetFrameRate_ = -1;
+    static inline bool quitRequested_ = false;
+    static inline bool quitting_ = false;
+    static inline bool paused_ = false;
+    static inline bool headless_ = true;
+    static inline int screenWidth_ = 540;
+    static inline int screenHeight_ = 960;
+    static inline float screenDpi_ = 160;
+    static inline std::thread::id mainThread_ = std::this_thread::get_id();
+};
+
+}  // namespace orrin

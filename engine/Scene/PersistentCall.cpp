@@ -1,0 +1,77 @@
+#include "Scene/PersistentCall.h"
+
+namespace orrin::detail {
+
+bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& calls, FieldReadContext& ctx) {
+    if (!j.is_array()) return Fail(ctx, "expected a list of calls");
+    calls.clear();
+    calls.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        const Json& c = j[i];
+        std::string where = "[" + std::to_string(i) + "]: ";
+        if (!c.is_object() || !c.contains("target") || !c["target"].is_string() || !c.contains("component") ||
+            !c["component"].is_string() || !c.contains("method") || !c["method"].is_string())
+            return Fail(ctx, where + "a call needs \"target\", \"component\" and \"method\"");
+        PersistentCall& call = calls[i];
+        call.targetPath = c["target"].get<std::string>();
+        call.componentType = c["component"].get<std::string>();
+        call.methodName = c["method"].get<std::string>();
+        call.argument = c.contains("argument") ? c["argument"] : Json();
+        const TypeInfo* type = TypeRegistry::Global().Find(call.componentType);
+        if (!type) return Fail(ctx, where + "unknown component type '" + call.componentType + "'");
+        const MethodInfo* m = type->FindMethod(call.methodName);
+        if (!m) return Fail(ctx, where + "'" + call.componentType + "' has no method '" + call.methodName + "'");
+        bool argOk = true;
+        switch (m->arg) {
+            case ArgKind::None: argOk = call.argument.is_null(); break;
+            case ArgKind::Int: argOk = call.argument.is_number_integer(); break;
+            case ArgKind::Float: argOk = call.argument.is_number(); break;
+            case ArgKind::Bool: argOk = call.argument.is_boolean(); break;
+            case ArgKind::String: argOk = call.argument.is_string(); break;
+        }
+        if (!argOk) return Fail(ctx, where + "argument of the wrong kind for '" + call.methodName + "'");
+        call.method = m;
+        PersistentCall* slot = &call;
+        auto resolve = ctx.resolve;
+        std::type_index wanted = type->type;
+        ctx.fixups.push_back([slot, resolve, wanted](std::string& error) {
+            Node* node = resolve ? resolve(slot->targetPath) : nullptr;
+            if (!node) {
+                error = "call target '" + slot->targetPath + "' resolves to nothing";
+                return false;
+            }
+            for (auto& comp : node->Components())
+                if (std::type_index(typeid(*comp)) == wanted) {
+                    slot->target.Reset(comp.get());
+                    return true;
+                }
+            // A derived component also answers for its base type's methods.
+            const TypeInfo* t = TypeRegistry::Global().Find(wanted);
+            for (auto& comp : node->Components())
+                if (const TypeInfo* ct = TypeRegistry::Global().Of(comp.get()); ct && t && ct->FindMethod(slot->methodName)) {
+                    slot->target.Reset(comp.get());
+                    return true;
+                }
+            error = "call target '" + slot->targetPath + "' has no " + slot->componentType;
+            return false;
+        });
+    }
+    return true;
+}
+
+Json WritePersistentCalls(const std::vector<PersistentCall>& calls, FieldWriteContext& ctx) {
+    Json out = Json::array();
+    for (auto& c : calls) {
+        Json call;
+        Component* target = c.target.Get();
+        Json path = target ? RefPath(target->GetNode(), target->GetNode(), 0, ctx) : Json(c.targetPath);
+        call["target"] = path;
+        call["component"] = c.componentType;
+        call["method"] = c.methodName;
+        if (!c.argument.is_null()) call["argument"] = c.argument;
+        out.push_back(std::move(call));
+    }
+    return out;
+}
+
+}  // namespace orrin::detail
