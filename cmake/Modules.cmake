@@ -1,10 +1,10 @@
 # orrin_module(NAME DIR DEPS...) builds every .cpp under engine/DIR into the
-# static library orrin_NAME.
+# static library orrin_NAME, on top of orrin_core.
 function(orrin_module name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/${dir}/*.cpp)
   add_library(orrin_${name} STATIC ${srcs})
   target_include_directories(orrin_${name} PUBLIC ${CMAKE_SOURCE_DIR}/engine)
-  target_link_libraries(orrin_${name} PUBLIC ${ARGN})
+  target_link_libraries(orrin_${name} PUBLIC orrin_core ${ARGN})
 endfunction()
 
 # ff_test(NAME SOURCES... LIBS ...) registers a GoogleTest program with CTest.
@@ -14,5 +14,6 @@ function(ff_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ff_test_support GTest::gtest GTest::gmock)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "FF_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "FF_ASSETS=${CMAKE_SOURCE_DIR}/assets")
 endfunction()
