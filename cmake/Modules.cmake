@@ -2,6 +2,9 @@
 # static library orrin_NAME, on top of orrin_core.
 function(orrin_module name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/${dir}/*.cpp)
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
   add_library(orrin_${name} STATIC ${srcs})
   target_include_directories(orrin_${name} PUBLIC ${CMAKE_SOURCE_DIR}/engine)
   target_link_libraries(orrin_${name} PUBLIC orrin_core ${ARGN})
