@@ -33,6 +33,15 @@ Node* Node::Create(std::string name, Node* parent) {
     return raw;
 }
 
+Node* Node::CreateInScene(std::string name, Scene* scene) {
+    if (!scene) return Create(std::move(name));
+    std::unique_ptr<Node> node(new Node(std::move(name)));
+    Node* raw = node.get();
+    scene->AddRoot(std::move(node));
+    raw->activeInHierarchy_ = true;
+    return raw;
+}
+
 Node* Node::GetRoot() {
     Node* n = this;
     while (n->parent_) n = n->parent_;

@@ -18,6 +18,8 @@ class Node : public Object {
 public:
     // Creates a root node in the world's active scene (or under `parent`).
     static Node* Create(std::string name = "Node", Node* parent = nullptr);
+    // Creates a root node in a given scene (scene loading).
+    static Node* CreateInScene(std::string name, Scene* scene);
     ~Node() override;
 
     // Hierarchy

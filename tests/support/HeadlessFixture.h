@@ -12,6 +12,17 @@
 
 namespace orrin::test {
 
+// A fresh temporary folder under $TMPDIR, removed by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // A headless world for one test: its own temporary data folder (removed after),
 // a fresh engine with a manual clock, a captured log and a seeded random
 // generator. Advance it frame by frame.
@@ -28,22 +39,12 @@ protected:
     // A root node in the active scene.
     Node* MakeNode(const std::string& name = "Node", Node* parent = nullptr);
 
+    TempDir tempDir;
     std::string dataDir;  // temporary persistent data folder
     LogCapture log;
     ManualClock clock;
     std::unique_ptr<Engine> engine;
     World& world() { return engine->GetWorld(); }
-};
-
-// A fresh temporary folder under $TMPDIR, removed by the destructor.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
 };
 
 }  // namespace orrin::test
