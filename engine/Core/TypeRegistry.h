@@ -40,6 +40,7 @@ struct FieldReadContext {
     std::vector<std::function<bool(std::string& error)>> fixups;
     const std::vector<Object*>* externals = nullptr;  // live-node copies: objects outside the copy
     std::string error;                               // why the last read failed
+    std::string errorPointer;                        // where inside the field's value, as a JSON pointer suffix
 };
 
 // State of one write: paths are written relative to `root`; references outside it go to `externals`.
@@ -314,7 +315,7 @@ struct FieldTraits<std::vector<T>> {
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i)
             if (!FieldTraits<T>::Read(j[i], v[i], ctx)) {
-                ctx.error = "[" + std::to_string(i) + "]: " + ctx.error;
+                ctx.errorPointer = "/" + std::to_string(i) + ctx.errorPointer;
                 return false;
             }
         return true;

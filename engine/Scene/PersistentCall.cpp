@@ -8,19 +8,19 @@ bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& calls, Fiel
     calls.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
         const Json& c = j[i];
-        std::string where = "[" + std::to_string(i) + "]: ";
+        auto at = [&](const char* key) { ctx.errorPointer = "/" + std::to_string(i) + (key[0] ? "/" : "") + key; };
         if (!c.is_object() || !c.contains("target") || !c["target"].is_string() || !c.contains("component") ||
             !c["component"].is_string() || !c.contains("method") || !c["method"].is_string())
-            return Fail(ctx, where + "a call needs \"target\", \"component\" and \"method\"");
+            return at(""), Fail(ctx, "a call needs \"target\", \"component\" and \"method\"");
         PersistentCall& call = calls[i];
         call.targetPath = c["target"].get<std::string>();
         call.componentType = c["component"].get<std::string>();
         call.methodName = c["method"].get<std::string>();
         call.argument = c.contains("argument") ? c["argument"] : Json();
         const TypeInfo* type = TypeRegistry::Global().Find(call.componentType);
-        if (!type) return Fail(ctx, where + "unknown component type '" + call.componentType + "'");
+        if (!type) return at("component"), Fail(ctx, "unknown component type '" + call.componentType + "'");
         const MethodInfo* m = type->FindMethod(call.methodName);
-        if (!m) return Fail(ctx, where + "'" + call.componentType + "' has no method '" + call.methodName + "'");
+        if (!m) return at("method"), Fail(ctx, "'" + call.componentType + "' has no method '" + call.methodName + "'");
         bool argOk = true;
         switch (m->arg) {
             case ArgKind::None: argOk = call.argument.is_null(); break;
@@ -29,7 +29,7 @@ bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& calls, Fiel
             case ArgKind::Bool: argOk = call.argument.is_boolean(); break;
             case ArgKind::String: argOk = call.argument.is_string(); break;
         }
-        if (!argOk) return Fail(ctx, where + "argument of the wrong kind for '" + call.methodName + "'");
+        if (!argOk) return at("argument"), Fail(ctx, "argument of the wrong kind for '" + call.methodName + "'");
         call.method = m;
         PersistentCall* slot = &call;
         auto resolve = ctx.resolve;

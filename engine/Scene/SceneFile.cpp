@@ -72,7 +72,7 @@ struct Builder {
             FieldReadContext ctx;
             ctx.resolve = [scope](const std::string& path) { return scope->Resolve(path); };
             ctx.externals = externals;
-            if (!field->read(c, it.value(), ctx)) return Fail(scope->file, fptr, ctx.error);
+            if (!field->read(c, it.value(), ctx)) return Fail(scope->file, fptr + ctx.errorPointer, ctx.error);
             for (auto& f : ctx.fixups) fixups.push_back(Fixup{std::move(f), scope->file, fptr});
         }
         return true;

@@ -27,7 +27,7 @@ private:
 // a fresh engine with a manual clock, a captured log and a seeded random
 // generator. Advance it frame by frame.
 class HeadlessTest : public ::testing::Test {
-protected:
+public:
     HeadlessTest();
     ~HeadlessTest() override;
 

@@ -1,0 +1,1 @@
+#include "Storage/JsonRecord.h"

@@ -1,0 +1,139 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace orrin {
+
+// Records to and from compact JSON text. A record type lists its fields in
+//   static void JsonFields(JsonFieldList<T>& f) { f.Field("name", &T::name); ... }
+// and is written in that order: {"name":"Ann","score":3}. Reading is
+// tolerant of missing fields (they keep their values) and unknown keys (they
+// are ignored), but text that does not parse or a value of the wrong kind
+// fails the whole read and leaves the record untouched, so the caller keeps
+// the last good copy.
+class JsonRecord {
+public:
+    using Json = nlohmann::ordered_json;
+
+    template <class T>
+    static std::string Write(const T& record) {
+        return ToJson(record).dump();
+    }
+    template <class T>
+    static bool Read(std::string_view text, T& record) {
+        Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+        if (j.is_discarded()) return false;
+        T copy = record;
+        if (!FromJson(j, copy)) return false;
+        record = std::move(copy);
+        return true;
+    }
+
+    template <class V>
+    static Json ToJson(const V& v);
+    template <class V>
+    static bool FromJson(const Json& j, V& v);
+};
+
+template <class T>
+class JsonFieldList {
+public:
+    using Json = nlohmann::ordered_json;
+    JsonFieldList(const T* in, Json* out) : in_(in), out_(out) {}
+    JsonFieldList(T* target, const Json* from) : target_(target), from_(from) {}
+
+    template <class M>
+    JsonFieldList& Field(const char* name, M T::*member) {
+        if (out_) {
+            (*out_)[name] = JsonRecord::ToJson(in_->*member);
+        } else if (ok_ && from_) {
+            auto it = from_->find(name);
+            if (it != from_->end() && !JsonRecord::FromJson(*it, target_->*member)) ok_ = false;
+        }
+        return *this;
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    const T* in_ = nullptr;
+    Json* out_ = nullptr;
+    T* target_ = nullptr;
+    const Json* from_ = nullptr;
+    bool ok_ = true;
+};
+
+namespace detail {
+template <class T>
+concept JsonRecordType = requires(JsonFieldList<T>& f) { T::JsonFields(f); };
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+}  // namespace detail
+
+template <class V>
+JsonRecord::Json JsonRecord::ToJson(const V& v) {
+    if constexpr (std::is_same_v<V, bool> || std::is_integral_v<V> || std::is_same_v<V, std::string>) {
+        return Json(v);
+    } else if constexpr (std::is_same_v<V, float>) {
+        // Through the shortest decimal that reads back as the same float, so
+        // 0.1f is written as 0.1 rather than 0.10000000149011612.
+        char buf[32];
+        auto res = std::to_chars(buf, buf + sizeof buf, v);
+        return Json(std::stod(std::string(buf, res.ptr)));
+    } else if constexpr (std::is_floating_point_v<V>) {
+        return Json(v);
+    } else if constexpr (std::is_enum_v<V>) {
+        return Json(static_cast<int>(v));
+    } else if constexpr (detail::IsVector<V>::value) {
+        Json a = Json::array();
+        for (const auto& e : v) a.push_back(ToJson(e));
+        return a;
+    } else {
+        static_assert(detail::JsonRecordType<V>, "a record type needs static JsonFields(JsonFieldList<T>&)");
+        Json o = Json::object();
+        JsonFieldList<V> list(&v, &o);
+        V::JsonFields(list);
+        return o;
+    }
+}
+
+template <class V>
+bool JsonRecord::FromJson(const Json& j, V& v) {
+    if constexpr (std::is_same_v<V, bool>) {
+        if (!j.is_boolean()) return false;
+        v = j.get<bool>();
+    } else if constexpr (std::is_integral_v<V>) {
+        if (!j.is_number_integer()) return false;
+        v = j.get<V>();
+    } else if constexpr (std::is_floating_point_v<V>) {
+        if (!j.is_number()) return false;
+        v = j.get<V>();
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        if (!j.is_string()) return false;
+        v = j.get<std::string>();
+    } else if constexpr (std::is_enum_v<V>) {
+        if (!j.is_number_integer()) return false;
+        v = static_cast<V>(j.get<int>());
+    } else if constexpr (detail::IsVector<V>::value) {
+        if (!j.is_array()) return false;
+        V out(j.size());
+        for (size_t i = 0; i < j.size(); ++i)
+            if (!FromJson(j[i], out[i])) return false;
+        v = std::move(out);
+    } else {
+        if (!j.is_object()) return false;
+        JsonFieldList<V> list(&v, &j);
+        V::JsonFields(list);
+        return list.Ok();
+    }
+    return true;
+}
+
+}  // namespace orrin

@@ -1,0 +1,199 @@
+#include <functional>
+
+#include "Core/Routine.h"
+#include "Probe.h"
+#include "support/HeadlessFixture.h"
+
+namespace orrin::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct HookCase {
+    const char* name;
+    // Builds the situation; the journal is cleared after it, then `act` runs.
+    std::function<void(HeadlessTest&)> arrange;
+    std::function<void(HeadlessTest&)> act;
+    Strings expected;
+};
+
+Node* N(const char* name) { return World::Get().FindNode(name); }
+// Finds inactive roots too.
+Node* Root(const char* name) { return World::Get().ActiveScene()->FindRoot(name); }
+
+const HookCase kCases[] = {
+    {"AddToActiveNodeRunsCreateThenEnableAtOnce", [](HeadlessTest&) { Node::Create("A"); },
+     [](HeadlessTest&) { N("A")->AddComponent<Probe>(); }, {"A.OnCreate", "A.OnEnable"}},
+    {"AddToInactiveNodeWaitsForActivation",
+     [](HeadlessTest&) {
+         Node::Create("A")->SetActive(false);
+     },
+     [](HeadlessTest&) {
+         Node* a = Root("A");
+         a->AddComponent<Probe>();
+         Journal().push_back("added");
+         a->SetActive(true);
+     },
+     {"added", "A.OnCreate", "A.OnEnable"}},
+    {"DeactivatingAParentDisablesEveryBehaviourBelow",
+     [](HeadlessTest&) {
+         Node* p = Node::Create("P");
+         p->AddComponent<Probe>();
+         Node::Create("C", p)->AddComponent<Probe>();
+     },
+     [](HeadlessTest&) { N("P")->SetActive(false); }, {"P.OnDisable", "C.OnDisable"}},
+    {"ActivatingAParentSkipsAChildThatIsItselfInactive",
+     [](HeadlessTest&) {
+         Node* p = Node::Create("P");
+         Node::Create("C", p)->AddComponent<Probe>();
+         Node* d = Node::Create("D", p);
+         d->AddComponent<Probe>();
+         d->SetActive(false);
+         p->SetActive(false);
+     },
+     [](HeadlessTest&) { Root("P")->SetActive(true); },
+     {"C.OnEnable"}},
+    {"EnablingABehaviourRunsOnlyItsEnableHook",
+     [](HeadlessTest&) { Node::Create("A")->AddComponent<Probe>()->SetEnabled(false); },
+     [](HeadlessTest&) { N("A")->GetComponent<Probe>()->SetEnabled(true); }, {"A.OnEnable"}},
+    {"StartRunsOnceBeforeTheFirstUpdate", [](HeadlessTest&) { Node::Create("A")->AddComponent<Probe>(); },
+     [](HeadlessTest& t) { t.Frames(2); }, {"A.OnStart", "A.OnUpdate", "A.OnUpdate"}},
+    {"DestroyIsDeferredToTheEndOfTheFrame",
+     [](HeadlessTest&) {
+         Node::Create("A")->AddComponent<Probe>();
+         Node::Create("B")->AddComponent<Probe>();
+     },
+     [](HeadlessTest& t) {
+         Destroy(N("A"));
+         Journal().push_back("asked");
+         t.Frame();
+     },
+     {"asked", "B.OnStart", "B.OnUpdate", "A.OnDisable", "A.OnDestroy"}},
+};
+
+class HookOrder : public HeadlessTest, public ::testing::WithParamInterface<HookCase> {};
+
+TEST_P(HookOrder, RunsInTheDocumentedOrder) {
+    const HookCase& c = GetParam();
+    c.arrange(*this);
+    Journal().clear();
+    c.act(*this);
+    EXPECT_EQ(Journal(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HookOrder, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using Lifetime = HeadlessTest;
+
+TEST_F(Lifetime, RefReadsNullOnlyAfterTheFrameEnds) {
+    Node* a = MakeNode("A");
+    Ref<Probe> probe = a->AddComponent<Probe>();
+    Ref<Node> node = a;
+    Destroy(a);
+    EXPECT_TRUE(probe);
+    EXPECT_TRUE(a->IsDestroying());
+    Frame();
+    EXPECT_FALSE(probe);
+    EXPECT_FALSE(node);
+    EXPECT_EQ(world().FindNode("A"), nullptr);
+}
+
+TEST_F(Lifetime, NodeDestroyedDuringUpdateStillFinishesTheFrame) {
+    struct Killer : Behaviour {
+        Ref<Node> victim;
+        void OnUpdate() override { Destroy(victim.Get()); }
+    };
+    Node* v = MakeNode("V");
+    auto* p = v->AddComponent<Probe>();
+    MakeNode("K")->AddComponent<Killer>()->victim = v;
+    Journal().clear();
+    Ref<Probe> alive = p;
+    Frame();
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(Journal().back(), "V.OnDestroy");
+}
+
+// Routines: waits by frames and game seconds, stopped by deactivation.
+struct Ticker : Behaviour {
+    std::vector<std::string> marks;
+    Routine Run() {
+        marks.push_back("start");
+        co_await WaitNextFrame{};
+        marks.push_back("next");
+        co_await WaitSeconds{0.5f};
+        marks.push_back("half");
+    }
+};
+
+TEST_F(Lifetime, RoutineWaitsAFrameThenGameSeconds) {
+    auto* t = MakeNode("T")->AddComponent<Ticker>();
+    t->StartRoutine(t->Run());
+    EXPECT_EQ(t->marks, Strings{"start"});
+    Frame(0.1f);
+    EXPECT_EQ(t->marks, (Strings{"start", "next"}));
+    Frames(4, 0.1f);
+    EXPECT_EQ(t->marks.size(), 2u);
+    Frames(2, 0.1f);
+    EXPECT_EQ(t->marks, (Strings{"start", "next", "half"}));
+}
+
+TEST_F(Lifetime, RoutineStopsWhenItsNodeIsDeactivatedAndDoesNotResume) {
+    auto* t = MakeNode("T")->AddComponent<Ticker>();
+    t->StartRoutine(t->Run());
+    t->GetNode()->SetActive(false);
+    t->GetNode()->SetActive(true);
+    Frames(40, 0.1f);
+    EXPECT_EQ(t->marks, Strings{"start"});
+    EXPECT_EQ(world().RoutineCount(), 0);
+}
+
+TEST_F(Lifetime, RoutineOfADestroyedBehaviourNeverRunsAgain) {
+    auto* t = MakeNode("T")->AddComponent<Ticker>();
+    t->StartRoutine(t->Run());
+    Destroy(t->GetNode());
+    Frames(10, 0.1f);
+    EXPECT_EQ(world().RoutineCount(), 0);
+}
+
+TEST_F(Lifetime, QueriesSeeInterfacesAndSkipInactiveUnlessAsked) {
+    struct ITarget {
+        virtual ~ITarget() = default;
+    };
+    struct Target : Behaviour, ITarget {};
+    Node* root = MakeNode("Root");
+    Node* off = MakeNode("Off", root);
+    off->AddComponent<Target>();
+    off->SetActive(false);
+    Node* on = MakeNode("On", root);
+    auto* visible = on->AddComponent<Target>();
+    EXPECT_EQ(root->GetComponentInChildren<ITarget>(), static_cast<ITarget*>(visible));
+    EXPECT_EQ(root->GetComponentsInChildren<ITarget>().size(), 1u);
+    EXPECT_EQ(root->GetComponentsInChildren<ITarget>(true).size(), 2u);
+    EXPECT_EQ(FindFirstObjectOf<Target>(), visible);
+    EXPECT_EQ(on->GetComponentInParent<Target>(), visible);
+    Ref<ITarget> ref = visible;
+    Destroy(on);
+    Frame();
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(Lifetime, SetParentKeepsOrDropsTheWorldPose) {
+    Node* a = MakeNode("A");
+    a->SetPosition({10, 0, 0});
+    a->SetEulerAngles({0, 90, 0});
+    Node* c = MakeNode("C");
+    c->SetPosition({10, 0, 5});
+    c->SetParent(a, true);
+    EXPECT_NEAR(glm::distance(c->Position(), Vec3(10, 0, 5)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(a->InverseTransformPoint(c->Position()), c->LocalPosition()), 0.0f, 1e-4f);
+    Node* d = MakeNode("D");
+    d->SetPosition({0, 0, 1});
+    d->SetParent(a, false);
+    EXPECT_NEAR(glm::distance(d->Position(), a->TransformPoint({0, 0, 1})), 0.0f, 1e-4f);
+    // +Z turned 90 degrees about +Y points to +X.
+    EXPECT_NEAR(glm::distance(a->Forward(), Vec3(1, 0, 0)), 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace orrin::test

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "Core/Math.h"
+#include "Core/Random.h"
+
+namespace orrin {
+namespace {
+
+TEST(MathRules, RoundingTiesGoToEven) {
+    const std::pair<float, float> rows[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-2.5f, -2}, {2.6f, 3}};
+    for (auto [in, out] : rows) EXPECT_EQ(Math::RoundToEven(in), out) << in;
+}
+
+TEST(MathRules, NormalisingATinyVectorGivesZero) {
+    EXPECT_EQ(Math::Normalize(Vec3(1e-5f, 0, 0)), Vec3(0));
+    EXPECT_NEAR(glm::length(Math::Normalize(Vec3(2e-5f, 0, 0))), 1.0f, 1e-5f);
+}
+
+TEST(MathRules, LookRotationAndEulerAgree) {
+    Quat q = Math::LookRotation(Vec3(1, 0, 0));
+    EXPECT_NEAR(Math::EulerAngles(q).y, 90.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(Math::Euler({0, 90, 0}) * Vec3(0, 0, 1), Vec3(1, 0, 0)), 0, 1e-5f);
+    EXPECT_FLOAT_EQ(Math::MoveTowards(0, 10, 3), 3);
+    EXPECT_FLOAT_EQ(Math::MoveTowards(9, 10, 3), 10);
+    EXPECT_FLOAT_EQ(Math::Clamp01(1.5f), 1);
+}
+
+TEST(MathRules, CurvePassesThroughItsKeysAndNoiseStaysInRange) {
+    Curve c;
+    c.AddKey({0, 0});
+    c.AddKey({1, 2});
+    c.AddKey({2, 0});
+    EXPECT_FLOAT_EQ(c.Evaluate(1), 2);
+    EXPECT_FLOAT_EQ(c.Evaluate(-1), 0);
+    EXPECT_FLOAT_EQ(c.Evaluate(5), 0);
+    for (int i = 0; i < 200; ++i) {
+        float n = Math::PerlinNoise(i * 0.37f, i * 0.11f);
+        EXPECT_GE(n, -0.05f);
+        EXPECT_LE(n, 1.05f);
+    }
+}
+
+TEST(RandomRanges, IntegersExcludeTheTopFloatsIncludeIt) {
+    Random::InitState(7);
+    bool sawTop = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = Random::Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        float f = Random::Range(0.0f, 1.0f);
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LE(f, 1.0f);
+        sawTop = sawTop || v == 2;
+        EXPECT_LE(glm::length(Random::InsideUnitSphere()), 1.0f);
+    }
+    EXPECT_TRUE(sawTop);
+    Random::InitState(7);
+    int a = Random::Range(0, 1000);
+    Random::InitState(7);
+    EXPECT_EQ(Random::Range(0, 1000), a);
+}
+
+}  // namespace
+}  // namespace orrin
