@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "Core/Application.h"
 #include "Core/Log.h"
@@ -56,19 +57,22 @@ public:
 
     const Value* Find(std::string_view key) const {
         auto it = values_.find(key);
-        return it == values_.end() ? nullptr : &it->second;
+        return it == values_.end() || !it->second.present ? nullptr : &it->second.value;
     }
+    // Writing a key that exists allocates nothing: the frame's dirty list
+    // points at the map's own keys.
     void Set(std::string_view key, Value v) {
         auto it = values_.find(key);
-        if (it == values_.end()) it = values_.emplace(std::string(key), Value{}).first;
-        it->second = std::move(v);
-        dirty_.insert_or_assign(it->first, true);
+        if (it == values_.end()) it = values_.emplace(std::string(key), Entry{}).first;
+        it->second.value = std::move(v);
+        it->second.present = true;
+        MarkDirty(*it);
     }
     void Delete(std::string_view key) {
         auto it = values_.find(key);
-        if (it == values_.end()) return;
-        dirty_.insert_or_assign(it->first, false);
-        values_.erase(it);
+        if (it == values_.end() || !it->second.present) return;
+        it->second.present = false;
+        MarkDirty(*it);
     }
     void DeleteAll() {
         values_.clear();
@@ -81,15 +85,16 @@ public:
         if (!Exec("BEGIN IMMEDIATE")) return;
         bool ok = true;
         if (wipe_) ok = Exec("DELETE FROM prefs");
-        for (auto& [key, present] : dirty_) {
+        for (auto* item : dirty_) {
             if (!ok) break;
-            if (!present) {
+            const std::string& key = item->first;
+            if (!item->second.present) {
                 sqlite3_reset(del_);
                 sqlite3_bind_text(del_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
                 ok = sqlite3_step(del_) == SQLITE_DONE;
                 continue;
             }
-            const Value& v = values_.at(key);
+            const Value& v = item->second.value;
             sqlite3_reset(put_);
             sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
             sqlite3_bind_int(put_, 2, static_cast<int>(v.index()));
@@ -113,6 +118,9 @@ public:
             return;
         }
         ++commits_;
+        for (auto* item : dirty_) item->second.dirty = false;
+        for (auto* item : dirty_)
+            if (!item->second.present) values_.erase(item->first);  // erase last: item dies here
         dirty_.clear();
         wipe_ = false;
     }
@@ -205,12 +213,12 @@ private:
             std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                             static_cast<size_t>(sqlite3_column_bytes(st, 0)));
             switch (sqlite3_column_int(st, 1)) {
-            case kInt: values_.emplace(std::move(key), static_cast<int32_t>(sqlite3_column_int(st, 2))); break;
-            case kFloat: values_.emplace(std::move(key), static_cast<float>(sqlite3_column_double(st, 2))); break;
+            case kInt: values_.emplace(std::move(key), Entry{static_cast<int32_t>(sqlite3_column_int(st, 2))}); break;
+            case kFloat: values_.emplace(std::move(key), Entry{static_cast<float>(sqlite3_column_double(st, 2))}); break;
             case kString: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-                values_.emplace(std::move(key),
-                                std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 2))));
+                values_.emplace(std::move(key), Entry{std::string(text ? text : "",
+                                                                  static_cast<size_t>(sqlite3_column_bytes(st, 2)))});
                 break;
             }
             default: break;  // a row written by something else: ignored
@@ -228,9 +236,19 @@ private:
     bool healthCheckFailed_ = false;
     bool wipe_ = false;
     int64_t commits_ = 0;
-    std::unordered_map<std::string, Value, StringHash, std::equal_to<>> values_;
-    // key -> true: write it, false: delete it. Keys are views into values_ or owned copies.
-    std::unordered_map<std::string, bool, StringHash, std::equal_to<>> dirty_;
+    struct Entry {
+        Value value;
+        bool present = true;  // false: deleted, removed from the file at the next commit
+        bool dirty = false;
+    };
+    using Map = std::unordered_map<std::string, Entry, StringHash, std::equal_to<>>;
+    void MarkDirty(Map::value_type& item) {
+        if (item.second.dirty) return;
+        item.second.dirty = true;
+        dirty_.push_back(&item);
+    }
+    Map values_;
+    std::vector<Map::value_type*> dirty_;  // written or deleted since the last commit
 };
 
 std::unique_ptr<Store> g_store;

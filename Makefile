@@ -1,0 +1,43 @@
+# The two commands a fresh machine needs: `make run` and `make test`.
+PRESET ?= default
+BUILD  := build/$(PRESET)
+JOBS   ?= $(shell nproc)
+
+.PHONY: all deps configure build run demo test bench asan tsan clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure:
+	@cmake --preset $(PRESET) >/dev/null
+	@ln -sf $(BUILD)/compile_commands.json compile_commands.json
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# Plays the game in a window; on a machine with no display the game says so
+# and runs the headless demo instead.
+run: deps build
+	@$(BUILD)/app/firefighter
+
+demo: build
+	@$(BUILD)/app/firefighter --headless --frames 1800 --seed 1
+
+test: deps build
+	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300
+
+bench:
+	@cmake --preset default >/dev/null && cmake --build build/default -j $(JOBS)
+	@for b in $$(find build/default/bench -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do \
+	  echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+asan:
+	@$(MAKE) --no-print-directory test PRESET=asan
+
+tsan:
+	@$(MAKE) --no-print-directory test PRESET=tsan
+
+clean:
+	@rm -rf build compile_commands.json

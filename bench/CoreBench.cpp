@@ -1,0 +1,138 @@
+// Frame-loop, store and scene-file costs of the engine core.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "Core/Application.h"
+#include "Core/Log.h"
+#include "Core/Time.h"
+#include "Core/TypeRegistry.h"
+#include "Runtime/Engine.h"
+#include "Scene/SceneFile.h"
+#include "Storage/Prefs.h"
+
+// Every allocation of the process is counted, so a benchmark can report how
+// many a steady-state frame makes.
+static std::atomic<long> g_allocations{0};
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace orrin;
+
+struct Spinner : Behaviour {
+    float angle = 0;
+    void OnUpdate() override { angle += Time::deltaTime; }
+    static void Describe(TypeBuilder<Spinner>& b) { b.Field("angle", &Spinner::angle); }
+};
+
+struct Quiet {
+    Quiet() {
+        Log::SetQuiet(true);
+        auto dir = std::filesystem::temp_directory_path() / "ff-bench-core";
+        std::filesystem::create_directories(dir);
+        Application::SetPersistentDataPath(dir.string());
+        if (!TypeRegistry::Global().Find("Spinner")) TypeRegistry::Global().Register<Spinner>("Spinner");
+    }
+};
+const Quiet quiet;
+
+void Frames(Engine& e, benchmark::State& state) {
+    for (int i = 0; i < 120; ++i) e.Tick(1.0 / 60);  // warm up: buffers reach their size
+    const long before = g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        e.Tick(1.0 / 60);
+        ++frames;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+    Engine e;
+    Frames(e, state);
+}
+BENCHMARK(BM_EmptyFrame);
+
+void BM_FrameWith1000Behaviours(benchmark::State& state) {
+    Engine e;
+    Node* root = Node::Create("Root");
+    for (int i = 0; i < 1000; ++i) Node::Create("N", root)->AddComponent<Spinner>();
+    Frames(e, state);
+}
+BENCHMARK(BM_FrameWith1000Behaviours);
+
+void BM_FrameWith20StoreWrites(benchmark::State& state) {
+    Engine e;
+    Prefs::Open();
+    struct Writer : Behaviour {
+        char keys[20][8];
+        Writer() {
+            for (int i = 0; i < 20; ++i) std::snprintf(keys[i], sizeof keys[i], "k%d", i);
+        }
+        void OnUpdate() override {
+            for (auto& k : keys) Prefs::SetInt(k, static_cast<int32_t>(Time::frameCount));
+        }
+    };
+    Node::Create("W")->AddComponent<Writer>();
+    const int64_t commits = Prefs::CommitCount();
+    Frames(e, state);
+    state.counters["commits/frame"] =
+        static_cast<double>(Prefs::CommitCount() - commits) / static_cast<double>(state.iterations() + 120);
+    Prefs::Close();
+}
+BENCHMARK(BM_FrameWith20StoreWrites);
+
+Json TwoHundredNodes() {
+    Json nodes = Json::array();
+    for (int r = 0; r < 20; ++r) {
+        Json root{{"name", "Block" + std::to_string(r)}, {"position", {r, 0, 0}}};
+        Json children = Json::array();
+        for (int c = 0; c < 9; ++c)
+            children.push_back(Json{{"name", "Part" + std::to_string(c)},
+                                    {"components", {Json{{"type", "Spinner"}, {"fields", {{"angle", c}}}}}}});
+        root["children"] = children;
+        nodes.push_back(root);
+    }
+    return Json{{"nodes", nodes}};
+}
+
+void BM_Load200NodeSceneFile(benchmark::State& state) {
+    Engine e;
+    const std::string text = TwoHundredNodes().dump();
+    for (auto _ : state) {
+        Json doc = Json::parse(text);
+        Scene* s = e.GetWorld().CreateScene("Bench");
+        SceneFile::Load(doc, "bench", s);
+        state.PauseTiming();
+        e.GetWorld().UnloadSceneNow(s);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Load200NodeSceneFile)->Unit(benchmark::kMicrosecond);
+
+void BM_Instantiate200NodeTemplate(benchmark::State& state) {
+    Engine e;
+    Json root{{"name", "Big"}, {"children", TwoHundredNodes()["nodes"]}};
+    NodeTemplate tmpl("Big", root);
+    for (auto _ : state) {
+        Node* n = Instantiate(tmpl);
+        state.PauseTiming();
+        e.GetWorld().DestroyImmediate(n);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Instantiate200NodeTemplate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
