@@ -1,0 +1,12 @@
+#include "GameTypes.h"
+
+#include "Core/TypeRegistry.h"
+
+void RegisterAllTypes(orrin::TypeRegistry& registry) {
+    // Registering twice (several engines in one test program) is harmless
+    // but pointless.
+    static bool done = false;
+    if (done) return;
+    done = true;
+    (void)registry;
+}
