@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include "Core/Routine.h"
@@ -193,6 +194,50 @@ TEST_F(Lifetime, SetParentKeepsOrDropsTheWorldPose) {
     EXPECT_NEAR(glm::distance(d->Position(), a->TransformPoint({0, 0, 1})), 0.0f, 1e-4f);
     // +Z turned 90 degrees about +Y points to +X.
     EXPECT_NEAR(glm::distance(a->Forward(), Vec3(1, 0, 0)), 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace orrin::test
+
+namespace orrin::test {
+namespace {
+
+// One frame's stages, as a behaviour, a routine and a system see them.
+struct StageSystem : EngineSystem {
+    void Input(float) override { Journal().push_back("input"); }
+    void FixedStep(float) override { Journal().push_back("physics"); }
+    void Update(float, float) override { Journal().push_back("tweens"); }
+};
+
+struct StageProbe : Behaviour {
+    void OnFixedUpdate() override { Journal().push_back("OnFixedUpdate"); }
+    void OnUpdate() override { Journal().push_back("OnUpdate"); }
+    void OnLateUpdate() override { Journal().push_back("OnLateUpdate"); }
+    Routine Waits() {
+        for (;;) {
+            co_await WaitNextFrame{};
+            Journal().push_back("routine");
+            co_await WaitEndOfFrame{};
+            Journal().push_back("end of frame");
+        }
+    }
+};
+
+TEST_F(Lifetime, AFrameRunsItsStagesInOrder) {
+    engine->GetSystem<StageSystem>();
+    auto* p = MakeNode("P")->AddComponent<StageProbe>();
+    p->StartRoutine(p->Waits());
+    Frame(0.02f);
+    Journal().clear();
+    Frame(0.02f);
+    EXPECT_EQ(Journal(), (Strings{"input", "OnFixedUpdate", "physics", "OnUpdate", "routine", "tweens", "OnLateUpdate",
+                                  "end of frame"}));
+    Journal().clear();
+    Frame(0.05f);  // two fixed steps fit in 0.05 s, the rest carries over
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "physics"), 2);
+    Journal().clear();
+    Frame(0.01f);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "physics"), 1);
 }
 
 }  // namespace
