@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 
 namespace orrin {
 
@@ -21,5 +22,13 @@ enum class Ease {
 // The eased fraction of a fraction t in [0, 1]: 0 at 0 and 1 at 1; back and
 // elastic curves leave [0, 1] in between.
 float EaseValue(Ease ease, float t);
+
+// Eases by name ("OutQuad", "InOutBack"), for data files.
+struct EaseName {
+    const char* name;
+    Ease ease;
+};
+extern const EaseName kEaseNames[31];
+bool EaseFromName(std::string_view name, Ease& out);
 
 }  // namespace orrin

@@ -5,18 +5,21 @@
 namespace orrin {
 namespace {
 
-constexpr Ease kAll[] = {
-    Ease::Linear,    Ease::InSine,     Ease::OutSine,     Ease::InOutSine,    Ease::InQuad,    Ease::OutQuad,
-    Ease::InOutQuad, Ease::InCubic,    Ease::OutCubic,    Ease::InOutCubic,   Ease::InQuart,   Ease::OutQuart,
-    Ease::InOutQuart, Ease::InQuint,   Ease::OutQuint,    Ease::InOutQuint,   Ease::InExpo,    Ease::OutExpo,
-    Ease::InOutExpo, Ease::InCirc,     Ease::OutCirc,     Ease::InOutCirc,    Ease::InBack,    Ease::OutBack,
-    Ease::InOutBack, Ease::InElastic,  Ease::OutElastic,  Ease::InOutElastic, Ease::InBounce,  Ease::OutBounce,
-    Ease::InOutBounce,
-};
+TEST(Ease, NamesFindTheirCurve) {
+    for (const EaseName& n : kEaseNames) {
+        Ease found = Ease::Linear;
+        ASSERT_TRUE(EaseFromName(n.name, found)) << n.name;
+        EXPECT_EQ(found, n.ease) << n.name;
+    }
+    Ease untouched = Ease::OutQuad;
+    EXPECT_FALSE(EaseFromName("OutQuadd", untouched));
+    EXPECT_EQ(untouched, Ease::OutQuad);
+}
 
 TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
-    for (Ease e : kAll) {
-        SCOPED_TRACE(static_cast<int>(e));
+    for (const EaseName& n : kEaseNames) {
+        SCOPED_TRACE(n.name);
+        const Ease e = n.ease;
         EXPECT_FLOAT_EQ(EaseValue(e, 0), 0);
         EXPECT_FLOAT_EQ(EaseValue(e, 1), 1);
         // Past the ends the curve holds, so an overshooting frame cannot fling a value.
