@@ -1,0 +1,118 @@
+#include "Render/Camera.h"
+
+#include <cmath>
+
+#include <glm/ext/matrix_clip_space.hpp>
+
+#include "Core/Application.h"
+#include "Core/Node.h"
+#include "Render/RenderSystem.h"
+
+namespace orrin {
+
+void Camera::Describe(TypeBuilder<Camera>& b) {
+    b.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("depth", &Camera::depth)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("targetTexture", &Camera::targetTexture)
+        .Field("depthTextureMode", &Camera::depthTextureMode);
+}
+
+void Camera::OnEnable() { RenderSystem::Get().Add(this); }
+
+void Camera::OnDisable() {
+    if (Engine* e = Engine::Current())
+        if (auto* rs = e->FindSystem<RenderSystem>()) rs->Remove(this);
+}
+
+Camera* Camera::Main() {
+    Engine* e = Engine::Current();
+    RenderSystem* rs = e ? e->FindSystem<RenderSystem>() : nullptr;
+    if (!rs) return nullptr;
+    Camera* best = nullptr;
+    for (Camera* c : rs->Cameras())  // in the order they were enabled
+        if (!c->targetTexture && (!best || c->depth < best->depth)) best = c;
+    return best;
+}
+
+int Camera::PixelWidth() const { return targetTexture ? targetTexture->Width() : std::max(1, Application::ScreenWidth()); }
+int Camera::PixelHeight() const {
+    return targetTexture ? targetTexture->Height() : std::max(1, Application::ScreenHeight());
+}
+float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
+
+Mat4 Camera::WorldToCameraMatrix() const {
+    const Node* n = GetNode();
+    Mat4 camToWorld = glm::translate(Mat4(1.0f), n->Position()) * glm::mat4_cast(n->Rotation());
+    return glm::inverse(camToWorld);
+}
+
+Mat4 Camera::PerspectiveMatrix(float fovDegrees, float aspect, float nearClip, float farClip) {
+    return glm::perspectiveLH_NO(glm::radians(fovDegrees), aspect, nearClip, farClip);
+}
+
+Mat4 Camera::OrthographicMatrix(float size, float aspect, float nearClip, float farClip) {
+    return glm::orthoLH_NO(-size * aspect, size * aspect, -size, size, nearClip, farClip);
+}
+
+Mat4 Camera::ProjectionMatrix() const {
+    return orthographic ? OrthographicMatrix(orthographicSize, Aspect(), nearClipPlane, farClipPlane)
+                        : PerspectiveMatrix(fieldOfView, Aspect(), nearClipPlane, farClipPlane);
+}
+
+Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
+    const Vec3 local = Vec3(WorldToCameraMatrix() * Vec4(world, 1.0f));
+    const Vec4 clip = ProjectionMatrix() * Vec4(local, 1.0f);
+    const float w = std::fabs(clip.w) > 1e-12f ? clip.w : 1e-12f;
+    return Vec3(clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, local.z);
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+    Vec3 v = WorldToViewportPoint(world);
+    return Vec3(v.x * static_cast<float>(PixelWidth()), v.y * static_cast<float>(PixelHeight()), v.z);
+}
+
+Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
+    const float nx = viewport.x * 2.0f - 1.0f, ny = viewport.y * 2.0f - 1.0f;
+    Vec3 local;
+    if (orthographic) {
+        local = Vec3(nx * orthographicSize * Aspect(), ny * orthographicSize, viewport.z);
+    } else {
+        const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+        local = Vec3(nx * t * Aspect() * viewport.z, ny * t * viewport.z, viewport.z);
+    }
+    const Node* n = GetNode();
+    return n->Position() + n->Rotation() * local;
+}
+
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
+    return ViewportToWorldPoint(Vec3(screen.x / static_cast<float>(PixelWidth()),
+                                     screen.y / static_cast<float>(PixelHeight()), screen.z));
+}
+
+CameraRay Camera::ViewportPointToRay(const Vec2& viewport) const {
+    const Vec3 nearPoint = ViewportToWorldPoint(Vec3(viewport, nearClipPlane));
+    CameraRay ray;
+    ray.origin = nearPoint;
+    if (orthographic) {
+        ray.direction = GetNode()->Rotation() * Vec3(0, 0, 1);
+    } else {
+        ray.direction = glm::normalize(nearPoint - GetNode()->Position());
+    }
+    return ray;
+}
+
+CameraRay Camera::ScreenPointToRay(const Vec2& screen) const {
+    return ViewportPointToRay(
+        Vec2(screen.x / static_cast<float>(PixelWidth()), screen.y / static_cast<float>(PixelHeight())));
+}
+
+void Camera::Render() { RenderSystem::Get().RenderCamera(*this); }
+
+}  // namespace orrin

@@ -1,0 +1,834 @@
+#include "Render/GlRenderBackend.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Core/Log.h"
+#include "Render/GlShaderSources.h"
+
+namespace orrin {
+namespace {
+
+// GL names whose owners died; deleted at the next frame while the context
+// lives, forgotten once the back end (and with it the context) is gone.
+struct GlGarbage {
+    bool alive = true;
+    std::vector<GLuint> buffers, arrays, textures, framebuffers, renderbuffers;
+    void Drain() {
+        if (!buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+        if (!arrays.empty()) glDeleteVertexArrays(static_cast<GLsizei>(arrays.size()), arrays.data());
+        if (!textures.empty()) glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+        if (!framebuffers.empty())
+            glDeleteFramebuffers(static_cast<GLsizei>(framebuffers.size()), framebuffers.data());
+        if (!renderbuffers.empty())
+            glDeleteRenderbuffers(static_cast<GLsizei>(renderbuffers.size()), renderbuffers.data());
+        buffers.clear();
+        arrays.clear();
+        textures.clear();
+        framebuffers.clear();
+        renderbuffers.clear();
+    }
+};
+
+struct GlMesh final : GpuResource {
+    std::shared_ptr<GlGarbage> garbage;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    size_t vboBytes = 0, iboBytes = 0;
+    GLsizei indexCount = 0;
+    bool drawable = false;
+    ~GlMesh() override {
+        if (!garbage || !garbage->alive) return;
+        garbage->arrays.push_back(vao);
+        garbage->buffers.push_back(vbo);
+        garbage->buffers.push_back(ibo);
+    }
+};
+
+// A texture, or a render target: its colour texture plus framebuffer and depth.
+struct GlTexture final : GpuResource {
+    std::shared_ptr<GlGarbage> garbage;
+    GLuint tex = 0, fbo = 0, depth = 0;
+    int width = 0, height = 0;
+    bool complete = true;
+    ~GlTexture() override {
+        if (!garbage || !garbage->alive) return;
+        if (tex) garbage->textures.push_back(tex);
+        if (fbo) garbage->framebuffers.push_back(fbo);
+        if (depth) garbage->renderbuffers.push_back(depth);
+    }
+};
+
+struct VertexGpu {
+    float px, py, pz;
+    float nx, ny, nz;
+    float u, v;
+    uint8_t r, g, b, a;
+};
+static_assert(sizeof(VertexGpu) == 36);
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.size() > 400) text = text.substr(0, 400) + "...";
+    return text;
+}
+
+struct StandardProgram {
+    GLuint id = 0;
+    GLint model, normalMatrix, viewProj, shadowMatrix, texST, shadowNormalBias;
+    GLint color, mainTex, lit, flat, receiveShadows, blend, useFog;
+    GLint lightCount, lightDir, lightColor, ambientSky, ambientGround;
+    GLint shadowMap, shadowOn, shadowSoft, shadowStrength, shadowBias, shadowTexel, shadowFade;
+    GLint fogMode, fogParams, fogColor, cameraPos;
+    GLint depthFade, sceneDepth, viewSize, clip;
+    void Locate() {
+        auto L = [this](const char* n) { return glGetUniformLocation(id, n); };
+        model = L("uModel");
+        normalMatrix = L("uNormalMatrix");
+        viewProj = L("uViewProj");
+        shadowMatrix = L("uShadowMatrix");
+        texST = L("uTexST");
+        shadowNormalBias = L("uShadowNormalBias");
+        color = L("uColor");
+        mainTex = L("uMainTex");
+        lit = L("uLit");
+        flat = L("uFlat");
+        receiveShadows = L("uReceiveShadows");
+        blend = L("uBlend");
+        useFog = L("uUseFog");
+        lightCount = L("uLightCount");
+        lightDir = L("uLightDir");
+        lightColor = L("uLightColor");
+        ambientSky = L("uAmbientSky");
+        ambientGround = L("uAmbientGround");
+        shadowMap = L("uShadowMap");
+        shadowOn = L("uShadowOn");
+        shadowSoft = L("uShadowSoft");
+        shadowStrength = L("uShadowStrength");
+        shadowBias = L("uShadowBias");
+        shadowTexel = L("uShadowTexel");
+        shadowFade = L("uShadowFade");
+        fogMode = L("uFogMode");
+        fogParams = L("uFogParams");
+        fogColor = L("uFogColor");
+        cameraPos = L("uCameraPos");
+        depthFade = L("uDepthFade");
+        sceneDepth = L("uSceneDepth");
+        viewSize = L("uViewSize");
+        clip = L("uClip");
+    }
+};
+
+struct DepthProgram {
+    GLuint id = 0;
+    GLint model, viewProj;
+};
+
+struct SkyProgram {
+    GLuint id = 0;
+    GLint right, up, forward, top, horizon, ground;
+};
+
+constexpr GLint kUnitMain = 0, kUnitShadow = 1, kUnitDepth = 2;
+
+}  // namespace
+
+struct GlRenderBackend::Impl {
+    GlRenderBackend* self = nullptr;
+    std::shared_ptr<GlGarbage> garbage = std::make_shared<GlGarbage>();
+    bool ready = false;
+    StandardProgram standard;
+    DepthProgram depth;
+    SkyProgram sky;
+    GLuint emptyVao = 0;
+
+    GLuint screenFbo = 0, screenColor = 0, screenDepth = 0;
+    int screenW = 0, screenH = 0;
+    bool screenBroken = false;
+
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowRes = 0;
+
+    GLuint depthFbo = 0, depthTex = 0;
+    int depthW = 0, depthH = 0;
+
+    std::vector<VertexGpu> vertexScratch;
+    std::vector<uint8_t> pixelScratch;
+    int allocations = 0;
+
+    // Currently bound, to skip redundant binds within a view.
+    GLuint boundTexture = 0;
+
+    ~Impl() {
+        if (!ready) return;
+        garbage->Drain();
+        garbage->alive = false;
+        GLuint fbos[] = {screenFbo, shadowFbo, depthFbo};
+        glDeleteFramebuffers(3, fbos);
+        GLuint texs[] = {screenColor, shadowTex, depthTex};
+        glDeleteTextures(3, texs);
+        glDeleteRenderbuffers(1, &screenDepth);
+        glDeleteVertexArrays(1, &emptyVao);
+        if (standard.id) glDeleteProgram(standard.id);
+        if (depth.id) glDeleteProgram(depth.id);
+        if (sky.id) glDeleteProgram(sky.id);
+    }
+
+    // ---- resources ----
+
+    GlMesh* EnsureMesh(const Mesh& mesh) {
+        auto& gpu = mesh.Gpu();
+        auto* res = gpu && gpu->backend == self->Id() ? static_cast<GlMesh*>(gpu.get()) : nullptr;
+        if (!res) {
+            auto fresh = std::make_unique<GlMesh>();
+            fresh->backend = self->Id();
+            fresh->garbage = garbage;
+            glGenVertexArrays(1, &fresh->vao);
+            glGenBuffers(1, &fresh->vbo);
+            glGenBuffers(1, &fresh->ibo);
+            glBindVertexArray(fresh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ibo);
+            const GLsizei stride = sizeof(VertexGpu);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(VertexGpu, px)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(VertexGpu, nx)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(VertexGpu, u)));
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  reinterpret_cast<void*>(offsetof(VertexGpu, r)));
+            res = fresh.get();
+            gpu = std::move(fresh);
+        }
+        if (res->version != mesh.Version()) Upload(mesh, *res);
+        return res->drawable ? res : nullptr;
+    }
+
+    void Upload(const Mesh& mesh, GlMesh& res) {
+        res.version = mesh.Version();
+        std::string why = mesh.Validate();
+        if (!why.empty()) {
+            if (!mesh.reportedBroken) Log::Error("Mesh '" + mesh.Name() + "' cannot be drawn: " + why);
+            mesh.reportedBroken = true;
+            res.drawable = false;
+            return;
+        }
+        mesh.reportedBroken = false;
+        const auto& pos = mesh.Vertices();
+        const auto& nrm = mesh.Normals();
+        const auto& uv = mesh.UVs();
+        const auto& col = mesh.Colors();
+        vertexScratch.resize(pos.size());
+        for (size_t i = 0; i < pos.size(); ++i) {
+            VertexGpu& v = vertexScratch[i];
+            v.px = pos[i].x;
+            v.py = pos[i].y;
+            v.pz = pos[i].z;
+            const Vec3 n = i < nrm.size() ? nrm[i] : Vec3(0, 1, 0);
+            v.nx = n.x;
+            v.ny = n.y;
+            v.nz = n.z;
+            const Vec2 t = i < uv.size() ? uv[i] : Vec2(0.0f);
+            v.u = t.x;
+            v.v = t.y;
+            const Color c = i < col.size() ? col[i] : Color{};
+            v.r = ToByte(c.r);
+            v.g = ToByte(c.g);
+            v.b = ToByte(c.b);
+            v.a = ToByte(c.a);
+        }
+        const auto& idx = mesh.Indices();
+        const size_t vbytes = vertexScratch.size() * sizeof(VertexGpu);
+        const size_t ibytes = idx.size() * sizeof(uint32_t);
+        const GLenum usage = mesh.IsDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+        glBindVertexArray(res.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, res.vbo);
+        if (vbytes > res.vboBytes) {
+            // A mesh that grew once will likely grow again: leave room.
+            const size_t cap = res.vboBytes > 0 || mesh.IsDynamic() ? std::max(vbytes, res.vboBytes * 3 / 2) : vbytes;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cap), nullptr, usage);
+            res.vboBytes = cap;
+            ++allocations;
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertexScratch.data());
+        if (ibytes > res.iboBytes) {
+            const size_t cap = res.iboBytes > 0 || mesh.IsDynamic() ? std::max(ibytes, res.iboBytes * 3 / 2) : ibytes;
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cap), nullptr, usage);
+            res.iboBytes = cap;
+            ++allocations;
+        }
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), idx.data());
+        res.indexCount = static_cast<GLsizei>(idx.size());
+        res.drawable = res.indexCount >= 3;
+    }
+
+    void ApplySampling(const Texture& t, bool mipmapped) {
+        GLint minF = GL_LINEAR, magF = GL_LINEAR;
+        if (t.filter == FilterMode::Point) minF = magF = GL_NEAREST;
+        if (t.filter == FilterMode::Trilinear && mipmapped) minF = GL_LINEAR_MIPMAP_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magF);
+        const GLint wrap = t.wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
+
+    GlTexture* Resource(const Texture& t) {
+        auto& gpu = t.Gpu();
+        auto* res = gpu && gpu->backend == self->Id() ? static_cast<GlTexture*>(gpu.get()) : nullptr;
+        if (!res) {
+            auto fresh = std::make_unique<GlTexture>();
+            fresh->backend = self->Id();
+            fresh->garbage = garbage;
+            glGenTextures(1, &fresh->tex);
+            res = fresh.get();
+            gpu = std::move(fresh);
+        }
+        return res;
+    }
+
+    GLuint EnsureTexture(const Texture& t) {
+        if (t.IsRenderTarget()) {
+            GlTexture* rt = EnsureTarget(static_cast<const RenderTexture&>(t));
+            return rt ? rt->tex : 0;
+        }
+        GlTexture* res = Resource(t);
+        if (res->version == t.Version()) return res->tex;
+        res->version = t.Version();
+        const Image& img = t.Pixels();
+        glActiveTexture(GL_TEXTURE0 + kUnitMain);
+        glBindTexture(GL_TEXTURE_2D, res->tex);
+        boundTexture = res->tex;
+        if (img.IsEmpty()) {
+            const uint8_t white[4] = {255, 255, 255, 255};
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+            res->width = res->height = 1;
+            ApplySampling(t, false);
+            return res->tex;
+        }
+        // Pictures are stored top row first; GL wants the bottom row first so
+        // that (0, 0) is the picture's bottom-left corner.
+        const size_t row = static_cast<size_t>(img.width) * 4;
+        pixelScratch.resize(row * static_cast<size_t>(img.height));
+        for (int y = 0; y < img.height; ++y)
+            std::memcpy(&pixelScratch[static_cast<size_t>(img.height - 1 - y) * row],
+                        &img.rgba[static_cast<size_t>(y) * row], row);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (res->width == img.width && res->height == img.height)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            pixelScratch.data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         pixelScratch.data());
+        res->width = img.width;
+        res->height = img.height;
+        const bool mips = t.filter == FilterMode::Trilinear;
+        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+        ApplySampling(t, mips);
+        return res->tex;
+    }
+
+    GlTexture* EnsureTarget(const RenderTexture& rt) {
+        GlTexture* res = Resource(rt);
+        if (res->version == rt.Version() && res->fbo) return res->complete ? res : nullptr;
+        res->version = rt.Version();
+        res->width = rt.Width();
+        res->height = rt.Height();
+        glActiveTexture(GL_TEXTURE0 + kUnitMain);
+        glBindTexture(GL_TEXTURE_2D, res->tex);
+        boundTexture = res->tex;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, res->width, res->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        ApplySampling(rt, false);
+        if (!res->fbo) glGenFramebuffers(1, &res->fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, res->fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, res->tex, 0);
+        if (rt.DepthBits() > 0) {
+            if (!res->depth) glGenRenderbuffers(1, &res->depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, res->depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, res->width, res->height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, res->depth);
+        }
+        res->complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!res->complete) {
+            Log::Error("Render texture '" + rt.Name() + "' (" + std::to_string(res->width) + "x" +
+                       std::to_string(res->height) + ") cannot be drawn into");
+        } else {
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | (rt.DepthBits() > 0 ? GL_DEPTH_BUFFER_BIT : 0));
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+        return res->complete ? res : nullptr;
+    }
+
+    void EnsureScreen(int w, int h) {
+        w = std::max(1, w);
+        h = std::max(1, h);
+        if (screenBroken || (w == screenW && h == screenH && screenFbo)) return;
+        screenW = w;
+        screenH = h;
+        if (!screenFbo) {
+            glGenFramebuffers(1, &screenFbo);
+            glGenTextures(1, &screenColor);
+            glGenRenderbuffers(1, &screenDepth);
+        }
+        glBindTexture(GL_TEXTURE_2D, screenColor);
+        boundTexture = screenColor;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindRenderbuffer(GL_RENDERBUFFER, screenDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Draw straight into the window instead; captures then read its back buffer.
+            Log::Error("The off-screen screen target cannot be made; drawing to the window directly");
+            screenBroken = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &screenFbo);
+            screenFbo = 0;
+        }
+    }
+
+    void EnsureShadowMap(int res) {
+        if (res == shadowRes && shadowFbo) return;
+        shadowRes = res;
+        if (!shadowFbo) {
+            glGenFramebuffers(1, &shadowFbo);
+            glGenTextures(1, &shadowTex);
+        }
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        boundTexture = shadowTex;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, res, res, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    }
+
+    void EnsureDepthTarget(int w, int h) {
+        if (w == depthW && h == depthH && depthFbo) return;
+        depthW = w;
+        depthH = h;
+        if (!depthFbo) {
+            glGenFramebuffers(1, &depthFbo);
+            glGenTextures(1, &depthTex);
+        }
+        glBindTexture(GL_TEXTURE_2D, depthTex);
+        boundTexture = depthTex;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, depthFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    }
+
+    void BindMain(GLuint tex) {
+        if (tex == boundTexture) return;
+        glActiveTexture(GL_TEXTURE0 + kUnitMain);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        boundTexture = tex;
+    }
+
+    // ---- passes ----
+
+    void DepthPass(std::span<const DrawItem> items, const Mat4& viewProj) {
+        glUseProgram(depth.id);
+        glUniformMatrix4fv(depth.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        for (const DrawItem& item : items) {
+            GlMesh* m = EnsureMesh(*item.mesh);
+            if (!m) continue;
+            glUniformMatrix4fv(depth.model, 1, GL_FALSE, &item.model[0][0]);
+            glBindVertexArray(m->vao);
+            glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+    }
+
+    void SetViewUniforms(const ViewPacket& v, bool shadowOn, bool depthOn) {
+        const StandardProgram& p = standard;
+        const RenderSettings& s = *v.settings;
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &v.viewProjection[0][0]);
+        glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &v.shadow.viewProjection[0][0]);
+        glUniform1f(p.shadowNormalBias, shadowOn ? v.shadow.normalBias : 0.0f);
+        glUniform1i(p.mainTex, kUnitMain);
+        glUniform1i(p.shadowMap, kUnitShadow);
+        glUniform1i(p.sceneDepth, kUnitDepth);
+        const int count = static_cast<int>(std::min<size_t>(v.lights.size(), 4));
+        float dirs[12] = {}, cols[12] = {};
+        for (int i = 0; i < count; ++i) {
+            const auto& l = v.lights[static_cast<size_t>(i)];
+            dirs[i * 3] = l.direction.x;
+            dirs[i * 3 + 1] = l.direction.y;
+            dirs[i * 3 + 2] = l.direction.z;
+            cols[i * 3] = l.color.r;
+            cols[i * 3 + 1] = l.color.g;
+            cols[i * 3 + 2] = l.color.b;
+        }
+        glUniform1i(p.lightCount, count);
+        glUniform3fv(p.lightDir, 4, dirs);
+        glUniform3fv(p.lightColor, 4, cols);
+        glUniform3f(p.ambientSky, s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
+        glUniform3f(p.ambientGround, s.ambientGroundLight.r, s.ambientGroundLight.g, s.ambientGroundLight.b);
+        glUniform1i(p.shadowOn, shadowOn ? 1 : 0);
+        glUniform1i(p.shadowSoft, v.shadow.soft ? 1 : 0);
+        glUniform1f(p.shadowStrength, v.shadow.strength);
+        glUniform1f(p.shadowBias, v.shadow.bias);
+        const float texel = 1.0f / static_cast<float>(std::max(1, v.shadow.resolution));
+        glUniform2f(p.shadowTexel, texel, texel);
+        glUniform2f(p.shadowFade, s.shadowDistance * 0.8f, s.shadowDistance);
+        glUniform1i(p.fogMode, s.fog ? static_cast<int>(s.fogMode) : 0);
+        glUniform3f(p.fogParams, s.fogStartDistance, s.fogEndDistance, s.fogDensity);
+        glUniform3f(p.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
+        glUniform3f(p.cameraPos, v.position.x, v.position.y, v.position.z);
+        glUniform2f(p.viewSize, static_cast<float>(v.width), static_cast<float>(v.height));
+        glUniform3f(p.clip, v.nearClip, v.farClip, v.orthographic ? 1.0f : 0.0f);
+        (void)depthOn;
+    }
+
+    void DrawItems(std::span<const DrawItem> items, bool transparent, bool depthOn) {
+        const StandardProgram& p = standard;
+        GLuint white = EnsureTexture(*Texture::White());
+        GLuint dot = 0;
+        BlendMode currentBlend = BlendMode::Opaque;
+        int cull = -1;
+        for (const DrawItem& item : items) {
+            GlMesh* m = EnsureMesh(*item.mesh);
+            if (!m) continue;
+            const Material& mat = *item.material;
+            if (transparent && (mat.blend != currentBlend || cull == -1)) {
+                currentBlend = mat.blend;
+                if (mat.blend == BlendMode::Additive)
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            const int wantCull = (mat.doubleSided || item.particle) ? 0 : 1;
+            if (wantCull != cull) {
+                cull = wantCull;
+                if (cull)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+            }
+            GLuint tex = white;
+            if (mat.mainTexture) {
+                tex = EnsureTexture(*mat.mainTexture);
+                if (!tex) tex = EnsureTexture(*Texture::Placeholder());
+            } else if (item.particle) {
+                if (!dot) dot = EnsureTexture(*Texture::SoftDot());
+                tex = dot;
+            }
+            BindMain(tex);
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, &item.model[0][0]);
+            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+            glUniform4f(p.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+            glUniform4f(p.texST, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
+                        mat.mainTextureOffset.y);
+            glUniform1i(p.lit, mat.lit && !item.particle ? 1 : 0);
+            glUniform1i(p.flat, mat.flatShading ? 1 : 0);
+            glUniform1i(p.receiveShadows, item.receiveShadows ? 1 : 0);
+            glUniform1i(p.blend, static_cast<int>(mat.blend));
+            glUniform1i(p.useFog, mat.fog ? 1 : 0);
+            glUniform1f(p.depthFade, transparent && depthOn ? std::max(0.0f, mat.depthFade) : 0.0f);
+            glBindVertexArray(m->vao);
+            glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+        glEnable(GL_CULL_FACE);
+    }
+
+    void DrawSky(const ViewPacket& v) {
+        const RenderSettings& s = *v.settings;
+        glUseProgram(sky.id);
+        const float ty = v.orthographic ? 0.0f : v.tanHalfFovY;
+        const Vec3 r = v.right * (ty * v.aspect), u = v.up * ty;
+        glUniform3f(sky.right, r.x, r.y, r.z);
+        glUniform3f(sky.up, u.x, u.y, u.z);
+        glUniform3f(sky.forward, v.forward.x, v.forward.y, v.forward.z);
+        glUniform3f(sky.top, s.skyTopColor.r, s.skyTopColor.g, s.skyTopColor.b);
+        glUniform3f(sky.horizon, s.skyHorizonColor.r, s.skyHorizonColor.g, s.skyHorizonColor.b);
+        glUniform3f(sky.ground, s.skyGroundColor.r, s.skyGroundColor.g, s.skyGroundColor.b);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+    }
+};
+
+GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) { impl_->self = this; }
+
+GlRenderBackend::~GlRenderBackend() = default;
+
+unsigned int GlRenderBackend::BuildProgram(const std::string& name, const char* vertexSource,
+                                           const char* fragmentSource) {
+    auto compile = [&](GLenum stage, const char* src, const char* stageName) -> GLuint {
+        GLuint sh = glCreateShader(stage);
+        glShaderSource(sh, 1, &src, nullptr);
+        glCompileShader(sh);
+        GLint ok = 0;
+        glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            GLint len = 0;
+            glGetShaderiv(sh, GL_INFO_LOG_LENGTH, &len);
+            std::string log(static_cast<size_t>(std::max(len, 1)), '\0');
+            glGetShaderInfoLog(sh, len, nullptr, log.data());
+            log.resize(std::strlen(log.c_str()));
+            Log::Error("Shader '" + name + "' does not compile (" + stageName + "): " + OneLine(log));
+            glDeleteShader(sh);
+            return 0;
+        }
+        return sh;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, "vertex");
+    if (!vs) return 0;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, "fragment");
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, vs);
+    glAttachShader(prog, fs);
+    glLinkProgram(prog);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(prog, GL_INFO_LOG_LENGTH, &len);
+        std::string log(static_cast<size_t>(std::max(len, 1)), '\0');
+        glGetProgramInfoLog(prog, len, nullptr, log.data());
+        log.resize(std::strlen(log.c_str()));
+        Log::Error("Shader '" + name + "' does not link: " + OneLine(log));
+        glDeleteProgram(prog);
+        return 0;
+    }
+    return prog;
+}
+
+void GlRenderBackend::DeleteProgram(unsigned int program) {
+    if (program) glDeleteProgram(program);
+}
+
+bool GlRenderBackend::Initialise() {
+    glewExperimental = GL_TRUE;
+    const GLenum err = glewInit();
+    if (err != GLEW_OK) {
+        Log::Error(std::string("OpenGL does not start: ") + reinterpret_cast<const char*>(glewGetErrorString(err)));
+        return false;
+    }
+    // glewInit on a core context trips over an enum it should not ask for; that error is not ours.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < 33) {
+        const GLubyte* version = glGetString(GL_VERSION);
+        Log::Error(std::string("OpenGL 3.3 is needed; this context offers ") +
+                   (version ? reinterpret_cast<const char*>(version) : "no version"));
+        return false;
+    }
+    Impl& d = *impl_;
+    d.standard.id = BuildProgram("Standard", gl::kStandardVertex, gl::kStandardFragment);
+    d.depth.id = BuildProgram("Depth", gl::kDepthVertex, gl::kDepthFragment);
+    d.sky.id = BuildProgram("Sky", gl::kSkyVertex, gl::kSkyFragment);
+    if (!d.standard.id || !d.depth.id || !d.sky.id) {
+        if (d.standard.id) glDeleteProgram(d.standard.id);
+        if (d.depth.id) glDeleteProgram(d.depth.id);
+        if (d.sky.id) glDeleteProgram(d.sky.id);
+        return false;
+    }
+    d.standard.Locate();
+    d.depth.model = glGetUniformLocation(d.depth.id, "uModel");
+    d.depth.viewProj = glGetUniformLocation(d.depth.id, "uViewProj");
+    auto L = [&](const char* n) { return glGetUniformLocation(d.sky.id, n); };
+    d.sky.right = L("uRight");
+    d.sky.up = L("uUp");
+    d.sky.forward = L("uForward");
+    d.sky.top = L("uTop");
+    d.sky.horizon = L("uHorizon");
+    d.sky.ground = L("uGround");
+    glGenVertexArrays(1, &d.emptyVao);
+    // Front faces wind clockwise on screen (see Mesh).
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    d.ready = true;
+    return true;
+}
+
+int GlRenderBackend::BufferAllocations() const { return impl_->allocations; }
+
+void GlRenderBackend::BeginFrame(int screenWidth, int screenHeight) {
+    Impl& d = *impl_;
+    d.garbage->Drain();
+    d.EnsureScreen(screenWidth, screenHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+}
+
+void GlRenderBackend::DrawView(const ViewPacket& v) {
+    Impl& d = *impl_;
+    if (!d.ready || !v.settings) return;
+    d.boundTexture = 0;
+
+    const bool shadowOn = v.shadow.enabled && !v.casters.empty();
+    if (shadowOn) {
+        d.EnsureShadowMap(v.shadow.resolution);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+        glViewport(0, 0, d.shadowRes, d.shadowRes);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        // Both faces, pushed back by their slope: thin and open meshes still cast.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        d.DepthPass(v.casters, v.shadow.viewProjection);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glEnable(GL_CULL_FACE);
+    }
+
+    GLuint targetFbo = d.screenFbo;
+    int w = v.width, h = v.height;
+    if (v.target) {
+        GlTexture* rt = d.EnsureTarget(*v.target);
+        if (!rt) return;
+        targetFbo = rt->fbo;
+        w = rt->width;
+        h = rt->height;
+    }
+
+    const bool depthOn = v.depthTexture;
+    if (depthOn) {
+        d.EnsureDepthTarget(w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.depthFbo);
+        glViewport(0, 0, w, h);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        d.DepthPass(v.opaque, v.viewProjection);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    glViewport(0, 0, w, h);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    switch (v.clearFlags) {
+        case CameraClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            d.DrawSky(v);
+            break;
+        case CameraClearFlags::SolidColor:
+            glClearColor(v.background.r, v.background.g, v.background.b, v.background.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+
+    glActiveTexture(GL_TEXTURE0 + kUnitShadow);
+    glBindTexture(GL_TEXTURE_2D, shadowOn ? d.shadowTex : 0);
+    glActiveTexture(GL_TEXTURE0 + kUnitDepth);
+    glBindTexture(GL_TEXTURE_2D, depthOn ? d.depthTex : 0);
+    glActiveTexture(GL_TEXTURE0 + kUnitMain);
+    d.boundTexture = 0;
+
+    d.SetViewUniforms(v, shadowOn, depthOn);
+    glEnable(GL_DEPTH_TEST);
+    d.DrawItems(v.opaque, false, depthOn);
+    if (!v.transparent.empty()) {
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        d.DrawItems(v.transparent, true, depthOn);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+}
+
+void GlRenderBackend::ClearScreen(Color color) {
+    Impl& d = *impl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+    glViewport(0, 0, d.screenW, d.screenH);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderBackend::EndFrame() {
+    Impl& d = *impl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+    glViewport(0, 0, d.screenW, d.screenH);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderBackend::Present(int windowWidth, int windowHeight) {
+    Impl& d = *impl_;
+    if (!d.screenFbo) return;  // already drawn into the window
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.screenFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool same = windowWidth == d.screenW && windowHeight == d.screenH;
+    glBlitFramebuffer(0, 0, d.screenW, d.screenH, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+}
+
+bool GlRenderBackend::ReadPixels(const RenderTexture* target, Image& out) {
+    Impl& d = *impl_;
+    if (!d.ready) return false;
+    GLuint fbo = d.screenFbo;
+    int w = d.screenW, h = d.screenH;
+    if (target) {
+        GlTexture* rt = d.EnsureTarget(*target);
+        if (!rt) return false;
+        fbo = rt->fbo;
+        w = rt->width;
+        h = rt->height;
+    }
+    if (w <= 0 || h <= 0) return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glReadBuffer(fbo ? GL_COLOR_ATTACHMENT0 : GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const size_t row = static_cast<size_t>(w) * 4;
+    d.pixelScratch.resize(row * static_cast<size_t>(h));
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, d.pixelScratch.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(row * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&out.rgba[static_cast<size_t>(y) * row], &d.pixelScratch[static_cast<size_t>(h - 1 - y) * row],
+                    row);
+    return true;
+}
+
+}  // namespace orrin

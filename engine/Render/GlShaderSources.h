@@ -1,0 +1,189 @@
+#pragma once
+// The OpenGL back end's shaders, GLSL 3.30 core. Kept in the binary so a
+// missing or stale file can never leave the game without them.
+
+namespace orrin::gl {
+
+inline constexpr const char* kStandardVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform vec4 uTexST;            // scale in xy, offset in zw
+uniform float uShadowNormalBias;
+
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vShadowPos;
+
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = normalize(uNormalMatrix * aNormal);
+    vUV = aUV * uTexST.xy + uTexST.zw;
+    vColor = aColor;
+    // Looking the receiver up a little off its surface keeps lit faces free of acne.
+    vShadowPos = uShadowMatrix * vec4(world.xyz + vNormal * uShadowNormalBias, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kStandardFragment = R"(#version 330 core
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vShadowPos;
+
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform int uLit;
+uniform int uFlat;
+uniform int uReceiveShadows;
+uniform int uBlend;             // 0 opaque, 1 alpha, 2 additive
+uniform int uUseFog;
+
+uniform int uLightCount;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowOn;
+uniform int uShadowSoft;
+uniform float uShadowStrength;
+uniform float uShadowBias;
+uniform vec2 uShadowTexel;
+uniform vec2 uShadowFade;       // distance where shadows start fading out, and where they are gone
+
+uniform int uFogMode;           // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogParams;        // start, end, density
+uniform vec3 uFogColor;
+uniform vec3 uCameraPos;
+
+uniform float uDepthFade;
+uniform sampler2D uSceneDepth;
+uniform vec2 uViewSize;
+uniform vec3 uClip;             // near, far, orthographic
+
+out vec4 fragColor;
+
+float LinearDepth(float d) {
+    float n = uClip.x, f = uClip.y;
+    if (uClip.z > 0.5) return n + d * (f - n);
+    float z = d * 2.0 - 1.0;
+    return 2.0 * n * f / (f + n - z * (f - n));
+}
+
+float ShadowAt(vec3 p) {
+    if (uShadowSoft == 0) return texture(uShadowMap, p);
+    // 3 x 3 taps, each filtered by the hardware: a smooth penumbra about four texels wide.
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z));
+    return sum / 9.0;
+}
+
+float Shadow(float distance) {
+    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    p.z -= uShadowBias;
+    float lit = ShadowAt(p);
+    float fade = clamp((distance - uShadowFade.x) / max(uShadowFade.y - uShadowFade.x, 1e-4), 0.0, 1.0);
+    return mix(lit, 1.0, fade);
+}
+
+void main() {
+    vec4 base = uColor * texture(uMainTex, vUV) * vColor;
+    float distance = length(vWorldPos - uCameraPos);
+    vec3 rgb = base.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        if (uFlat == 1) {
+            vec3 face = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
+            n = dot(face, n) < 0.0 ? -face : face;
+        }
+        if (!gl_FrontFacing) n = -n;
+        vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        for (int i = 0; i < uLightCount; ++i) {
+            float ndl = max(dot(n, -uLightDir[i]), 0.0);
+            float s = 1.0;
+            if (i == 0 && uShadowOn == 1 && uReceiveShadows == 1 && ndl > 0.0)
+                s = mix(1.0, Shadow(distance), uShadowStrength);
+            light += uLightColor[i] * ndl * s;
+        }
+        rgb *= light;
+    }
+    float alpha = uBlend == 0 ? 1.0 : base.a;
+    if (uDepthFade > 0.0) {
+        float scene = LinearDepth(texture(uSceneDepth, gl_FragCoord.xy / uViewSize).r);
+        float self = LinearDepth(gl_FragCoord.z);
+        alpha *= clamp((scene - self) / uDepthFade, 0.0, 1.0);
+    }
+    if (uFogMode != 0 && uUseFog == 1) {
+        float f = 1.0;
+        if (uFogMode == 1) {
+            f = uFogParams.y <= uFogParams.x ? (distance < uFogParams.x ? 1.0 : 0.0)
+                                             : (uFogParams.y - distance) / (uFogParams.y - uFogParams.x);
+        } else if (uFogMode == 2) {
+            f = exp(-uFogParams.z * distance);
+        } else {
+            float x = uFogParams.z * distance;
+            f = exp(-x * x);
+        }
+        f = clamp(f, 0.0, 1.0);
+        // Added light fades to nothing in fog rather than to the fog's colour.
+        rgb = mix(uBlend == 2 ? vec3(0.0) : uFogColor, rgb, f);
+    }
+    fragColor = vec4(rgb, alpha);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    // One triangle over the whole view.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 uRight;     // camera right times the half-width slope
+uniform vec3 uUp;        // camera up times the half-height slope
+uniform vec3 uForward;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+    vec3 dir = normalize(uForward + uRight * vNdc.x + uUp * vNdc.y);
+    float y = dir.y;
+    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.6)) : mix(uHorizon, uGround, pow(-y, 0.4));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+}  // namespace orrin::gl

@@ -1,0 +1,102 @@
+#pragma once
+#include <span>
+
+#include "Core/Math.h"
+#include "Render/Camera.h"
+#include "Render/Image.h"
+#include "Render/Material.h"
+#include "Render/Mesh.h"
+#include "Render/RenderSettings.h"
+#include "Render/RenderTexture.h"
+
+namespace orrin {
+
+// One thing to draw in a view, already culled and sorted by the render system.
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    Mat4 model{1.0f};
+    float depth = 0;  // of the bounds' centre along the camera's forward axis
+    bool receiveShadows = true;
+    bool particle = false;  // unlit; a soft spot when the material has no texture
+    uint64_t serial = 0;    // registration order, to keep equal depths in a stable order
+};
+
+struct DirectionalLight {
+    Vec3 direction{0, -1, 0};  // where the light travels, unit length
+    Color color{1, 1, 1, 1};   // times the intensity
+};
+
+struct ShadowSetup {
+    bool enabled = false;
+    bool soft = true;
+    Mat4 viewProjection{1.0f};  // world to the light's clip space
+    float strength = 1;
+    float bias = 0;
+    float normalBias = 0;
+    int resolution = 2048;
+};
+
+// Everything a back end needs to draw one camera.
+struct ViewPacket {
+    Mat4 view{1.0f};
+    Mat4 projection{1.0f};
+    Mat4 viewProjection{1.0f};
+    Vec3 position{0.0f};
+    Vec3 forward{0, 0, 1};
+    Vec3 right{1, 0, 0};
+    Vec3 up{0, 1, 0};
+    float nearClip = 0.3f;
+    float farClip = 1000;
+    float tanHalfFovY = 0.577f;  // perspective
+    float orthographicSize = 5;  // orthographic: half height
+    float aspect = 1;
+    bool orthographic = false;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color background{0, 0, 0, 0};
+    const RenderTexture* target = nullptr;  // null: the screen
+    int width = 1;
+    int height = 1;
+    bool depthTexture = false;
+    const RenderSettings* settings = nullptr;
+    std::span<const DrawItem> opaque;       // front to back
+    std::span<const DrawItem> transparent;  // back to front
+    std::span<const DrawItem> casters;      // for the shadow map
+    std::span<const DirectionalLight> lights;
+    ShadowSetup shadow;
+};
+
+// The drawing half of the render system. The system decides what is seen;
+// a back end turns views into pixels (or, headless, into nothing).
+class RenderBackend {
+public:
+    RenderBackend();
+    virtual ~RenderBackend();
+    RenderBackend(const RenderBackend&) = delete;
+    RenderBackend& operator=(const RenderBackend&) = delete;
+
+    virtual const char* Name() const = 0;
+    virtual bool IsGpu() const = 0;
+    // Start of a frame drawn to a screen of this many pixels.
+    virtual void BeginFrame(int screenWidth, int screenHeight) = 0;
+    virtual void DrawView(const ViewPacket& view) = 0;
+    // When no camera draws to the screen.
+    virtual void ClearScreen(Color color) = 0;
+    // After the cameras: the screen target stays bound with a full-screen
+    // viewport, so UI drawn next lands on top of the 3D picture.
+    virtual void EndFrame() {}
+    // Copies the picture to the window's back buffer, before the swap.
+    virtual void Present(int /*windowWidth*/, int /*windowHeight*/) {}
+    // Pixels of a target, or of the screen (null), top row first.
+    virtual bool ReadPixels(const RenderTexture* target, Image& out) = 0;
+    // GPU buffer stores created so far (meshes), to prove rebuilt meshes reuse theirs.
+    virtual int BufferAllocations() const { return 0; }
+
+    // Unique per back end, so resources made by another one are replaced.
+    int Id() const { return id_; }
+
+private:
+    int id_;
+};
+
+}  // namespace orrin

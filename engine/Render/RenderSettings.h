@@ -1,0 +1,43 @@
+#pragma once
+#include "Core/Math.h"
+
+namespace orrin {
+
+enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
+
+// The scene's global look: fog, ambient light, the sky that cameras clearing
+// to "Skybox" draw, and how far shadows reach. One per engine (see Get()).
+struct RenderSettings {
+    bool fog = false;
+    FogMode fogMode = FogMode::Linear;
+    Color fogColor{0.5f, 0.5f, 0.5f, 1};
+    float fogDensity = 0.01f;
+    float fogStartDistance = 0;
+    float fogEndDistance = 300;
+
+    // Ambient light from above and from below, blended by the surface's
+    // facing; equal colours give flat ambient light.
+    Color ambientLight{0.52f, 0.56f, 0.64f, 1};
+    Color ambientGroundLight{0.36f, 0.34f, 0.32f, 1};
+
+    // The sky gradient, from straight up through the horizon to below it.
+    Color skyTopColor{0.33f, 0.60f, 0.92f, 1};
+    Color skyHorizonColor{0.80f, 0.90f, 0.98f, 1};
+    Color skyGroundColor{0.55f, 0.58f, 0.60f, 1};
+
+    float shadowDistance = 45;   // from the camera; nothing casts shadows beyond it
+    int shadowResolution = 2048;
+
+    // How much of a surface at `distance` from the camera stays visible
+    // through the fog: 1 is clear, 0 is all fog colour. With fog off, 1.
+    //   linear:              (end - d) / (end - start), clamped
+    //   exponential:         exp(-density * d)
+    //   exponential squared: exp(-(density * d)^2)
+    float FogFactor(float distance) const;
+    Color ApplyFog(Color surface, float distance) const;
+
+    // The settings of the current engine's render system.
+    static RenderSettings& Get();
+};
+
+}  // namespace orrin

@@ -1,0 +1,102 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Render/RenderBackend.h"
+#include "Render/RenderSettings.h"
+#include "Runtime/Engine.h"
+
+namespace orrin {
+
+class BillboardRenderer;
+class Camera;
+class Light;
+class MeshRenderer;
+
+// The rendering server. Components register while enabled; each frame's
+// render stage draws every camera: culling by layer and view, sorting
+// (opaque front to back, see-through back to front), the shadow-casting sun.
+// It starts with the null back end; the window driver switches it to OpenGL
+// once it has a context.
+class RenderSystem final : public EngineSystem {
+public:
+    RenderSystem();
+    ~RenderSystem() override;
+
+    // The current engine's render system (made on first use).
+    static RenderSystem& Get();
+
+    void Render() override;
+    void Shutdown() override;
+
+    // Needs a current OpenGL 3.3 core context. False, with one error line,
+    // when the context is unfit; the null back end then stays.
+    bool UseOpenGL();
+    // Drops the GPU back end (before its context goes).
+    void UseNull();
+    RenderBackend& Backend() { return *backend_; }
+    bool IsGpu() const { return backend_->IsGpu(); }
+
+    RenderSettings& Settings() { return settings_; }
+
+    // Draws one camera now into its target, outside the frame.
+    void RenderCamera(Camera& camera);
+    // Pixels of `target`, or (null) of the last picture drawn to the screen, top row first.
+    bool ReadPixels(const RenderTexture* target, Image& out);
+    // Writes those pixels as a PNG file; false and one error line when it cannot.
+    bool CaptureToPng(const std::string& path, const RenderTexture* target = nullptr);
+    // Copies the screen picture to the window; the window driver swaps after it.
+    void Present(int windowWidth, int windowHeight);
+
+    struct FrameStats {
+        int cameras = 0;
+        int drawn = 0;         // draw items over all views
+        int culled = 0;        // renderers outside a view
+        int casters = 0;       // shadow casters over all views
+        int triangles = 0;
+        int billboards = 0;    // particles drawn
+    };
+    // Of the last Render().
+    const FrameStats& Stats() const { return stats_; }
+
+    // Registration, for the components.
+    void Add(Camera* c);
+    void Remove(Camera* c);
+    void Add(MeshRenderer* r);
+    void Remove(MeshRenderer* r);
+    void Add(Light* l);
+    void Remove(Light* l);
+    void Add(BillboardRenderer* b);
+    void Remove(BillboardRenderer* b);
+    const std::vector<Camera*>& Cameras() const { return cameras_; }
+
+    // The light-space box that holds the shadows seen by a camera: a sphere
+    // around the view slice up to `shadowDistance`, snapped to shadow-map
+    // texels so shadows do not crawl as the camera moves.
+    static Mat4 ShadowMatrix(const ViewPacket& view, const Vec3& lightDirection, float shadowDistance,
+                             int resolution);
+
+private:
+    template <class T>
+    static void AddSlot(std::vector<T*>& list, T* item, uint64_t serial);
+    template <class T>
+    static void RemoveSlot(std::vector<T*>& list, T* item);
+    void BuildView(Camera& camera, ViewPacket& view);
+    void DrawCamera(Camera& camera);
+
+    RenderSettings settings_;
+    std::unique_ptr<RenderBackend> backend_;
+    std::vector<Camera*> cameras_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Light*> lights_;
+    std::vector<BillboardRenderer*> billboards_;
+    uint64_t nextSerial_ = 1;
+    // Per-view scratch, kept between frames.
+    std::vector<Camera*> sortedCameras_;
+    std::vector<DrawItem> opaque_, transparent_, casters_;
+    std::vector<DirectionalLight> viewLights_;
+    FrameStats stats_;
+};
+
+}  // namespace orrin
