@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Animation/AnimatorController.h"
+#include "Core/Log.h"
+#include "Scene/Resources.h"
+#include "support/HeadlessFixture.h"
+
+namespace orrin::test {
+namespace {
+
+class AnimatorControllerTest : public HeadlessTest {};
+
+struct BrokenCase {
+    const char* name;
+    const char* text;
+    const char* logLine;  // the one error line expected
+    // what still loads
+    int parameters;
+    int transitions;
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
+class BrokenControllers : public HeadlessTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenControllers, LogOneLineNamingTheFileAndKeepTheRest) {
+    const BrokenCase& c = GetParam();
+    auto controller = AnimatorController::Parse(c.text, "Animation/Broken.json");
+    ASSERT_NE(controller, nullptr);
+    const auto errors = log.Count(LogLevel::Error);
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(log.ContainsSubstring(c.logLine)) << "log lacks: " << c.logLine;
+    for (const LogEntry& e : log.Entries())
+        if (e.level == LogLevel::Error) {
+            EXPECT_EQ(e.text.rfind("Animation/Broken.json: ", 0), 0u) << e.text;
+        }
+    EXPECT_EQ(static_cast<int>(controller->parameters.size()), c.parameters);
+    const int transitions = controller->layers.empty() ? 0 : static_cast<int>(controller->layers[0].transitions.size());
+    EXPECT_EQ(transitions, c.transitions);
+}
+
+#define LAYER(transitions)                                                                   \
+    R"("layers": [{"name": "Base", "default": "Idle", "states": [{"name": "Idle"}, {"name": "Run"}], )" \
+    R"("transitions": [)" transitions R"(]}])"
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BrokenControllers,
+    ::testing::Values(
+        BrokenCase{"NotJson", R"({"parameters": [)", "Animation/Broken.json: not valid JSON", 0, 0},
+        BrokenCase{"MissingParameter",
+                   R"({"parameters": [{"name": "Velocity", "type": "float"}], )" LAYER(
+                       R"({"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "op": ">", "value": 1}]},
+                          {"from": "Run", "to": "Idle", "conditions": [{"parameter": "Velocity", "op": "<", "value": 1}]})") "}",
+                   "/layers/0/transitions/0/conditions/0/parameter: no parameter 'Speed'", 1, 1},
+        BrokenCase{"MissingState",
+                   R"({"parameters": [], )" LAYER(R"({"from": "Idle", "to": "Walk"}, {"from": "Run", "to": "Idle"})") "}",
+                   "/layers/0/transitions/0/to: no state 'Walk'", 0, 1},
+        BrokenCase{"UnknownParameterType",
+                   R"({"parameters": [{"name": "a", "type": "double"}, {"name": "b", "type": "bool"}], )" LAYER("") "}",
+                   "/parameters/0/type: unknown parameter type 'double'", 1, 0},
+        BrokenCase{"TypoInAKey",
+                   R"({"parameters": [{"name": "b", "type": "bool"}], )" LAYER(
+                       R"({"from": "Idle", "to": "Run", "condition": [{"parameter": "b"}]})") "}",
+                   "/layers/0/transitions/0/condition: unknown key", 1, 1},
+        BrokenCase{"OpOfTheWrongKind",
+                   R"({"parameters": [{"name": "go", "type": "trigger"}], )" LAYER(
+                       R"({"from": "Idle", "to": "Run", "conditions": [{"parameter": "go", "op": ">", "value": 1}]})") "}",
+                   "/layers/0/transitions/0/conditions/0/op: op '>' does not apply to parameter 'go'", 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AnimatorControllerTest, AMissingFileIsNoController) {
+    EXPECT_EQ(Resources::Load<AnimatorController>("Animation/NoSuchController"), nullptr);
+}
+
+// The controllers the game's scenes name, with the parameters its code sets.
+struct Shipped {
+    const char* path;
+    std::vector<const char*> parameters;
+    std::vector<const char*> states;
+};
+
+TEST_F(AnimatorControllerTest, EveryShippedControllerLoadsCleanWithTheParametersTheGameSets) {
+    const Shipped shipped[] = {
+        {"Animation/Firefighter",
+         {"Velocity", "Direction", "OnGround", "Crouch", "Jump", "JumpLeg", "Victory"},
+         {"Idle", "Walk", "Run", "Victory"}},
+        {"Animation/People", {"running", "scare"}, {"Scared", "Idle", "Run"}},
+        {"Animation/Chest", {"open"}, {"Closed", "Open"}},
+        {"Animation/UIPop", {"play"}, {"Idle", "Pop"}},
+        {"Animation/MissionNotice", {"show"}, {"Hidden", "Show", "Hide"}},
+    };
+    for (const Shipped& s : shipped) {
+        SCOPED_TRACE(s.path);
+        auto c = Resources::Load<AnimatorController>(s.path);
+        ASSERT_NE(c, nullptr);
+        for (const char* p : s.parameters) EXPECT_GE(c->FindParameter(p), 0) << p;
+        for (const char* st : s.states) EXPECT_GE(c->FindState(0, st), 0) << st;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+}  // namespace
+}  // namespace orrin::test
