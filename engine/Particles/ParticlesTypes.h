@@ -1,0 +1,9 @@
+#pragma once
+
+namespace orrin {
+
+class TypeRegistry;
+
+void RegisterParticlesTypes(TypeRegistry& registry);
+
+}  // namespace orrin
