@@ -1,0 +1,48 @@
+#include "UI/Button.h"
+
+#include "Core/Node.h"
+#include "UI/CanvasGroup.h"
+
+namespace orrin {
+
+void Button::Describe(TypeBuilder<Button>& b) {
+    b.Field("interactable", &Button::interactable)
+        .Field("targetGraphic", &Button::targetGraphic)
+        .Field("normalColor", &Button::normalColor)
+        .Field("pressedColor", &Button::pressedColor)
+        .Field("disabledColor", &Button::disabledColor)
+        .Field("onClick", &Button::onClick);
+}
+
+void Button::OnCreate() {
+    if (!targetGraphic) targetGraphic = GetNode()->GetComponent<Graphic>();
+}
+
+bool Button::IsInteractable() const { return interactable && CanvasGroup::InteractableAt(GetNode()); }
+
+void Button::Press() {
+    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    onClick.Invoke();
+}
+
+void Button::OnPointerDown(PointerEventData&) { pressed_ = true; }
+
+void Button::OnPointerUp(PointerEventData&) { pressed_ = false; }
+
+void Button::OnPointerClick(PointerEventData&) { Press(); }
+
+void Button::ApplyTint() {
+    Graphic* g = targetGraphic.Get();
+    if (!g) return;
+    const bool on = IsInteractable();
+    g->tint = !on ? disabledColor : pressed_ ? pressedColor : normalColor;
+}
+
+void Button::OnLateUpdate() { ApplyTint(); }
+
+void Button::OnDisable() {
+    pressed_ = false;
+    if (Graphic* g = targetGraphic.Get()) g->tint = Color{};
+}
+
+}  // namespace orrin

@@ -1,0 +1,7 @@
+#include "UI/VerticalLayoutGroup.h"
+
+namespace orrin {
+
+void VerticalLayoutGroup::Arrange(RectTransform& self) { ArrangeLine(self, true); }
+
+}  // namespace orrin
