@@ -62,3 +62,22 @@ TEST(RandomRanges, IntegersExcludeTheTopFloatsIncludeIt) {
 
 }  // namespace
 }  // namespace orrin
+
+#include "Core/Log.h"
+#include "Core/TextFormat.h"
+
+namespace orrin {
+namespace {
+
+TEST(CompositeFormat, FillsPlaceholdersAndLogsMalformedOnes) {
+    EXPECT_EQ(FormatComposite("${0}", 120), "$120");
+    EXPECT_EQ(FormatComposite("LVL <b>{0}</b>", 12), "LVL <b>12</b>");
+    EXPECT_EQ(FormatComposite("{1}/{0} {{x}}", {"a", "b"}), "b/a {x}");
+    LogCapture log;
+    EXPECT_EQ(FormatComposite("LEVEL {1}", 3), "LEVEL {1}");
+    EXPECT_EQ(FormatComposite("LEVEL {0", 3), "LEVEL {0");
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+}  // namespace
+}  // namespace orrin
