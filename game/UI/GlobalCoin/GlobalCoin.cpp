@@ -1,0 +1,41 @@
+#include "UI/GlobalCoin/GlobalCoin.h"
+
+#include "Core/TextFormat.h"
+#include "Manager/EventManager.h"
+#include "Manager/Profile.h"
+
+using namespace orrin;
+
+void GlobalCoin::OnEnable() {
+    if (auto* bus = EventManager::Instance()) {
+        bus->AddListener(GameEvent::OnCoinChange, OnEvent(this, &GlobalCoin::OnCoinChange));
+        bus->AddListener(GameEvent::OnGemChange, OnEvent(this, &GlobalCoin::OnGemChange));
+        bus->AddListener(GameEvent::OnPreviewCoin, OnEvent(this, &GlobalCoin::OnPreviewCoin));
+    }
+    OnCoinChange(GameEvent::OnCoinChange, nullptr, {});
+    OnGemChange(GameEvent::OnGemChange, nullptr, {});
+}
+
+void GlobalCoin::OnDisable() {
+    if (auto* bus = EventManager::Instance()) {
+        bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this, &GlobalCoin::OnCoinChange));
+        bus->RemoveEvent(GameEvent::OnGemChange, OnEvent(this, &GlobalCoin::OnGemChange));
+        bus->RemoveEvent(GameEvent::OnPreviewCoin, OnEvent(this, &GlobalCoin::OnPreviewCoin));
+    }
+}
+
+void GlobalCoin::OnCoinChange(GameEvent, Component*, const std::any&) {
+    Profile* p = Profile::Instance();
+    if (coinText && p) coinText->text = FormatComposite(coinFormat, p->Coins());
+}
+
+void GlobalCoin::OnGemChange(GameEvent, Component*, const std::any&) {
+    Profile* p = Profile::Instance();
+    if (gemText && p) gemText->text = std::to_string(p->Gem());
+}
+
+void GlobalCoin::OnPreviewCoin(GameEvent, Component*, const std::any& Param) {
+    if (!coinText) return;
+    if (auto* s = std::any_cast<std::string>(&Param)) coinText->text = *s;
+    else if (auto* c = std::any_cast<const char*>(&Param)) coinText->text = *c;
+}

@@ -1,0 +1,28 @@
+#include "UI/GlobalCoin/LevelUI.h"
+
+#include "Core/Node.h"
+#include "Core/TextFormat.h"
+#include "Manager/EventManager.h"
+#include "Manager/Profile.h"
+#include "UI/Text.h"
+
+using namespace orrin;
+
+void LevelUI::OnEnable() {
+    if (auto* bus = EventManager::Instance())
+        bus->AddListener(GameEvent::OnLevelStart, OnEvent(this, &LevelUI::OnLevelStart));
+    OnLevelWarmup();
+}
+
+void LevelUI::OnDisable() {
+    if (auto* bus = EventManager::Instance())
+        bus->RemoveEvent(GameEvent::OnLevelStart, OnEvent(this, &LevelUI::OnLevelStart));
+}
+
+void LevelUI::OnLevelStart(GameEvent, Component*, const std::any&) { GetNode()->SetActive(false); }
+
+void LevelUI::OnLevelWarmup() {
+    Text* text = GetNode()->GetComponent<Text>();
+    Profile* p = Profile::Instance();
+    if (text && p) text->text = FormatComposite(format, p->LevelNumber());
+}
