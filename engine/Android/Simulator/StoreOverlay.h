@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orrin {
+
+// What the simulated store shows over the game: plain data a renderer draws
+// and tests read. Buttons are pressed through StoreSimulator::Press by id.
+enum class StoreDialogKind { Login, Exit, RewardedVideo };
+
+struct StoreButton {
+    std::string id;     // "login", "cancel", "exit", "stay", "skip", "close"
+    std::string label;  // as shown
+};
+
+struct StoreDialog {
+    uint64_t id = 0;
+    StoreDialogKind kind = StoreDialogKind::Login;
+    std::string title;
+    std::string message;
+    std::vector<StoreButton> buttons;  // the ones that can be pressed now, left to right
+    bool hasCountdown = false;         // a playing video
+    float secondsLeft = 0;             // of the video, real seconds
+    float duration = 0;
+};
+
+struct StoreToast {
+    std::string text;
+    float secondsLeft = 0;
+};
+
+struct StoreOverlay {
+    bool hasDialog = false;
+    StoreDialog dialog;  // the top-most one
+    bool hasToast = false;
+    StoreToast toast;    // toasts show one at a time, as Android queues them
+};
+
+}  // namespace orrin
