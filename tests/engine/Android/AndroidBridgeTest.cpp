@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Android/AndroidBridge.h"
+#include "engine/Android/StoreTestSupport.h"
+#include "support/HeadlessFixture.h"
+
+namespace orrin::test {
+namespace {
+
+class AndroidBridgeTest : public HeadlessTest {};
+
+JavaObject HostActivity() {
+    return JavaClass(OrrinPlayer::ClassName).GetStatic<JavaObject>(OrrinPlayer::ActivityField);
+}
+
+TEST_F(AndroidBridgeTest, StartsOnFirstUseWithTheShippedSettings) {
+    ASSERT_EQ(engine->FindSystem<AndroidBridge>(), nullptr);
+    ASSERT_TRUE(HostActivity());
+    AndroidBridge* bridge = engine->FindSystem<AndroidBridge>();
+    ASSERT_NE(bridge, nullptr);
+    ASSERT_NE(bridge->Simulator(), nullptr);
+    EXPECT_TRUE(bridge->Simulator()->Enabled());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(AndroidBridgeTest, QuitStopsTheStoreBeforeItAnswers) {
+    StoreSimulatorSettings s = InstantSettings();
+    s.delayScale = 1;
+    s.login.delay = 0.3;
+    StoreSimulator& sim = engine->GetSystem<AndroidBridge>().UseSimulator(s);
+    const JavaObject sdk = JavaClass("com.xiaomi.gamecenter.sdk.MiCommplatform").CallStatic<JavaObject>("getInstance");
+    sdk.Call("onUserAgreed", HostActivity());
+    auto listener = std::make_shared<RecordingListener>("com.xiaomi.gamecenter.sdk.OnLoginProcessListener");
+    sdk.Call("miLogin", HostActivity(), listener);
+    EXPECT_EQ(sim.Record().Count(StoreEventKind::Call, "MiCommplatform.miLogin"), 1);
+
+    Frame();
+    engine->RunQuit();
+    EXPECT_EQ(JavaRuntime::Current(), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(listener->Calls().empty()) << "no answer may reach the game once it quit";
+}
+
+TEST_F(AndroidBridgeTest, UseSimulatorReplacesTheJavaSide) {
+    const JavaObject before = HostActivity();
+    StoreSimulator& sim = engine->GetSystem<AndroidBridge>().UseSimulator(InstantSettings());
+    EXPECT_EQ(JavaRuntime::Current().get(), &sim);
+    EXPECT_FALSE(HostActivity() == before);
+    EXPECT_EQ(HostActivity(), sim.Activity());
+}
+
+}  // namespace
+}  // namespace orrin::test

@@ -1,0 +1,122 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Android/JavaClass.h"
+#include "Android/JavaObject.h"
+#include "Android/JavaProxy.h"
+#include "Android/JavaRuntime.h"
+#include "Android/OrrinPlayer.h"
+#include "Android/Simulator/StoreSimulator.h"
+#include "Core/Application.h"
+#include "Core/Log.h"
+
+namespace orrin::test {
+
+// A listener that remembers every call the store makes on it, with the
+// thread it arrived on.
+class RecordingListener : public JavaProxy {
+public:
+    struct Call {
+        std::string method;
+        JavaArgs args;
+        std::thread::id thread;
+    };
+
+    explicit RecordingListener(std::string interfaceName) : JavaProxy(std::move(interfaceName)) {}
+
+    JavaValue Invoke(const std::string& method, const JavaArgs& args) override {
+        {
+            std::lock_guard lock(mutex_);
+            calls_.push_back(Call{method, args, std::this_thread::get_id()});
+        }
+        called_.notify_all();
+        return JavaValue();
+    }
+    // Waits until at least `count` calls arrived; false on timeout.
+    bool WaitForCalls(size_t count, double timeoutSeconds = 5.0) const {
+        std::unique_lock lock(mutex_);
+        return called_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                [&] { return calls_.size() >= count; });
+    }
+    std::vector<Call> Calls() const {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    // Recorded arguments can hold the object that holds this listener (an ad
+    // keeps its interaction listener): drop them to break the cycle.
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        calls_.clear();
+    }
+    std::vector<std::string> Methods() const {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> out;
+        for (const Call& c : calls_) out.push_back(c.method);
+        return out;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable called_;
+    std::vector<Call> calls_;
+};
+
+// Settings that answer at once, without dialogs or simulated presses unless
+// a test asks for them.
+inline StoreSimulatorSettings InstantSettings() {
+    StoreSimulatorSettings s;
+    s.delayScale = 0;
+    s.login.dialog = false;
+    return s;
+}
+
+// A simulator installed as the Java side for one test, without an engine.
+class StoreTest : public ::testing::Test {
+protected:
+    StoreTest() { Application::SetMainThread(); }
+    ~StoreTest() override {
+        JavaRuntime::Install(nullptr);
+        if (sim) sim->Stop();
+        for (auto& l : listeners_) l->Clear();
+    }
+
+public:
+    std::shared_ptr<RecordingListener> Listen(const std::string& interfaceName) {
+        listeners_.push_back(std::make_shared<RecordingListener>(interfaceName));
+        return listeners_.back();
+    }
+
+protected:
+
+    void Start(std::optional<StoreSimulatorSettings> settings) {
+        sim = StoreSimulator::Create(std::move(settings));
+        JavaRuntime::Install(sim);
+    }
+    void StartAgreed(const StoreSimulatorSettings& settings) {
+        Start(settings);
+        Sdk().Call("onUserAgreed", Activity());
+    }
+    JavaObject Activity() const {
+        return JavaClass(OrrinPlayer::ClassName).GetStatic<JavaObject>(OrrinPlayer::ActivityField);
+    }
+    JavaObject Sdk() const {
+        return JavaClass("com.xiaomi.gamecenter.sdk.MiCommplatform").CallStatic<JavaObject>("getInstance");
+    }
+    void Settle() { ASSERT_TRUE(sim->WaitIdle(5.0)) << "the store never went quiet"; }
+
+    LogCapture log;
+    std::shared_ptr<StoreSimulator> sim;
+
+private:
+    std::vector<std::shared_ptr<RecordingListener>> listeners_;
+};
+
+}  // namespace orrin::test
