@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "Audio/AudioBackend.h"
+#include "Runtime/Engine.h"
+
+namespace orrin {
+
+class AudioSource;
+class SilentAudioBackend;
+
+// The sound server: picks the backend (SDL_mixer in a window, silence when
+// headless or when no device opens) and keeps it in step with the sources.
+class AudioSystem : public EngineSystem {
+public:
+    AudioSystem();
+    ~AudioSystem() override;
+
+    void Update(float dt, float unscaledDt) override;
+    // After OnLateUpdate: volumes the game changed this frame reach the backend.
+    void LateUpdate(float dt) override;
+    void Pause(bool paused) override;
+    void Shutdown() override;
+
+    AudioBackend& Backend() { return *backend_; }
+    // The silent backend, when that is the one in use (tests read what played).
+    SilentAudioBackend* Silent();
+    void UseBackend(std::unique_ptr<AudioBackend> backend);
+
+    void Add(AudioSource* source);
+    void Remove(AudioSource* source);
+
+private:
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<AudioSource*> sources_;
+};
+
+}  // namespace orrin
