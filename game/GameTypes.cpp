@@ -1,6 +1,7 @@
 #include "GameTypes.h"
 
 #include "Core/TypeRegistry.h"
+#include "Gameplay/WaterThrower/WaterTypes.h"
 
 void RegisterAllTypes(orrin::TypeRegistry& registry) {
     // Registering twice (several engines in one test program) is harmless
@@ -9,4 +10,5 @@ void RegisterAllTypes(orrin::TypeRegistry& registry) {
     if (done) return;
     done = true;
     (void)registry;
+    RegisterWaterTypes(registry);
 }
