@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -19,8 +20,9 @@ public:
     static int TargetFrameRate() { return targetFrameRate_; }
     static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
-    static void Quit() { quitRequested_ = true; }
-    static bool QuitRequested() { return quitRequested_; }
+    // Any thread: the store's exit dialog confirms on its own thread.
+    static void Quit() { quitRequested_.store(true); }
+    static bool QuitRequested() { return quitRequested_.load(); }
     static bool IsQuitting() { return quitting_; }
     static bool IsPaused() { return paused_; }
     static bool IsHeadless() { return headless_; }
@@ -46,7 +48,7 @@ public:
 
 private:
     static inline int targetFrameRate_ = -1;
-    static inline bool quitRequested_ = false;
+    static inline std::atomic<bool> quitRequested_ = false;
     static inline bool quitting_ = false;
     static inline bool paused_ = false;
     static inline bool headless_ = true;

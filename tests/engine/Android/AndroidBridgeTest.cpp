@@ -44,6 +44,34 @@ TEST_F(AndroidBridgeTest, QuitStopsTheStoreBeforeItAnswers) {
     EXPECT_TRUE(listener->Calls().empty()) << "no answer may reach the game once it quit";
 }
 
+// The exit listener quits straight from the store's thread while the main
+// thread keeps ticking and reading the quit request.
+class QuitOnExit : public JavaProxy {
+public:
+    QuitOnExit() : JavaProxy("com.xiaomi.gamecenter.sdk.OnExitListner") { Bind("onExit", &QuitOnExit::onExit); }
+    void onExit(int32_t code) {
+        if (code == 10001) Application::Quit();
+    }
+};
+
+TEST_F(AndroidBridgeTest, ExitConfirmedOnTheStoreThreadQuitsTheRunningEngine) {
+    StoreSimulatorSettings s = InstantSettings();
+    s.delayScale = 1;
+    s.exit.delay = 0.05;
+    s.exit.autoPress = StoreSimulatorSettings::Exit::Press::Exit;
+    s.exit.autoPressDelay = 0.05;
+    engine->GetSystem<AndroidBridge>().UseSimulator(s);
+    const JavaObject sdk = JavaClass("com.xiaomi.gamecenter.sdk.MiCommplatform").CallStatic<JavaObject>("getInstance");
+    sdk.Call("onUserAgreed", HostActivity());
+    sdk.Call("miAppExit", HostActivity(), std::make_shared<QuitOnExit>());
+
+    for (int i = 0; i < 5000 && !engine->HasQuit(); ++i) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(engine->HasQuit());
+}
+
 TEST_F(AndroidBridgeTest, UseSimulatorReplacesTheJavaSide) {
     const JavaObject before = HostActivity();
     StoreSimulator& sim = engine->GetSystem<AndroidBridge>().UseSimulator(InstantSettings());
