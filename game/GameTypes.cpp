@@ -2,6 +2,7 @@
 
 #include "Core/TypeRegistry.h"
 #include "Gameplay/WaterThrower/WaterTypes.h"
+#include "Manager/ManagerTypes.h"
 
 void RegisterAllTypes(orrin::TypeRegistry& registry) {
     // Registering twice (several engines in one test program) is harmless
@@ -11,4 +12,5 @@ void RegisterAllTypes(orrin::TypeRegistry& registry) {
     done = true;
     (void)registry;
     RegisterWaterTypes(registry);
+    RegisterManagerTypes(registry);
 }

@@ -1,0 +1,106 @@
+#include "Manager/Profile.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "Core/Application.h"
+#include "Core/Log.h"
+#include "Manager/EventManager.h"
+#include "Storage/Prefs.h"
+
+void Profile::SetCoins(int32_t value) {
+    data.coins = value;
+    needSave = true;
+    if (auto* bus = EventManager::Instance()) bus->PostNotification(GameEvent::OnCoinChange, this);
+}
+
+void Profile::SetGem(int32_t value) {
+    data.gem = value;
+    needSave = true;
+    if (auto* bus = EventManager::Instance()) bus->PostNotification(GameEvent::OnGemChange, this);
+}
+
+void Profile::SetLevelNumber(int32_t value) {
+    data.level = value;
+    needSave = true;
+}
+
+void Profile::SetKeyAmount(int32_t value) {
+    data.keyAmount = value;
+    needSave = true;
+}
+
+void Profile::SetRateShowed(bool value) {
+    data.rateShowed = value;
+    needSave = true;
+}
+
+void Profile::SetPlayerName(std::string value) {
+    data.playerName = std::move(value);
+    needSave = true;
+}
+
+void Profile::SetVIP(bool value) {
+    data.vip = value;
+    needSave = true;
+}
+
+void Profile::LoadData() {
+    if (orrin::Prefs::HasKey(SAVE_NAME)) {
+        // A text that does not read as a whole record changes nothing; the
+        // next save replaces it.
+        UserData loaded;
+        if (orrin::JsonRecord::Read(orrin::Prefs::GetString(SAVE_NAME), loaded)) {
+            data = std::move(loaded);
+            hasData_ = true;
+        }
+    } else {
+        data = UserData{};
+        hasData_ = true;
+        orrin::Log::Warning("Init game data!", this);
+    }
+    if (!hasData_) {
+        data = UserData{};
+        hasData_ = true;
+    }
+}
+
+void Profile::SaveData() { orrin::Prefs::SetString(SAVE_NAME, orrin::JsonRecord::Write(data)); }
+
+void Profile::Init() {
+    LoadData();
+    Initialized = true;
+}
+
+void Profile::ClearUserData() {
+    namespace fs = std::filesystem;
+    // Only ever inside the persistent data folder: with no folder known, a
+    // bare "user.dat" would name a file wherever the game was started from.
+    const std::string& folder = orrin::Application::PersistentDataPath();
+    if (!folder.empty()) {
+        std::error_code ec;
+        const fs::path file = fs::path(folder) / SAVE_NAME;
+        if (fs::is_regular_file(file, ec)) fs::remove(file, ec);
+        if (ec) orrin::Log::Warning("Could not delete " + file.string() + ": " + ec.message());
+    }
+    orrin::Prefs::DeleteAll();
+}
+
+void Profile::OnCreate() { Init(); }
+
+void Profile::OnUpdate() {
+    if (!needSave) return;
+    SaveData();
+    needSave = false;
+}
+
+void Profile::OnPause(bool paused) {
+    if (paused) SaveData();
+}
+
+// Replaces the singleton's quit hook: the profile keeps serving the other
+// quit hooks and stops only when it is destroyed.
+void Profile::OnQuit() {
+    data.firstOpen = false;
+    SaveData();
+}
