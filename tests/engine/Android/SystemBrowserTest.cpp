@@ -2,9 +2,19 @@
 
 #include <ostream>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
 #include "Android/SystemBrowser.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
+#include "support/HeadlessFixture.h"
 
 namespace orrin::test {
 namespace {
@@ -50,6 +60,38 @@ INSTANTIATE_TEST_SUITE_P(Table, SystemBrowserUrl,
                                            UrlCase{"https://example.com/a b", false},
                                            UrlCase{"https://example.com/\n--new-window", false},
                                            UrlCase{"", false}));
+
+// In a window the address goes to xdg-open as one argument: characters a
+// shell would act on reach the browser untouched and run nothing.
+TEST(SystemBrowser, HandsTheAddressToXdgOpenAsOneLiteralArgument) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path script = fs::path(dir.Path()) / "xdg-open";
+    const fs::path got = fs::path(dir.Path()) / "argv";
+    const fs::path injected = fs::path(dir.Path()) / "injected";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << got.string() << ".tmp\"\nmv \"" << got.string()
+            << ".tmp\" \"" << got.string() << "\"\n";
+    }
+    chmod(script.c_str(), 0755);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir.Path() + ":" + oldPath).c_str(), 1);
+    Application::SetHeadless(false);
+
+    const std::string url = "https://example.com/p?q=$(touch${IFS}" + injected.string() + ");x=`id`&y='1'";
+    const bool opened = SystemBrowser::OpenURL(url);
+
+    Application::SetHeadless(true);
+    setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_TRUE(opened);
+    for (int i = 0; i < 500 && !fs::exists(got); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(got);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "1|" + url);
+    EXPECT_FALSE(fs::exists(injected));
+}
 
 }  // namespace
 }  // namespace orrin::test
