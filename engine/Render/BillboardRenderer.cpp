@@ -1,6 +1,7 @@
 #include "Render/BillboardRenderer.h"
 
 #include "Render/RenderSystem.h"
+#include "Scene/SceneFile.h"
 
 namespace orrin {
 

@@ -7,7 +7,6 @@
 #include "Render/Billboards.h"
 #include "Render/Material.h"
 #include "Render/Mesh.h"
-#include "Render/RenderFields.h"
 
 namespace orrin {
 

@@ -570,10 +570,12 @@ struct GlRenderBackend::Impl {
         glUniform3f(sky.horizon, s.skyHorizonColor.r, s.skyHorizonColor.g, s.skyHorizonColor.b);
         glUniform3f(sky.ground, s.skyGroundColor.r, s.skyGroundColor.g, s.skyGroundColor.b);
         glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);  // the covering triangle winds the other way
         glDepthMask(GL_FALSE);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
         glEnable(GL_DEPTH_TEST);
     }
 };
@@ -638,7 +640,10 @@ bool GlRenderBackend::Initialise() {
     glewExperimental = GL_TRUE;
     const GLenum err = glewInit();
     if (err != GLEW_OK) {
-        Log::Error(std::string("OpenGL does not start: ") + reinterpret_cast<const char*>(glewGetErrorString(err)));
+        // GLEW here loads through GLX; code 4 means the context came from elsewhere (EGL).
+        Log::Error("OpenGL does not start: GLEW error " + std::to_string(err) + " (" +
+                   reinterpret_cast<const char*>(glewGetErrorString(err)) + ")" +
+                   (err == 4 ? ", the context is not a GLX one" : ""));
         return false;
     }
     // glewInit on a core context trips over an enum it should not ask for; that error is not ours.

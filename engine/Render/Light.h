@@ -14,7 +14,7 @@ public:
     Color color{1.0f, 0.96f, 0.88f, 1};
     float intensity = 1;
     LightShadows shadows = LightShadows::Soft;
-    float shadowStrength = 0.8f;    // 1 is black shadows, 0 none
+    float shadowStrength = 0.7f;    // 1 keeps only the ambient light in shadow, 0 is no shadow
     float shadowBias = 0.002f;      // in shadow-map depth, against acne on lit faces
     float shadowNormalBias = 0.04f; // world units the receiver moves along its normal
 

@@ -99,7 +99,7 @@ Json Material::ToJson() const {
     Json j;
     j["name"] = name;
     j["color"] = Json::array({color.r, color.g, color.b, color.a});
-    if (mainTexture) j["texture"] = mainTexture->Name();
+    if (mainTexture && !mainTexture->Path().empty()) j["texture"] = mainTexture->Path();
     j["offset"] = Json::array({mainTextureOffset.x, mainTextureOffset.y});
     j["scale"] = Json::array({mainTextureScale.x, mainTextureScale.y});
     j["blend"] = BlendName(blend);

@@ -55,8 +55,8 @@ public:
     static std::shared_ptr<Material> LoadResource(const std::string& path);
     static bool FromJson(const nlohmann::ordered_json& j, Material& out, std::string& error);
     nlohmann::ordered_json ToJson() const;
-    // The resource path it was loaded from, if any.
-    const std::string& ResourcePath() const { return resourcePath_; }
+    // The resource path it was loaded by, empty for materials made at run time.
+    const std::string& Path() const { return resourcePath_; }
 
     // Magenta, unlit: what a renderer without a material draws with.
     static std::shared_ptr<Material> Missing();

@@ -2,10 +2,20 @@
 
 #include <limits>
 
+#include "Render/Primitives.h"
+
 namespace orrin {
 
 Mesh::Mesh(std::string name) : name_(std::move(name)) {}
 Mesh::~Mesh() = default;
+
+std::shared_ptr<Mesh> Mesh::LoadResource(const std::string& path) {
+    auto type = Primitives::FromName(path);
+    if (!type) return nullptr;
+    auto mesh = Primitives::Create(*type);
+    mesh->path_ = path;
+    return mesh;
+}
 
 Mesh::Mesh(const Mesh& other)
     : name_(other.name_),

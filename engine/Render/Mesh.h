@@ -30,6 +30,12 @@ public:
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
+    // Resources::Load<Mesh>("Cube"): the built-in shapes by name (see
+    // Primitives), so scene files can name them; null for anything else.
+    static std::shared_ptr<Mesh> LoadResource(const std::string& path);
+    // The resource path it was loaded by, empty for meshes built at run time.
+    const std::string& Path() const { return path_; }
+
     // Empties every array, keeping capacity.
     void Clear();
     void SetVertices(std::span<const Vec3> v);
@@ -82,6 +88,7 @@ public:
 
 private:
     std::string name_;
+    std::string path_;
     std::vector<Vec3> vertices_;
     std::vector<Vec3> normals_;
     std::vector<Vec2> uvs_;

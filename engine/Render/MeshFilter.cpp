@@ -1,4 +1,5 @@
 #include "Render/MeshFilter.h"
+#include "Scene/SceneFile.h"
 
 namespace orrin {
 

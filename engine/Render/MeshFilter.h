@@ -4,7 +4,6 @@
 #include "Core/Component.h"
 #include "Core/TypeRegistry.h"
 #include "Render/Mesh.h"
-#include "Render/RenderFields.h"
 
 namespace orrin {
 

@@ -2,6 +2,7 @@
 
 #include "Core/Node.h"
 #include "Render/RenderSystem.h"
+#include "Scene/SceneFile.h"
 
 namespace orrin {
 

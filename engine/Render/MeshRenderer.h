@@ -6,7 +6,6 @@
 #include "Core/TypeRegistry.h"
 #include "Render/Material.h"
 #include "Render/MeshFilter.h"
-#include "Render/RenderFields.h"
 
 namespace orrin {
 

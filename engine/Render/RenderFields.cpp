@@ -1,71 +1,8 @@
 #include "Render/RenderFields.h"
 
-#include "Render/Material.h"
-#include "Render/Mesh.h"
-#include "Render/Primitives.h"
 #include "Render/RenderTexture.h"
-#include "Render/Texture.h"
-#include "Scene/Resources.h"
 
 namespace orrin {
-
-bool FieldTraits<std::shared_ptr<Mesh>>::Read(const Json& j, std::shared_ptr<Mesh>& v, FieldReadContext& ctx) {
-    if (j.is_null()) {
-        v.reset();
-        return true;
-    }
-    if (!j.is_string()) return detail::Fail(ctx, "expected the name of a built-in mesh");
-    auto type = Primitives::FromName(j.get<std::string>());
-    if (!type) return detail::Fail(ctx, "unknown mesh '" + j.get<std::string>() + "'");
-    v = Primitives::Shared(*type);
-    return true;
-}
-
-Json FieldTraits<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>& v, FieldWriteContext&) {
-    if (!v) return nullptr;
-    // Only the shared shapes have a name a file can hold; meshes built at run time are not saved.
-    if (auto type = Primitives::FromName(v->Name()); type && Primitives::Shared(*type) == v) return v->Name();
-    return nullptr;
-}
-
-bool FieldTraits<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<Material>& v,
-                                                  FieldReadContext& ctx) {
-    if (j.is_null()) {
-        v.reset();
-        return true;
-    }
-    if (j.is_string()) {
-        v = Resources::Load<Material>(j.get<std::string>());
-        return true;  // a missing material is reported by the loader and drawn magenta
-    }
-    auto m = std::make_shared<Material>();
-    std::string error;
-    if (!Material::FromJson(j, *m, error)) return detail::Fail(ctx, error);
-    v = std::move(m);
-    return true;
-}
-
-Json FieldTraits<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>& v, FieldWriteContext&) {
-    if (!v) return nullptr;
-    if (!v->ResourcePath().empty()) return v->ResourcePath();
-    return v->ToJson();
-}
-
-bool FieldTraits<std::shared_ptr<Texture>>::Read(const Json& j, std::shared_ptr<Texture>& v,
-                                                 FieldReadContext& ctx) {
-    if (j.is_null()) {
-        v.reset();
-        return true;
-    }
-    if (!j.is_string()) return detail::Fail(ctx, "expected a texture's resource path");
-    v = Resources::Load<Texture>(j.get<std::string>());
-    return true;
-}
-
-Json FieldTraits<std::shared_ptr<Texture>>::Write(const std::shared_ptr<Texture>& v, FieldWriteContext&) {
-    if (!v || v->IsRenderTarget()) return nullptr;
-    return v->Name();
-}
 
 bool FieldTraits<std::shared_ptr<RenderTexture>>::Read(const Json& j, std::shared_ptr<RenderTexture>& v,
                                                        FieldReadContext& ctx) {

@@ -17,8 +17,8 @@ struct RenderSettings {
 
     // Ambient light from above and from below, blended by the surface's
     // facing; equal colours give flat ambient light.
-    Color ambientLight{0.52f, 0.56f, 0.64f, 1};
-    Color ambientGroundLight{0.36f, 0.34f, 0.32f, 1};
+    Color ambientLight{0.36f, 0.39f, 0.45f, 1};
+    Color ambientGroundLight{0.25f, 0.23f, 0.21f, 1};
 
     // The sky gradient, from straight up through the horizon to below it.
     Color skyTopColor{0.33f, 0.60f, 0.92f, 1};

@@ -30,7 +30,9 @@ std::shared_ptr<Texture> Texture::LoadResource(const std::string& path) {
     if (!full) return nullptr;
     std::ifstream in(*full, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Decode(bytes, path);
+    auto tex = Decode(bytes, path);
+    if (!tex->IsPlaceholder()) tex->path_ = path;
+    return tex;
 }
 
 std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, const std::string& name) {

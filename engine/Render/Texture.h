@@ -23,6 +23,8 @@ public:
 
     // The resource path of a loaded texture.
     const std::string& Name() const { return name_; }
+    // The resource path it was loaded by, empty for pictures made at run time.
+    const std::string& Path() const { return path_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
     const Image& Pixels() const { return pixels_; }
@@ -59,6 +61,7 @@ protected:
 
 private:
     std::string name_;
+    std::string path_;
     Image pixels_;
     uint64_t version_ = 1;
     bool placeholder_ = false;

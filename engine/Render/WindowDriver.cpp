@@ -136,6 +136,15 @@ bool WindowDriver::Open(Engine& engine, const Options& options) {
         return false;
     }
     d.sdlVideo = true;
+    // With no display reachable SDL falls back to drivers that show nothing;
+    // a game nobody can see is no window at all.
+    const char* driverName = SDL_GetCurrentVideoDriver();
+    const std::string video = driverName ? driverName : "";
+    if (video == "offscreen" || video == "dummy" || video == "evdev") {
+        Log::Error("No window: no display to open one on (DISPLAY is not set or does not answer)");
+        d.Teardown();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "GlTestScene.h"
+#include "Render/BillboardRenderer.h"
+#include "Render/GlRenderBackend.h"
+#include "Render/Light.h"
+#include "Render/RenderSettings.h"
+#include "Render/Texture.h"
+#include "Render/TubeBuilder.h"
+
+namespace orrin::test {
+namespace {
+
+// A small level in the game's look: pastel ground, a lit orange crate with a
+// soft shadow, a few props, a textured sign, a hose on the ground, flames,
+// light fog towards the horizon.
+class LitScene : public GlTest {
+protected:
+    void Build() {
+        RenderSettings& rs = RenderSettings::Get();
+        rs.fog = true;
+        rs.fogMode = FogMode::Linear;
+        rs.fogStartDistance = 10;
+        rs.fogEndDistance = 40;
+        rs.fogColor = Color{0.72f, 0.84f, 0.93f, 1};
+
+        Node* camNode = MakeNode("Main Camera");
+        camNode->SetPosition(Vec3(0, 3.5f, -6));
+        camNode->LookAt(Vec3(0, 0.75f, 0));
+        cam = camNode->AddComponent<Camera>();
+
+        sun = MakeNode("Sun");
+        sun->SetEulerAngles(Vec3(50, 30, 0));
+        light = sun->AddComponent<Light>();
+
+        Shape("Ground", PrimitiveType::Plane, Vec3(0.0f), Vec3(20, 1, 20), Colour({0.62f, 0.82f, 0.52f, 1}));
+        crate = Shape("Crate", PrimitiveType::Cube, Vec3(0, 0.75f, 0), Vec3(1.5f), Colour(kCrate));
+        auto tree = Colour({0.36f, 0.68f, 0.40f, 1});
+        tree->flatShading = true;
+        Shape("Tree", PrimitiveType::Cone, Vec3(3.2f, 1.2f, 3), Vec3(1.6f, 2.4f, 1.6f), tree);
+        Shape("Trunk", PrimitiveType::Cylinder, Vec3(3.2f, 0.2f, 3), Vec3(0.3f, 0.2f, 0.3f),
+              Colour({0.55f, 0.38f, 0.25f, 1}));
+        auto rock = Colour({0.80f, 0.78f, 0.74f, 1});
+        rock->flatShading = true;
+        Shape("Rock", PrimitiveType::Sphere, Vec3(-2.6f, 0.35f, 2.5f), Vec3(0.9f, 0.7f, 0.9f), rock);
+        Shape("Hydrant", PrimitiveType::Capsule, Vec3(1.9f, 0.45f, -1.4f), Vec3(0.35f, 0.45f, 0.35f),
+              Colour({0.90f, 0.16f, 0.14f, 1}));
+
+        // The sign: a 2 x 2 picture, red and green on top, blue and yellow below.
+        Image pic(2, 2);
+        pic.SetPixel(0, 0, kRed);
+        pic.SetPixel(1, 0, kGreen);
+        pic.SetPixel(0, 1, kBlue);
+        pic.SetPixel(1, 1, kYellow);
+        auto tex = std::make_shared<Texture>("Sign", std::move(pic));
+        tex->filter = FilterMode::Point;
+        auto signMat = Colour({1, 1, 1, 1}, false);
+        signMat->mainTexture = tex;
+        sign = Shape("Sign", PrimitiveType::Quad, Vec3(-0.85f, 1.0f, -3.0f), Vec3(0.6f), signMat);
+
+        // The hose, lying on the ground in a curve.
+        auto hose = std::make_shared<Mesh>("Hose");
+        std::vector<Vec3> pts;
+        for (int i = 0; i <= 16; ++i) {
+            float t = static_cast<float>(i) / 16.0f;
+            pts.push_back(Vec3(1.9f - 3.5f * t, 0.06f, -1.4f + 1.2f * std::sin(t * 3.0f)));
+        }
+        BuildTube(pts, 0.06f, 8, *hose);
+        Node* h = MakeNode("Hose");
+        h->AddComponent<MeshFilter>()->mesh = hose;
+        h->AddComponent<MeshRenderer>()->material = Colour({0.95f, 0.85f, 0.2f, 1});
+
+        // Flames on the far side, added light.
+        auto flameMat = std::make_shared<Material>("Flame");
+        flameMat->blend = BlendMode::Additive;
+        flameMat->lit = false;
+        auto* flames = MakeNode("Fire")->AddComponent<BillboardRenderer>();
+        flames->material = flameMat;
+        std::vector<Vec3> fp;
+        std::vector<float> fs;
+        std::vector<Color> fc;
+        for (int i = 0; i < 24; ++i) {
+            float a = static_cast<float>(i) * 2.4f;
+            fp.push_back(Vec3(-3.5f + 0.35f * std::cos(a), 0.3f + 0.07f * static_cast<float>(i), 6 + 0.35f * std::sin(a)));
+            fs.push_back(1.0f - 0.03f * static_cast<float>(i));
+            fc.push_back(Color{1.0f, 0.45f + 0.02f * static_cast<float>(i), 0.1f, 0.55f});
+        }
+        flames->SetParticles({fp, fs, fc, {}});
+    }
+
+    static constexpr Color kCrate{0.95f, 0.45f, 0.2f, 1};
+    static constexpr Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kYellow{1, 1, 0, 1};
+    Camera* cam = nullptr;
+    Node* sun = nullptr;
+    Light* light = nullptr;
+    Node* crate = nullptr;
+    Node* sign = nullptr;
+};
+
+TEST_F(LitScene, DrawsTheLitCubeTheTextureTheShadowAndTheFog) {
+    Build();
+    Frame();
+    const std::string path = ShotPath("lit_scene");
+    ASSERT_TRUE(RenderSystem::Get().CaptureToPng(path));
+    auto shot = Image::Load(path);
+    ASSERT_TRUE(shot.has_value());
+    ASSERT_EQ(shot->width, 540);
+    ASSERT_EQ(shot->height, 960);
+
+    // Not blank: many colours.
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < shot->rgba.size(); i += 4 * 97)
+        colours.insert(shot->rgba[i] << 16 | shot->rgba[i + 1] << 8 | shot->rgba[i + 2]);
+    EXPECT_GT(colours.size(), 50u);
+
+    // The crate's face towards the camera, lit by the sun and the ambient light, unfogged.
+    const RenderSettings& s = RenderSettings::Get();
+    const Vec3 n(0, 0, -1);
+    const float ndl = std::max(0.0f, glm::dot(n, -light->Direction()));
+    auto lightOf = [&](float ambientR, float ambientG, float ambientB) {
+        return Color{kCrate.r * (ambientR + light->color.r * ndl), kCrate.g * (ambientG + light->color.g * ndl),
+                     kCrate.b * (ambientB + light->color.b * ndl), 1};
+    };
+    const Color expected = lightOf(0.5f * (s.ambientLight.r + s.ambientGroundLight.r),
+                                   0.5f * (s.ambientLight.g + s.ambientGroundLight.g),
+                                   0.5f * (s.ambientLight.b + s.ambientGroundLight.b));
+    EXPECT_TRUE(ColourNear(shot->GetPixel(270, 480), Color{std::min(expected.r, 1.0f), std::min(expected.g, 1.0f),
+                                                           std::min(expected.b, 1.0f), 1},
+                           0.03f));
+
+    // Ground just below the horizon is 60 units away: all fog.
+    EXPECT_TRUE(ColourNear(shot->GetPixel(270, 150), s.fogColor, 0.02f));
+    EXPECT_TRUE(ColourNear(shot->GetPixel(30, 150), s.fogColor, 0.02f));
+
+    // The sign shows its picture the right way up.
+    auto cell = [&](float u, float v) {
+        return At(*shot, cam->WorldToScreenPoint(sign->TransformPoint(Vec3(u - 0.5f, v - 0.5f, 0))));
+    };
+    EXPECT_TRUE(ColourNear(cell(0.25f, 0.75f), kRed, 0.02f));
+    EXPECT_TRUE(ColourNear(cell(0.75f, 0.75f), kGreen, 0.02f));
+    EXPECT_TRUE(ColourNear(cell(0.25f, 0.25f), kBlue, 0.02f));
+    EXPECT_TRUE(ColourNear(cell(0.75f, 0.25f), kYellow, 0.02f));
+
+    // Ground to the right of the crate lies in its shadow; the same ground to its left does not.
+    const Color shaded = At(*shot, cam->WorldToScreenPoint(Vec3(1.1f, 0, 0.3f)));
+    const Color lit = At(*shot, cam->WorldToScreenPoint(Vec3(-1.5f, 0, 0.3f)));
+    EXPECT_LT(Luma(shaded), Luma(lit) * 0.75f) << "shaded " << Luma(shaded) << " lit " << Luma(lit);
+
+    // The same scene without shadows lights that ground fully.
+    light->shadows = LightShadows::None;
+    Frame();
+    Image noShadow;
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, noShadow));
+    const Color unshaded = At(noShadow, cam->WorldToScreenPoint(Vec3(1.1f, 0, 0.3f)));
+    EXPECT_TRUE(ColourNear(unshaded, lit, 0.03f));
+}
+
+struct FogModeCase {
+    const char* name;
+    FogMode mode;
+    float start, end, density;
+};
+
+class FogOnScreen : public GlTest, public ::testing::WithParamInterface<FogModeCase> {};
+
+// The shader's fog and the settings' FogFactor are the same function: a white
+// unlit wall in black fog shows the factor as its brightness.
+TEST_P(FogOnScreen, MatchesTheFogFactor) {
+    const FogModeCase& c = GetParam();
+    RenderSettings& s = RenderSettings::Get();
+    s.fog = true;
+    s.fogMode = c.mode;
+    s.fogStartDistance = c.start;
+    s.fogEndDistance = c.end;
+    s.fogDensity = c.density;
+    s.fogColor = Color{0, 0, 0, 1};
+    Camera* cam = MakeNode("Camera")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color{0, 0, 1, 1};
+    Node* wall = Shape("Wall", PrimitiveType::Quad, Vec3(0, 0, 1), Vec3(50), Colour({1, 1, 1, 1}, false));
+    for (float d : {3.0f, 7.0f, 11.0f}) {
+        wall->SetPosition(Vec3(0, 0, d));
+        Frame();
+        Image img;
+        ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
+        const float expected = s.FogFactor(d);
+        // Near the middle the fragment's distance is the wall's, to well under a pixel's worth.
+        EXPECT_NEAR(img.GetPixel(270, 480).r, expected, 2.5f / 255.0f) << "at " << d;
+        EXPECT_EQ(img.GetPixel(270, 480).b, img.GetPixel(270, 480).r) << "fog colour mixes in, not the sky";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FogOnScreen,
+                         ::testing::Values(FogModeCase{"Linear", FogMode::Linear, 2, 12, 0},
+                                           FogModeCase{"Exponential", FogMode::Exponential, 0, 0, 0.1f},
+                                           FogModeCase{"ExponentialSquared", FogMode::ExponentialSquared, 0, 0, 0.1f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class GlFeatures : public GlTest {
+protected:
+    Camera* LookingAhead(Color background) {
+        Camera* cam = MakeNode("Camera")->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = background;
+        return cam;
+    }
+};
+
+// The water stream and the hose are rebuilt every frame; the GPU keeps their
+// buffers as long as they do not outgrow them.
+TEST_F(GlFeatures, RebuiltMeshesKeepTheirGpuBuffers) {
+    LookingAhead(Color{0, 0, 0, 1});
+    auto stream = std::make_shared<Mesh>("Stream");
+    stream->MarkDynamic();
+    Node* n = MakeNode("Stream");
+    n->AddComponent<MeshFilter>()->mesh = stream;
+    n->AddComponent<MeshRenderer>()->material = Colour({0.2f, 0.5f, 1, 1}, false);
+    auto build = [&](int count, float wobble) {
+        std::vector<Vec3> pts;
+        for (int i = 0; i < count; ++i)
+            pts.push_back(Vec3(std::sin(static_cast<float>(i) * 0.3f + wobble) * 0.5f, -0.5f, 3 + 0.2f * i));
+        BuildTube(pts, 0.15f, 10, *stream);
+    };
+    build(40, 0);
+    Frame();
+    const int warm = RenderSystem::Get().Backend().BufferAllocations();
+    for (int f = 0; f < 20; ++f) {
+        build(40 - f, 0.1f * static_cast<float>(f));
+        Frame();
+    }
+    EXPECT_EQ(RenderSystem::Get().Backend().BufferAllocations(), warm);
+    Image img;
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
+    int blue = 0;
+    for (size_t i = 0; i < img.rgba.size(); i += 4) blue += img.rgba[i + 2] > 200 ? 1 : 0;
+    EXPECT_GT(blue, 1000) << "the stream is drawn";
+    build(80, 0);  // outgrows them once: a new vertex and a new index store
+    Frame();
+    EXPECT_EQ(RenderSystem::Get().Backend().BufferAllocations(), warm + 2);
+}
+
+TEST_F(GlFeatures, BrokenShadersAndMeshesAreReportedOnceAndTheFrameStillDraws) {
+    LookingAhead(Color{0, 0, 0, 1});
+    Shape("Box", PrimitiveType::Cube, Vec3(0, 0, 4), Vec3(1), Colour({0, 1, 0, 1}, false));
+    auto broken = std::make_shared<Mesh>("Torn");
+    broken->SetVertices(std::vector<Vec3>{{0, 0, 3}, {0, 1, 3}, {1, 0, 3}});
+    broken->SetTriangles(std::vector<uint32_t>{0, 1, 7});
+    Node* t = MakeNode("Torn");
+    t->AddComponent<MeshFilter>()->mesh = broken;
+    t->AddComponent<MeshRenderer>()->material = Colour({1, 0, 0, 1}, false);
+
+    auto& gl = dynamic_cast<GlRenderBackend&>(RenderSystem::Get().Backend());
+    const unsigned bad = gl.BuildProgram("Broken", "#version 330 core\nvoid main() { gl_Position = vec4(1.0) +; }",
+                                         "#version 330 core\nout vec4 c; void main() { c = vec4(1.0); }");
+    EXPECT_EQ(bad, 0u);
+    Frames(5);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    int shaderLines = 0, meshLines = 0;
+    for (const auto& e : log.Entries()) {
+        shaderLines += e.text.rfind("Shader 'Broken' does not compile (vertex): ", 0) == 0;
+        meshLines += e.text == "Mesh 'Torn' cannot be drawn: index 7 at 2 is out of range for 3 vertices";
+    }
+    EXPECT_EQ(shaderLines, 1);
+    EXPECT_EQ(meshLines, 1);
+    Image img;
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
+    EXPECT_TRUE(ColourNear(img.GetPixel(270, 480), Color{0, 1, 0, 1}, 0.01f));
+}
+
+TEST_F(GlFeatures, APictureThatDoesNotDecodeDrawsMagentaChecks) {
+    Camera* cam = LookingAhead(Color{0, 0, 0, 1});
+    const std::vector<uint8_t> junk{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+    auto mat = Colour({1, 1, 1, 1}, false);
+    mat->mainTexture = Texture::Decode(junk, "Pictures/junk");
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    Node* q = Shape("Picture", PrimitiveType::Quad, Vec3(0, 0, 3), Vec3(2), mat);
+    Frame();
+    Image img;
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
+    int magenta = 0, black = 0, other = 0;
+    for (float u = 0.05f; u < 1.0f; u += 0.1f)
+        for (float v = 0.05f; v < 1.0f; v += 0.1f) {
+            Color c = At(img, cam->WorldToScreenPoint(q->TransformPoint(Vec3(u - 0.5f, v - 0.5f, 0))));
+            if (ColourNear(c, Color{1, 0, 1, 1}, 0.02f))
+                ++magenta;
+            else if (ColourNear(c, Color{0, 0, 0, 1}, 0.02f))
+                ++black;
+            else
+                ++other;
+        }
+    EXPECT_GT(magenta, 30);
+    EXPECT_GT(black, 30);
+    EXPECT_EQ(other, 0);
+}
+
+// A preview camera draws into a render texture that a quad in the main view
+// shows, as the shop shows skins; the target reads back on its own.
+TEST_F(GlFeatures, RenderTexturesReadBackAndShowInTheScene) {
+    Camera* main = LookingAhead(Color{0, 0, 0, 1});
+    main->cullingMask = LayerMask::Of({0});
+    Node* pn = MakeNode("PreviewCamera");
+    pn->SetPosition(Vec3(100, 0, 0));
+    auto* preview = pn->AddComponent<Camera>();
+    preview->targetTexture = std::make_shared<RenderTexture>(128, 128);
+    preview->clearFlags = CameraClearFlags::SolidColor;
+    preview->backgroundColor = Color{0, 1, 0, 1};
+    preview->cullingMask = LayerMask::Of({5});
+    Node* skin = Shape("Skin", PrimitiveType::Cube, Vec3(100, 0, 3), Vec3(1), Colour({1, 0, 0, 1}, false));
+    skin->SetLayer(5);
+    auto shown = Colour({1, 1, 1, 1}, false);
+    shown->mainTexture = preview->targetTexture;
+    Node* q = Shape("Screen", PrimitiveType::Quad, Vec3(0, 0, 3), Vec3(2), shown);
+    Frame();
+    Image rt;
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(preview->targetTexture.get(), rt));
+    ASSERT_EQ(rt.width, 128);
+    EXPECT_TRUE(ColourNear(rt.GetPixel(64, 64), Color{1, 0, 0, 1}, 0.01f));
+    EXPECT_TRUE(ColourNear(rt.GetPixel(2, 2), Color{0, 1, 0, 1}, 0.01f));
+    ASSERT_TRUE(RenderSystem::Get().CaptureToPng(ShotPath("preview_target"), preview->targetTexture.get()));
+    Image screen;
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, screen));
+    EXPECT_TRUE(ColourNear(At(screen, main->WorldToScreenPoint(q->TransformPoint(Vec3(0.0f)))), Color{1, 0, 0, 1}, 0.02f));
+    EXPECT_TRUE(ColourNear(At(screen, main->WorldToScreenPoint(q->TransformPoint(Vec3(-0.45f, 0.45f, 0)))),
+                           Color{0, 1, 0, 1}, 0.02f));
+    EXPECT_TRUE(ColourNear(screen.GetPixel(5, 5), Color{0, 0, 0, 1}, 0.01f));
+}
+
+// Water meeting the shore fades out over `depthFade`, which needs the
+// camera's depth texture; without it the surface is drawn as it is.
+TEST_F(GlFeatures, DepthFadeSoftensWhereSeeThroughMeetsSolid) {
+    Node* camNode = MakeNode("Camera");
+    camNode->SetPosition(Vec3(0, 4, 0));
+    camNode->SetEulerAngles(Vec3(90, 0, 0));  // looking straight down
+    auto* cam = camNode->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color{0, 0, 0, 1};
+    Shape("Bed", PrimitiveType::Plane, Vec3(0.0f), Vec3(1), Colour({0, 0, 0, 1}, false));
+    auto water = Colour({1, 1, 1, 1}, false);
+    water->blend = BlendMode::Alpha;
+    water->depthFade = 1.0f;
+    Shape("Water", PrimitiveType::Plane, Vec3(0, 0.1f, 0), Vec3(1), water);
+    Frame();
+    Image flat;
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, flat));
+    EXPECT_GT(flat.GetPixel(270, 480).r, 0.97f);
+    cam->depthTextureMode = DepthTextureMode::Depth;
+    Frame();
+    Image faded;
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, faded));
+    EXPECT_NEAR(faded.GetPixel(270, 480).r, 0.1f, 0.03f);  // 0.1 of the way through a fade of 1
+}
+
+}  // namespace
+}  // namespace orrin::test
