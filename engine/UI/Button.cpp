@@ -31,14 +31,11 @@ void Button::OnPointerUp(PointerEventData&) { pressed_ = false; }
 
 void Button::OnPointerClick(PointerEventData&) { Press(); }
 
-void Button::ApplyTint() {
+void Button::ApplyTint(bool groupsAllow) {
     Graphic* g = targetGraphic.Get();
     if (!g) return;
-    const bool on = IsInteractable();
-    g->tint = !on ? disabledColor : pressed_ ? pressedColor : normalColor;
+    g->tint = !(interactable && groupsAllow) ? disabledColor : pressed_ ? pressedColor : normalColor;
 }
-
-void Button::OnLateUpdate() { ApplyTint(); }
 
 void Button::OnDisable() {
     pressed_ = false;

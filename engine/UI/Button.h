@@ -9,7 +9,8 @@ namespace orrin {
 // A clickable widget: a click while it is interactable (and every canvas group
 // above it allows interaction) raises onClick, scene-bound calls first, then
 // the listeners added at run time. Its target graphic (the graphic on its own
-// node unless the scene names one) is tinted by its state.
+// node unless the scene names one) is tinted by its state when the UI is
+// collected for drawing.
 class Button : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
 public:
     bool interactable = true;
@@ -29,14 +30,15 @@ public:
     void OnPointerClick(PointerEventData& e) override;
 
     void OnCreate() override;
-    void OnLateUpdate() override;
     void OnDisable() override;
+
+    // Tints the target graphic; `groupsAllow` is what the canvas groups above say.
+    void ApplyTint(bool groupsAllow);
 
     const char* TypeName() const override { return "Button"; }
     static void Describe(TypeBuilder<Button>& b);
 
 private:
-    void ApplyTint();
     bool pressed_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "Core/Node.h"
 #include "Input/InputSystem.h"
 #include "UI/Canvas.h"
+#include "UI/Button.h"
 #include "UI/CanvasGroup.h"
 #include "UI/EventHandlers.h"
 #include "UI/Graphic.h"
@@ -85,63 +86,161 @@ void EventSystem::Input(float) {
     for (size_t i = 0; i < events.size(); ++i) Route(events[i]);
 }
 
-EventSystem::State EventSystem::Enter(const Node* node, State s) {
-    for (const auto& c : node->Components()) {
-        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->Enabled()) {
-            if (g->ignoreParentGroups) {
-                s.alpha = Math::Clamp01(g->alpha);
-                s.blocks = g->blocksRaycasts;
-            } else {
-                s.alpha *= Math::Clamp01(g->alpha);
-                s.blocks = s.blocks && g->blocksRaycasts;
-            }
-        } else if (auto* m = dynamic_cast<const RectMask2D*>(c.get()); m && m->Enabled()) {
-            if (const RectTransform* r = RectTransform::Of(node)) {
-                const Rect area = r->WorldRect();
-                s.clip = s.clipped ? s.clip.Intersect(area) : area;
-                s.clipped = true;
-            }
+namespace {
+
+// Translation × rotation × scale, written out: most UI nodes neither turn nor scale.
+Mat4 LocalMatrix(const Node* n) {
+    const Quat& q = n->LocalRotation();
+    const Vec3& s = n->LocalScale();
+    Mat4 m(1.0f);
+    if (q.w != 1.0f) {
+        const glm::mat3 r = glm::mat3_cast(q);
+        for (int c = 0; c < 3; ++c) m[c] = Vec4(r[c] * s[c], 0.0f);
+    } else {
+        m[0][0] = s.x;
+        m[1][1] = s.y;
+        m[2][2] = s.z;
+    }
+    m[3] = Vec4(n->LocalPosition(), 1.0f);
+    return m;
+}
+
+// parent × local for a local matrix whose last row is (0, 0, 0, 1).
+Mat4 Compose(const Mat4& parent, const Mat4& local) {
+    Mat4 out;
+    for (int c = 0; c < 4; ++c)
+        out[c] = parent[0] * local[c][0] + parent[1] * local[c][1] + parent[2] * local[c][2] +
+                 (c == 3 ? parent[3] : Vec4(0.0f));
+    return out;
+}
+
+void Corners(const Mat4& world, const Rect& r, Vec3 out[4]) {
+    const Vec2 lo = r.Min(), hi = r.Max();
+    out[0] = Vec3(world * Vec4(lo.x, lo.y, 0, 1));
+    out[1] = Vec3(world * Vec4(lo.x, hi.y, 0, 1));
+    out[2] = Vec3(world * Vec4(hi.x, hi.y, 0, 1));
+    out[3] = Vec3(world * Vec4(hi.x, lo.y, 0, 1));
+}
+
+// The screen point in the node's plane (UI nodes lie flat on the screen).
+bool Inside(const Mat4& world, const Rect& r, Vec2 p) {
+    const float a = world[0][0], b = world[1][0], c = world[0][1], d = world[1][1];
+    const float det = a * d - b * c;
+    if (det == 0) return false;
+    const Vec2 q = p - Vec2(world[3][0], world[3][1]);
+    return r.Contains(Vec2((d * q.x - b * q.y) / det, (a * q.y - c * q.x) / det));
+}
+
+}  // namespace
+
+void EventSystem::Apply(const Component* c, const Node* node, State& s) {
+    if (auto* g = dynamic_cast<const CanvasGroup*>(c)) {
+        if (!g->Enabled()) return;
+        const float alpha = Math::Clamp01(g->alpha);
+        if (g->ignoreParentGroups) {
+            s.alpha = alpha;
+            s.blocks = g->blocksRaycasts;
+            s.interactable = g->interactable;
+        } else {
+            s.alpha *= alpha;
+            s.blocks = s.blocks && g->blocksRaycasts;
+            s.interactable = s.interactable && g->interactable;
         }
+    } else if (auto* m = dynamic_cast<const RectMask2D*>(c); m && m->Enabled() && s.hasRect) {
+        Vec3 q[4];
+        Corners(s.world, s.rect, q);
+        Rect area = Rect::MinMax(glm::min(glm::min(Vec2(q[0]), Vec2(q[1])), glm::min(Vec2(q[2]), Vec2(q[3]))),
+                                 glm::max(glm::max(Vec2(q[0]), Vec2(q[1])), glm::max(Vec2(q[2]), Vec2(q[3]))));
+        s.clip = s.clipped ? s.clip.Intersect(area) : area;
+        s.clipped = true;
+    }
+    (void)node;
+}
+
+EventSystem::State EventSystem::Enter(const Node* node, const State& parent) {
+    State s = parent;
+    const RectTransform* rt = RectTransform::Of(node);
+    if (rt) rt->ApplyPendingPosition();
+    s.world = Compose(parent.world, LocalMatrix(node));
+    s.hasRect = rt != nullptr;
+    s.rect = rt ? rt->RectWithin(parent.hasRect ? &parent.rect : nullptr) : Rect();
+    const RectTransform::Parts* parts = rt ? &rt->UIParts() : nullptr;
+    if (parts && parts->mixed) parts = nullptr;
+    s.parts = parts;
+    if (!parts) {
+        for (const auto& c : node->Components()) Apply(c.get(), node, s);
+    } else {
+        if (parts->group) Apply(parts->group, node, s);
+        if (parts->mask) Apply(parts->mask, node, s);
     }
     return s;
 }
 
-Graphic* EventSystem::RaycastNode(const Node* node, State s, Vec2 p) {
+EventSystem::State EventSystem::Root(const Canvas* canvas) {
+    State s;
+    const Node* n = canvas->GetNode();
+    // The walk multiplies in the canvas's own transform.
+    if (const Node* p = n->GetParent()) s.world = p->LocalToWorldMatrix();
+    if (const RectTransform* parentRect = RectTransform::Of(n->GetParent())) {
+        s.hasRect = true;
+        s.rect = parentRect->GetRect();
+    }
+    return s;
+}
+
+Graphic* EventSystem::RaycastNode(const Node* node, const State& parent, Vec2 p) {
     if (!node->ActiveInHierarchy()) return nullptr;
-    s = Enter(node, s);
+    const State s = Enter(node, parent);
     if (s.clipped && !s.clip.Contains(p)) return nullptr;  // nothing below a mask shows outside it
     const auto& children = node->Children();
     for (size_t i = children.size(); i-- > 0;)
         if (Graphic* g = RaycastNode(children[i].get(), s, p)) return g;
-    if (!s.blocks) return nullptr;
+    if (!s.blocks || !s.hasRect) return nullptr;
+    auto hit = [&](Graphic* g) { return g && g->raycastTarget && g->Enabled() && Inside(s.world, s.rect, p); };
+    if (const RectTransform::Parts* parts = s.parts) return hit(parts->graphic) ? parts->graphic : nullptr;
     const auto& comps = node->Components();
-    for (size_t i = comps.size(); i-- > 0;) {
-        auto* g = dynamic_cast<Graphic*>(comps[i].get());
-        if (g && g->raycastTarget && g->Enabled() && g->Contains(p)) return g;
-    }
+    for (size_t i = comps.size(); i-- > 0;)
+        if (auto* g = dynamic_cast<Graphic*>(comps[i].get()); hit(g)) return g;
     return nullptr;
 }
 
 Graphic* EventSystem::Raycast(Vec2 screen) {
     Canvas::SortedRootCanvases(canvases_);
     for (size_t i = canvases_.size(); i-- > 0;)
-        if (Graphic* g = RaycastNode(canvases_[i]->GetNode(), State{}, screen)) return g;
+        if (Graphic* g = RaycastNode(canvases_[i]->GetNode(), Root(canvases_[i]), screen)) return g;
     return nullptr;
 }
 
-void EventSystem::DrawNode(const Node* node, State s, std::vector<UIDrawItem>& out) {
+void EventSystem::DrawNode(const Node* node, const State& parent, std::vector<UIDrawItem>& out) {
     if (!node->ActiveInHierarchy()) return;
-    s = Enter(node, s);
-    for (const auto& c : node->Components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled())
-            out.push_back(UIDrawItem{g, g->RenderColor(s.alpha), s.clipped, s.clip});
+    const State s = Enter(node, parent);
+    auto tint = [&](Button* b) {
+        if (b && b->IsActiveAndEnabled()) b->ApplyTint(s.interactable);
+    };
+    auto draw = [&](Graphic* g) {
+        if (!g || !g->Enabled() || !s.hasRect) return;
+        UIDrawItem item;
+        item.graphic = g;
+        Corners(s.world, s.rect, item.corners);
+        item.color = g->RenderColor(s.alpha);
+        item.clipped = s.clipped;
+        item.clip = s.clip;
+        out.push_back(item);
+    };
+    if (const RectTransform::Parts* parts = s.parts) {
+        tint(parts->button);
+        draw(parts->graphic);
+    } else {
+        for (const auto& c : node->Components()) tint(dynamic_cast<Button*>(c.get()));
+        for (const auto& c : node->Components()) draw(dynamic_cast<Graphic*>(c.get()));
+    }
     for (const auto& child : node->Children()) DrawNode(child.get(), s, out);
 }
 
 void EventSystem::CollectDrawList(std::vector<UIDrawItem>& out) {
     out.clear();
     Canvas::SortedRootCanvases(canvases_);
-    for (Canvas* c : canvases_) DrawNode(c->GetNode(), State{}, out);
+    for (Canvas* c : canvases_) DrawNode(c->GetNode(), Root(c), out);
 }
 
 void EventSystem::Route(const PointerEvent& e) {

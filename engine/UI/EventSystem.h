@@ -5,6 +5,7 @@
 #include "Runtime/Engine.h"
 #include "UI/PointerEventData.h"
 #include "UI/Rect.h"
+#include "UI/RectTransform.h"
 
 namespace orrin {
 
@@ -17,6 +18,7 @@ struct PointerEvent;
 // screen rect it is clipped to.
 struct UIDrawItem {
     Graphic* graphic = nullptr;
+    Vec3 corners[4];  // the rect in screen pixels: lower-left, upper-left, upper-right, lower-right
     Color color;
     bool clipped = false;
     Rect clip;
@@ -46,20 +48,31 @@ public:
     Graphic* Raycast(Vec2 screen);
     // Every graphic to draw this frame, bottom first (canvases by sorting
     // order, then hierarchy order: later siblings on top). Reuses `out`.
+    // Buttons tint their graphics on the way.
     void CollectDrawList(std::vector<UIDrawItem>& out);
     // The pointer's state between events, or null before its first event.
     const PointerEventData* Pointer(int id) const;
 
 private:
+    // What flows down a UI tree: the groups' effect, the mask, and the
+    // parent's world transform and rect, so nothing is looked up twice.
     struct State {
         float alpha = 1;
         bool blocks = true;
+        bool interactable = true;
         bool clipped = false;
         Rect clip;
+        Mat4 world{1.0f};
+        bool hasRect = false;
+        Rect rect;
+        // The node's own UI parts; null when it has no rect or several of a kind.
+        const RectTransform::Parts* parts = nullptr;
     };
-    static State Enter(const Node* node, State s);
-    Graphic* RaycastNode(const Node* node, State s, Vec2 p);
-    void DrawNode(const Node* node, State s, std::vector<UIDrawItem>& out);
+    static State Enter(const Node* node, const State& parent);
+    static void Apply(const Component* c, const Node* node, State& s);
+    Graphic* RaycastNode(const Node* node, const State& parent, Vec2 p);
+    void DrawNode(const Node* node, const State& parent, std::vector<UIDrawItem>& out);
+    static State Root(const Canvas* canvas);
     PointerEventData& Data(int id);
 
     std::vector<Canvas*> canvases_;

@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "Core/Node.h"
+#include "UI/Button.h"
+#include "UI/CanvasGroup.h"
+#include "UI/Graphic.h"
+#include "UI/RectMask2D.h"
 
 namespace orrin {
 
@@ -44,11 +48,48 @@ RectTransform* RectTransform::ParentRect() const {
     return n ? Of(n->GetParent()) : nullptr;
 }
 
-Rect RectTransform::GetRect() const {
-    const RectTransform* parent = ParentRect();
-    const Vec2 parentSize = parent ? parent->GetRect().Size() : Vec2(0.0f);
+Rect RectTransform::RectWithin(const Rect* parent) const {
+    const Vec2 parentSize = parent ? parent->Size() : Vec2(0.0f);
     const Vec2 size = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
     return Rect(-pivot_ * size, size);
+}
+
+Rect RectTransform::GetRect() const {
+    const RectTransform* parent = ParentRect();
+    if (!parent) return RectWithin(nullptr);
+    const Rect pr = parent->GetRect();
+    return RectWithin(&pr);
+}
+
+const RectTransform::Parts& RectTransform::UIParts() const {
+    const Node* n = GetNode();
+    if (!n) return parts_;
+    bool stale = n->Components().size() != scannedComponents_;
+    // A part destroyed since the last look leaves a null reference behind.
+    const Object* cached[4] = {parts_.group, parts_.mask, parts_.graphic, parts_.button};
+    for (int i = 0; i < 4 && !stale; ++i) stale = cached[i] && !partRefs_[i];
+    if (!stale) return parts_;
+    parts_ = Parts{};
+    int counts[4] = {};
+    for (const auto& c : n->Components()) {
+        Component* comp = c.get();
+        if (auto* g = dynamic_cast<CanvasGroup*>(comp)) {
+            if (!counts[0]++) parts_.group = g;
+        } else if (auto* m = dynamic_cast<RectMask2D*>(comp)) {
+            if (!counts[1]++) parts_.mask = m;
+        } else if (auto* gr = dynamic_cast<Graphic*>(comp)) {
+            if (!counts[2]++) parts_.graphic = gr;
+        } else if (auto* b = dynamic_cast<Button*>(comp)) {
+            if (!counts[3]++) parts_.button = b;
+        }
+    }
+    parts_.mixed = counts[0] > 1 || counts[1] > 1 || counts[2] > 1 || counts[3] > 1;
+    partRefs_[0].Reset(parts_.group);
+    partRefs_[1].Reset(parts_.mask);
+    partRefs_[2].Reset(parts_.graphic);
+    partRefs_[3].Reset(parts_.button);
+    scannedComponents_ = n->Components().size();
+    return parts_;
 }
 
 Vec2 RectTransform::AnchorReference() const {

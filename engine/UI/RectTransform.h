@@ -6,6 +6,10 @@
 
 namespace orrin {
 
+class Button;
+class CanvasGroup;
+class Graphic;
+class RectMask2D;
 class RectTransform;
 
 namespace detail {
@@ -83,6 +87,20 @@ public:
     // Applies an anchored position from a scene file now that the parent is known.
     void ApplyPendingPosition() const;
 
+    // For walks over a UI tree that carry the parent's rect down: the rect
+    // GetRect would give under a parent of rect `parent` (null: no parent rect).
+    Rect RectWithin(const Rect* parent) const;
+    // The UI components on this node, looked up once and again only when the
+    // node's components change; `mixed` when it has more than one of a kind.
+    struct Parts {
+        CanvasGroup* group = nullptr;
+        RectMask2D* mask = nullptr;
+        Graphic* graphic = nullptr;
+        Button* button = nullptr;
+        bool mixed = false;
+    };
+    const Parts& UIParts() const;
+
 private:
     Vec2 AnchorReference() const;
     Vec2 LocalXY() const;
@@ -96,6 +114,10 @@ private:
     Vec2 anchorMin_{0.5f}, anchorMax_{0.5f}, pivot_{0.5f}, sizeDelta_{100.0f};
     mutable detail::PendingAnchoredPosition anchoredPosition_;
     Vec2 saved_{0.0f};
+
+    mutable Parts parts_;
+    mutable size_t scannedComponents_ = static_cast<size_t>(-1);
+    mutable Ref<Object> partRefs_[4];
 };
 
 // [x, y] from a file; written as null once applied (the node's position holds it).

@@ -20,10 +20,6 @@ protected:
         ASSERT_NE(movement, nullptr);
         movement->Enable();
     }
-    void TearDown() override {
-        // The asset is cached for the process; leave it as found.
-        if (movement) movement->Disable();
-    }
     Vec2 Read() const { return movement->ReadValue<Vec2>(); }
 
     std::shared_ptr<InputActionAsset> asset;

@@ -149,9 +149,6 @@ protected:
         ASSERT_NE(movement, nullptr);
         movement->Enable();
     }
-    void TearDown() override {
-        if (movement) movement->Disable();
-    }
     std::shared_ptr<InputActionAsset> asset;
     InputAction* movement = nullptr;
 };

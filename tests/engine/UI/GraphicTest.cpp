@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "UI/CanvasGroup.h"
+#include "UI/EventSystem.h"
 #include "UI/Text.h"
 #include "UITest.h"
 
@@ -131,22 +132,31 @@ TEST_F(GraphicTest, AlphaSettersForFadesAndTheColourTheRendererGets) {
     EXPECT_FLOAT_EQ(image->RenderColor(CanvasGroup::AlphaAt(image->GetNode())).a, 0.25f);
 }
 
-TEST_F(GraphicTest, ButtonTintsItsGraphicByState) {
+TEST_F(GraphicTest, ButtonTintsItsGraphicByStateInTheDrawList) {
     int clicks = 0;
     Button* button = MakeButton("Buy", canvas, {540, 960}, {200, 100}, &clicks);
     Image* image = button->GetNode()->GetComponent<Image>();
     image->color = Color{1, 0.5f, 0, 1};
-    Frame();
-    EXPECT_EQ(image->RenderColor(1), image->color);
+    std::vector<UIDrawItem> list;
+    auto drawn = [&] {
+        engine->GetSystem<EventSystem>().CollectDrawList(list);
+        return list.at(0).color;
+    };
+    EXPECT_EQ(drawn(), image->color);
     button->interactable = false;
-    Frame();
-    EXPECT_FLOAT_EQ(image->RenderColor(1).a, 0.5f);
+    EXPECT_FLOAT_EQ(drawn().a, 0.5f);
     EXPECT_EQ(image->color, (Color{1, 0.5f, 0, 1})) << "the game's colour stays";
     button->interactable = true;
+    button->GetNode()->AddComponent<CanvasGroup>()->interactable = false;
+    EXPECT_FLOAT_EQ(drawn().a, 0.5f) << "a group that forbids interaction greys its buttons";
+    button->GetNode()->GetComponent<CanvasGroup>()->interactable = true;
     input().PushPointer(0, 540, 960, true);
     Frame();
     EXPECT_TRUE(button->IsPressed());
-    EXPECT_FLOAT_EQ(image->RenderColor(1).r, 0.784f);
+    EXPECT_FLOAT_EQ(drawn().r, 0.784f);
+    const UIDrawItem& item = list.at(0);
+    EXPECT_EQ(Vec2(item.corners[0]), Vec2(440, 910));
+    EXPECT_EQ(Vec2(item.corners[2]), Vec2(640, 1010));
 }
 
 }  // namespace
