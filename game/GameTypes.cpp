@@ -1,8 +1,20 @@
 #include "GameTypes.h"
 
+#include "Animation/AnimationTypes.h"
+#include "Audio/AudioTypes.h"
 #include "Core/TypeRegistry.h"
 #include "Gameplay/WaterThrower/WaterTypes.h"
+#include "Input/InputTypes.h"
+#include "Kits/JoystickTypes.h"
+#include "Kits/KitsTypes.h"
 #include "Manager/ManagerTypes.h"
+#include "Navigation/NavigationTypes.h"
+#include "Particles/ParticlesTypes.h"
+#include "Physics/PhysicsTypes.h"
+#include "Render/RenderTypes.h"
+#include "Tween/TweenTypes.h"
+#include "UI/GlobalCoin/GlobalCoinTypes.h"
+#include "UI/UITypes.h"
 
 void RegisterAllTypes(orrin::TypeRegistry& registry) {
     // Registering twice (several engines in one test program) is harmless
@@ -10,7 +22,20 @@ void RegisterAllTypes(orrin::TypeRegistry& registry) {
     static bool done = false;
     if (done) return;
     done = true;
-    (void)registry;
-    RegisterWaterTypes(registry);
+    using namespace orrin;
+    RegisterPhysicsTypes(registry);
+    RegisterNavigationTypes(registry);
+    RegisterAnimationTypes(registry);
+    RegisterParticlesTypes(registry);
+    RegisterAudioTypes(registry);
+    RegisterTweenTypes(registry);
+    RegisterInputTypes(registry);
+    RegisterUITypes(registry);
+    RegisterRenderTypes(registry);
+    RegisterKitsTypes(registry);
+    RegisterJoystickTypes(registry);
+
     RegisterManagerTypes(registry);
+    RegisterWaterTypes(registry);
+    RegisterGlobalCoinTypes(registry);
 }

@@ -17,6 +17,11 @@ public:
     static const std::string& DataPath();
     static void SetDataPath(std::string path);
 
+    // The application's package identifier, as the store issued it (set from
+    // the store settings at start-up; empty until then).
+    static const std::string& Identifier() { return identifier_; }
+    static void SetIdentifier(std::string id) { identifier_ = std::move(id); }
+
     static int TargetFrameRate() { return targetFrameRate_; }
     static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
@@ -47,6 +52,7 @@ public:
     static void ResetForTests();
 
 private:
+    static inline std::string identifier_;
     static inline int targetFrameRate_ = -1;
     static inline std::atomic<bool> quitRequested_ = false;
     static inline bool quitting_ = false;

@@ -1,0 +1,65 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "Core/Component.h"
+#include "Core/TypeRegistry.h"
+#include "Gameplay/Scripts/GameState.h"
+#include "Gameplay/WaterThrower/ITarget.h"
+#include "Scene/SceneFile.h"
+
+class Level;
+class Player;
+
+// The controller of one level: warm-up, play, end. It lives in the gameplay
+// scene, which is reloaded after every attempt, so each attempt starts from
+// scratch with the profile's (possibly advanced) level number.
+class Gameplay : public orrin::Behaviour {
+public:
+    static inline Gameplay* Instance = nullptr;
+
+    orrin::Ref<orrin::Node> resultPanel;
+    std::vector<std::shared_ptr<orrin::NodeTemplate>> levels;
+    orrin::Ref<Player> player;
+    orrin::Ref<orrin::Node> giveUpButton;
+    orrin::Ref<orrin::Node> privacyPanel;
+    orrin::Ref<orrin::Behaviour> sdk;  // the store bridge; the level loop never reads it
+    orrin::Ref<orrin::Node> uiParent;
+    GameState State = GameState::None;
+    orrin::Ref<Level> level;
+    std::vector<kestrel::ITarget*> targets;
+    bool IsWin = false;
+
+    bool IsPlaying() const { return State == GameState::Play; }
+
+    void Init();
+    void Play();
+    void End();
+    void OnFireStop(kestrel::ITarget& _target);
+    void NextLevel();
+    void Replay();
+    void ChangeState(GameState _state);
+    // The back key: the store's exit dialog.
+    void OnAppExit();
+
+    void OnCreate() override;
+    void OnUpdate() override;
+    void OnDestroy() override;
+
+    const char* TypeName() const override { return "Gameplay"; }
+    static void Describe(orrin::TypeBuilder<Gameplay>& b) {
+        b.Field("resultPanel", &Gameplay::resultPanel);
+        b.Field("levels", &Gameplay::levels);
+        b.Field("player", &Gameplay::player);
+        b.Field("giveUpButton", &Gameplay::giveUpButton);
+        b.Field("privacyPanel", &Gameplay::privacyPanel);
+        b.Field("uiParent", &Gameplay::uiParent);
+        b.Method("Play", &Gameplay::Play);
+        b.Method("End", &Gameplay::End);
+        b.Method("NextLevel", &Gameplay::NextLevel);
+        b.Method("Replay", &Gameplay::Replay);
+    }
+
+private:
+    int fireStopListener_ = 0;
+};

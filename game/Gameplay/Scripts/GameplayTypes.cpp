@@ -1,0 +1,20 @@
+#include "Gameplay/Scripts/GameplayTypes.h"
+
+#include "Core/TypeRegistry.h"
+#include "Gameplay/Scripts/Gameplay.h"
+#include "Gameplay/Scripts/JoystickControl.h"
+#include "Gameplay/Scripts/Level.h"
+#include "Gameplay/Scripts/Player.h"
+#include "Gameplay/Scripts/PlayerController.h"
+#include "Gameplay/Scripts/ResultUI.h"
+#include "Gameplay/Scripts/Tube.h"
+
+void RegisterGameplayTypes(orrin::TypeRegistry& registry) {
+    registry.Register<Gameplay>("Gameplay");
+    registry.Register<Level>("Level");
+    registry.Register<ResultUI>("ResultUI");
+    registry.Register<Player>("Player");
+    registry.Register<PlayerController>("PlayerController");
+    registry.Register<JoystickControl>("JoystickControl");
+    registry.Register<Tube>("Tube");
+}
