@@ -3,6 +3,7 @@
 #include "Animation/AnimationTypes.h"
 #include "Audio/AudioTypes.h"
 #include "Core/TypeRegistry.h"
+#include "ExtrudeMeshAlongBezierTool/Scripts/ExtrudeTypes.h"
 #include "Gameplay/WaterThrower/WaterTypes.h"
 #include "Input/InputTypes.h"
 #include "Kits/JoystickTypes.h"
@@ -38,4 +39,5 @@ void RegisterAllTypes(orrin::TypeRegistry& registry) {
     RegisterManagerTypes(registry);
     RegisterWaterTypes(registry);
     RegisterGlobalCoinTypes(registry);
+    RegisterExtrudeTypes(registry);
 }
