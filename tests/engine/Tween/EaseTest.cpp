@@ -34,6 +34,11 @@ struct EaseCase {
     float expected;
 };
 
+void PrintTo(const EaseCase& c, std::ostream* os) {
+    for (const EaseName& n : kEaseNames)
+        if (n.ease == c.ease) *os << n.name << "(" << c.t << ")";
+}
+
 class EaseValues : public ::testing::TestWithParam<EaseCase> {};
 
 TEST_P(EaseValues, MatchTheClassicCurves) {

@@ -257,16 +257,15 @@ TEST_F(TweensTest, ATweenOnADestroyedTargetEndsWithNoCall) {
         const int updatesBefore = updates;
         if (c.destroyDuringUpdate) {
             struct Destroyer : Behaviour {
-                Node* a;
-                Node* b;
+                Ref<Node> a, b;
                 void OnUpdate() override {
-                    Destroy(a);
-                    Destroy(b);
+                    if (a) Destroy(a.Get());
+                    if (b) Destroy(b.Get());
                 }
             };
             auto* d = MakeNode("Destroyer")->AddComponent<Destroyer>();
-            d->a = dot;
-            d->b = controller->GetNode();
+            d->a.Reset(dot);
+            d->b.Reset(controller->GetNode());
         } else {
             Destroy(dot);
             Destroy(controller->GetNode());
