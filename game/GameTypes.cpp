@@ -4,6 +4,7 @@
 #include "Audio/AudioTypes.h"
 #include "Core/TypeRegistry.h"
 #include "ExtrudeMeshAlongBezierTool/Scripts/ExtrudeTypes.h"
+#include "Gameplay/Scripts/GameplayTypes.h"
 #include "Gameplay/WaterThrower/WaterTypes.h"
 #include "Input/InputTypes.h"
 #include "Kits/JoystickTypes.h"
@@ -39,5 +40,6 @@ void RegisterAllTypes(orrin::TypeRegistry& registry) {
     RegisterManagerTypes(registry);
     RegisterWaterTypes(registry);
     RegisterGlobalCoinTypes(registry);
+    RegisterGameplayTypes(registry);
     RegisterExtrudeTypes(registry);
 }

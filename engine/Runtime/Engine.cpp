@@ -20,8 +20,11 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
-    // Components leave their systems while they are destroyed, so the
-    // systems go after the nodes.
+    // Servers with threads of their own stop before the scene they talk to
+    // goes; components then leave their systems while they are destroyed,
+    // so the systems themselves go after the nodes.
+    if (!quit_)
+        for (size_t i = 0; i < ordered_.size(); ++i) ordered_[i]->Shutdown();
     world_->DestroyEverything();
     ordered_.clear();
     systems_.clear();

@@ -1,0 +1,141 @@
+#include "Gameplay/Scripts/Gameplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Core/Application.h"
+#include "Core/Log.h"
+#include "Core/Node.h"
+#include "Gameplay/Scripts/Level.h"
+#include "Gameplay/Scripts/Player.h"
+#include "Gameplay/Scripts/PlayerController.h"
+#include "Gameplay/WaterThrower/Fire.h"
+#include "Input/InputSystem.h"
+#include "Manager/EventManager.h"
+#include "Manager/GameManager.h"
+#include "Manager/Profile.h"
+#include "Manager/SceneManager/SceneMaster.h"
+#include "Manager/SoundManager.h"
+#include "Render/Camera.h"
+#include "Storage/Prefs.h"
+#include "Tween/Tweens.h"
+
+using namespace orrin;
+
+void Gameplay::OnCreate() {
+    Instance = this;
+    // Every fire reports here when it goes out.
+    fireStopListener_ = kestrel::Fire::OnFireStop().AddListener([this](kestrel::ITarget& t) { OnFireStop(t); }, this);
+    if (!GameManager::Initialized())
+        if (auto* sm = SceneMaster::Instance()) sm->OpenScene(SceneID::Main);
+    Init();
+    if (Camera* cam = Camera::Main()) cam->fieldOfView = 80;
+}
+
+void Gameplay::OnDestroy() {
+    kestrel::Fire::OnFireStop().RemoveListeners(this);
+    if (Instance == this) Instance = nullptr;
+}
+
+void Gameplay::Init() {
+    level = GetNode()->GetComponentInChildren<Level>(false);
+    if (!level) {
+        if (levels.empty()) {
+            Log::Error("Gameplay: the level list is empty; nothing to play", this);
+        } else {
+            Profile* profile = Profile::Instance();
+            // A broken profile could hold 0 or less; level numbers start at 1.
+            const int32_t number = std::max<int32_t>(1, profile ? profile->LevelNumber() : 1);
+            const int32_t index = (number - 1) % static_cast<int32_t>(levels.size());
+            const auto& tmpl = levels[static_cast<size_t>(index)];
+            if (!tmpl) {
+                Log::Error("Gameplay: level template " + std::to_string(index) + " could not be loaded", this);
+            } else if (Node* made = Instantiate(*tmpl, GetNode())) {
+                level = made->GetComponent<Level>();
+                if (!level) Log::Warning("Gameplay: level template " + tmpl->Path() + " has no Level", this);
+            }
+        }
+    }
+    targets = GetNode()->GetComponentsInChildren<kestrel::ITarget>(false);
+    ChangeState(GameState::WarmUp);
+}
+
+void Gameplay::Play() {
+    ChangeState(GameState::Play);
+    Log::Info(Application::Identifier(), this);
+}
+
+void Gameplay::End() {
+    ChangeState(GameState::End);
+    if (!privacyPanel) {
+        privacyPanel = World::Get().FindNode("PrivacyPanel");
+        if (!privacyPanel) Log::Error("PrivacyPanel 未找到！", this);
+    }
+    if (Prefs::GetInt("AgreedToPrivacy", 0) == 1 && privacyPanel) privacyPanel->SetActive(false);
+}
+
+void Gameplay::OnFireStop(kestrel::ITarget&) {
+    for (kestrel::ITarget* t : targets)
+        if (!t->EmptyFire()) return;
+    IsWin = true;
+    End();
+}
+
+void Gameplay::NextLevel() {
+    if (Profile* p = Profile::Instance()) p->SetLevelNumber(p->LevelNumber() + 1);
+    if (auto* sm = SceneMaster::Instance()) sm->ReloadScene(SceneID::Gameplay);
+}
+
+void Gameplay::Replay() {
+    if (auto* sm = SceneMaster::Instance()) sm->ReloadScene(SceneID::Gameplay);
+}
+
+void Gameplay::ChangeState(GameState _state) {
+    if (_state == State) return;
+    switch (_state) {
+    case GameState::End: {
+        if (auto* bus = EventManager::Instance()) bus->PostNotification(GameEvent::OnLevelEnd, this);
+        Player::Earned = static_cast<int32_t>(std::floor(Player::ThrowWaterAmount * 10.0f));
+        if (player && player->GetPlayerController()) player->GetPlayerController()->Active = false;
+        Profile* profile = Profile::Instance();
+        if (profile) profile->SetCoins(profile->Coins() + Player::Earned);
+        const char* sound = "lose";
+        if (IsWin) {
+            if (profile) profile->SetLevelNumber(profile->LevelNumber() + 1);
+            sound = "win";
+        }
+        if (auto* sfx = SoundManager::Instance()) sfx->PlaySFX(sound, 1.0f);
+        if (level) level->SaveLevelState();
+        if (auto* sm = SceneMaster::Instance()) sm->ReloadScene(SceneID::Gameplay);
+        State = GameState::End;
+        break;
+    }
+    case GameState::Play: {
+        if (State == GameState::End) return;
+        if (player) player->Play();
+        Ref<Node> button = giveUpButton;
+        Tweens::DelayedCall(5.0f, [button] {
+            if (Node* b = button.Get()) b->SetActive(true);
+        }).SetTarget(this);
+        if (auto* bus = EventManager::Instance()) bus->PostNotification(GameEvent::OnLevelStart, this);
+        State = GameState::Play;
+        break;
+    }
+    case GameState::WarmUp:
+        if (State == GameState::End) return;
+        if (auto* bus = EventManager::Instance()) bus->PostNotification(GameEvent::OnLevelWarmup, this);
+        if (resultPanel) resultPanel->SetActive(false);
+        State = GameState::WarmUp;
+        break;
+    default: State = _state; break;
+    }
+}
+
+void Gameplay::OnUpdate() {
+    if (InputSystem* input = InputSystem::Current(); input && input->BackPressedThisFrame()) OnAppExit();
+}
+
+void Gameplay::OnAppExit() {
+    // Without the store's exit dialog the back key simply leaves the game.
+    Application::Quit();
+}
