@@ -36,6 +36,14 @@ public:
         return loaded;
     }
 
+    // Puts an asset made in code under a resource path, as if it had been
+    // loaded from there (tests, content generated at run time).
+    template <class T>
+    static void Add(const std::string& path, std::shared_ptr<T> asset) {
+        std::lock_guard lock(mutex_);
+        cache_[Key{std::type_index(typeid(T)), path}] = std::move(asset);
+    }
+
     // The full file path of `path` + one of `extensions` (".json", ".wav", …)
     // that exists under the data folder, or nothing. Paths that climb out of
     // the data folder ("..") are refused.

@@ -1,0 +1,158 @@
+#include <algorithm>
+
+#include "LevelFlowFixture.h"
+#include "Manager/EventManager.h"
+#include "Manager/GameManager.h"
+
+namespace orrin::test {
+namespace {
+
+enum class Outcome { Win, OutOfWater, GiveUp };
+
+struct OutcomeCase {
+    const char* name;
+    Outcome outcome;
+    float water;
+    int32_t coins;      // paid
+    int32_t levelAfter; // from level 3
+    const char* sound;
+};
+
+const OutcomeCase kOutcomes[] = {
+    {"Win", Outcome::Win, 4.27f, 42, 4, "Sounds/win"},
+    {"OutOfWater", Outcome::OutOfWater, 17.99f, 179, 3, "Sounds/lose"},
+    {"GiveUp", Outcome::GiveUp, 0.0f, 0, 3, "Sounds/lose"},
+};
+
+class LevelOutcome : public LevelFlowTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(LevelOutcome, PaysTheWaterAdvancesOnAWinAndReloads) {
+    const OutcomeCase& c = GetParam();
+    Launch(3);
+    ASSERT_NE(G(), nullptr);
+    Profile::Instance()->SetCoins(100);
+    G()->Play();
+    Player::ThrowWaterAmount = c.water;
+    Ref<Gameplay> first = G();
+    switch (c.outcome) {
+    case Outcome::Win:
+        for (FakeFire* f : Fires()) f->out = true;
+        G()->OnFireStop(*Fires()[0]);
+        break;
+    case Outcome::OutOfWater:
+        Player::OutOfWater = true;
+        G()->End();
+        break;
+    case Outcome::GiveUp: G()->End(); break;
+    }
+    EXPECT_EQ(first->State, GameState::End);
+    EXPECT_EQ(first->IsWin, c.outcome == Outcome::Win);
+    EXPECT_EQ(Player::Earned, c.coins);
+    EXPECT_EQ(Profile::Instance()->Coins(), 100 + c.coins);
+    EXPECT_EQ(Profile::Instance()->LevelNumber(), c.levelAfter);
+    const auto sounds = SoundsPlayed();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), c.sound), sounds.end());
+    Frames(4);
+    EXPECT_FALSE(first);  // the reload replaced the controller
+    ASSERT_NE(G(), nullptr);
+    EXPECT_EQ(G()->State, GameState::WarmUp);
+    EXPECT_EQ(G()->level->GetNode()->GetName(), "L" + std::to_string(c.levelAfter - 1) + "(Clone)");
+    // The level's running totals start again with the new player.
+    EXPECT_EQ(Player::ThrowWaterAmount, 0.0f);
+    EXPECT_EQ(Player::OutOfWater, c.outcome == Outcome::OutOfWater);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LevelOutcome, ::testing::ValuesIn(kOutcomes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelFlowTest, LevelEndListenersSeeTheBalanceBeforeThePayout) {
+    struct Watcher : Behaviour {
+        int32_t coins = -1, earned = -1;
+        void OnEnd(GameEvent, Component*, const std::any&) {
+            coins = Profile::Instance()->Coins();
+            earned = Player::Earned;
+        }
+    };
+    Launch();
+    Profile::Instance()->SetCoins(7);
+    auto* w = MakeNode("W")->AddComponent<Watcher>();
+    EventManager::Instance()->AddListener(GameEvent::OnLevelEnd, OnEvent(w, &Watcher::OnEnd));
+    Player::Earned = 5;  // left from the last level
+    Player::ThrowWaterAmount = 2.0f;
+    G()->End();
+    EXPECT_EQ(w->coins, 7);
+    EXPECT_EQ(w->earned, 5);
+    EXPECT_EQ(Profile::Instance()->Coins(), 27);
+}
+
+TEST_F(LevelFlowTest, LevelNumbersWrapOverTheTemplateList) {
+    const std::pair<int32_t, const char*> rows[] = {{1, "L0(Clone)"}, {10, "L9(Clone)"}, {11, "L0(Clone)"},
+                                                    {25, "L4(Clone)"}, {0, "L0(Clone)"}};
+    bool first = true;
+    for (auto [number, name] : rows) {
+        Profile::Instance()->SetLevelNumber(number);
+        if (first) engine->Scenes().Load("Gameplay");
+        else G()->Replay();
+        first = false;
+        Frames(4);
+        ASSERT_NE(G(), nullptr);
+        ASSERT_TRUE(G()->level);
+        EXPECT_EQ(G()->level->GetNode()->GetName(), name) << "level " << number;
+        EXPECT_EQ(G()->targets.size(), 2u);
+    }
+}
+
+TEST_F(LevelFlowTest, TheMainSceneIsOpenedOnlyOnTheFirstAttempt) {
+    Launch();
+    Frames(3);
+    EXPECT_EQ(Count("Main"), 1);
+    EXPECT_TRUE(GameManager::Initialized());
+    for (int i = 0; i < 3; ++i) {
+        G()->End();
+        Frames(5);
+    }
+    EXPECT_EQ(Count("Gameplay"), 4);
+    EXPECT_EQ(Count("Main"), 1);
+}
+
+TEST_F(LevelFlowTest, GiveUpAppearsFiveSecondsIntoPlayAndNotAfterAnEarlyWin) {
+    Launch();
+    G()->Play();
+    Node* button = world().ActiveScene()->FindRoot("GiveUp");
+    ASSERT_NE(button, nullptr);
+    RunFor(4.9f);
+    EXPECT_FALSE(button->ActiveSelf());
+    RunFor(0.2f);
+    EXPECT_TRUE(button->ActiveSelf());
+
+    G()->End();
+    Frames(5);
+    G()->Play();
+    RunFor(2.0f);
+    for (FakeFire* f : Fires()) f->out = true;
+    G()->OnFireStop(*Fires()[0]);
+    RunFor(4.0f);  // the pending reveal of the finished attempt runs into nothing
+    ASSERT_NE(G(), nullptr);
+    Node* fresh = world().ActiveScene()->FindRoot("GiveUp");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->ActiveSelf());
+    for (const LogEntry& e : log.Entries())  // nothing failed but the missing privacy panel
+        if (e.level == LogLevel::Error) EXPECT_EQ(e.text, "PrivacyPanel 未找到！");
+}
+
+TEST_F(LevelFlowTest, EndIsFinalAndAWinNeedsEveryFireOut) {
+    Launch();
+    G()->Play();
+    Fires()[0]->out = true;
+    G()->OnFireStop(*Fires()[0]);
+    EXPECT_EQ(G()->State, GameState::Play);
+    G()->End();
+    const int32_t coins = Profile::Instance()->Coins();
+    G()->Play();
+    G()->End();
+    EXPECT_EQ(G()->State, GameState::End);
+    EXPECT_EQ(Profile::Instance()->Coins(), coins);  // no second payout
+}
+
+}  // namespace
+}  // namespace orrin::test
