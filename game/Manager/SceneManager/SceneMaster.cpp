@@ -38,8 +38,9 @@ void SceneMaster::OnUpdate() {
             scenes.Load(name, orrin::LoadSceneMode::Additive);
             break;
         case SceneActionType::Close:
-            for (orrin::Scene* loaded : scenes.LoadedScenes())
-                if (loaded->Name() == name) scenes.UnloadAsync(name);
+            // A scene opened by last frame's request counts as loaded, so an
+            // open and a close asked for together still unload it.
+            for (int n = ScenesNamedAfterPendingLoads(name); n > 0; --n) scenes.UnloadAsync(name);
             break;
         case SceneActionType::Reload:
             // Single mode drops every scene and every object not kept across
@@ -47,6 +48,23 @@ void SceneMaster::OnUpdate() {
             scenes.Load(name, orrin::LoadSceneMode::Single);
             break;
     }
+    lastIssued_ = cachedAction;
+    lastIssuedFrame_ = orrin::Time::frameCount;
+}
+
+int SceneMaster::ScenesNamedAfterPendingLoads(const std::string& name) const {
+    int count = 0;
+    for (orrin::Scene* loaded : orrin::Engine::Get().Scenes().LoadedScenes())
+        if (loaded->Name() == name) ++count;
+    // Requests of a frame take effect at the next frame's load point.
+    if (lastIssuedFrame_ != orrin::Time::frameCount - 1) return count;
+    const bool same = name == SceneIDName(lastIssued_.sceneID);
+    switch (lastIssued_.type) {
+        case SceneActionType::Open: return same ? count + 1 : count;
+        case SceneActionType::Reload: return same ? 1 : 0;
+        case SceneActionType::Close: return same ? 0 : count;
+    }
+    return count;
 }
 
 void SceneMaster::ShowLoading(float time, bool useShield) {

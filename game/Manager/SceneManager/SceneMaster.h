@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <deque>
+#include <string>
 
 #include "Core/Object.h"
 #include "Core/TypeRegistry.h"
@@ -32,4 +34,12 @@ public:
 
     const char* TypeName() const override { return "SceneMaster"; }
     static void Describe(orrin::TypeBuilder<SceneMaster>&);
+
+private:
+    // How many scenes of this name there will be once the request made last
+    // frame, which the engine applies at this frame's load point, is done.
+    int ScenesNamedAfterPendingLoads(const std::string& name) const;
+
+    SceneAction lastIssued_;
+    int64_t lastIssuedFrame_ = -2;
 };
