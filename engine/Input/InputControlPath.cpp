@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <unordered_map>
-#include <vector>
 
 namespace orrin {
 

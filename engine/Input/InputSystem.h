@@ -25,7 +25,7 @@ struct PointerEvent {
 // The window driver (and tests, headless) inject what happened since the last
 // frame with PushKey / PushPointer / SetGamepadStick; the input stage of the
 // next frame applies it in order and latches the per-frame state (pressed and
-// released this frame), which then holds for the whole frame.
+// released this frame), which then holds for the whole frame. Main thread only.
 class InputSystem : public EngineSystem {
 public:
     InputSystem();

@@ -32,6 +32,8 @@ void Button::OnPointerUp(PointerEventData&) { pressed_ = false; }
 void Button::OnPointerClick(PointerEventData&) { Press(); }
 
 void Button::ApplyTint(bool groupsAllow) {
+    // A button added in code before its image finds the image here.
+    if (!targetGraphic) targetGraphic = GetNode()->GetComponent<Graphic>();
     Graphic* g = targetGraphic.Get();
     if (!g) return;
     g->tint = !(interactable && groupsAllow) ? disabledColor : pressed_ ? pressedColor : normalColor;

@@ -2,8 +2,8 @@
 
 #include "Core/Node.h"
 #include "Input/InputSystem.h"
-#include "UI/Canvas.h"
 #include "UI/Button.h"
+#include "UI/Canvas.h"
 #include "UI/CanvasGroup.h"
 #include "UI/EventHandlers.h"
 #include "UI/Graphic.h"
@@ -133,7 +133,7 @@ bool Inside(const Mat4& world, const Rect& r, Vec2 p) {
 
 }  // namespace
 
-void EventSystem::Apply(const Component* c, const Node* node, State& s) {
+void EventSystem::Apply(const Component* c, State& s) {
     if (auto* g = dynamic_cast<const CanvasGroup*>(c)) {
         if (!g->Enabled()) return;
         const float alpha = Math::Clamp01(g->alpha);
@@ -154,7 +154,6 @@ void EventSystem::Apply(const Component* c, const Node* node, State& s) {
         s.clip = s.clipped ? s.clip.Intersect(area) : area;
         s.clipped = true;
     }
-    (void)node;
 }
 
 EventSystem::State EventSystem::Enter(const Node* node, const State& parent) {
@@ -168,10 +167,10 @@ EventSystem::State EventSystem::Enter(const Node* node, const State& parent) {
     if (parts && parts->mixed) parts = nullptr;
     s.parts = parts;
     if (!parts) {
-        for (const auto& c : node->Components()) Apply(c.get(), node, s);
+        for (const auto& c : node->Components()) Apply(c.get(), s);
     } else {
-        if (parts->group) Apply(parts->group, node, s);
-        if (parts->mask) Apply(parts->mask, node, s);
+        if (parts->group) Apply(parts->group, s);
+        if (parts->mask) Apply(parts->mask, s);
     }
     return s;
 }

@@ -69,7 +69,7 @@ private:
         const RectTransform::Parts* parts = nullptr;
     };
     static State Enter(const Node* node, const State& parent);
-    static void Apply(const Component* c, const Node* node, State& s);
+    static void Apply(const Component* c, State& s);
     Graphic* RaycastNode(const Node* node, const State& parent, Vec2 p);
     void DrawNode(const Node* node, const State& parent, std::vector<UIDrawItem>& out);
     static State Root(const Canvas* canvas);
