@@ -81,7 +81,8 @@ Vec2 ScrollRect::NormalizedPosition() const {
 
 void ScrollRect::SetNormalizedPosition(float value, int axis) {
     RectTransform* c = content.Get();
-    if (!c || axis < 0 || axis > 1) return;
+    // A position computed from a division by zero would lose the content for good.
+    if (!c || axis < 0 || axis > 1 || !std::isfinite(value)) return;
     Rect view, bounds;
     Bounds(view, bounds);
     const float hidden = bounds.Size()[axis] - view.Size()[axis];

@@ -40,7 +40,8 @@ public:
     Vec2 NormalizedPosition() const;
     float HorizontalNormalizedPosition() const { return NormalizedPosition().x; }
     float VerticalNormalizedPosition() const { return NormalizedPosition().y; }
-    // Moving the content this way stops its movement along that axis.
+    // Moving the content this way stops its movement along that axis; a value
+    // that is not a finite number is ignored.
     void SetHorizontalNormalizedPosition(float value) { SetNormalizedPosition(value, 0); }
     void SetVerticalNormalizedPosition(float value) { SetNormalizedPosition(value, 1); }
     void SetNormalizedPosition(float value, int axis);

@@ -49,6 +49,9 @@ TEST_F(ScrollRectTest, NormalizedPositionFollowsTheContent) {
     scroll->SetHorizontalNormalizedPosition(0.75f);
     EXPECT_NEAR(content->AnchoredPosition().x, -1500, 1e-3f);
     EXPECT_EQ(scroll->Velocity(), Vec2(0, 0)) << "placing the view stops its movement";
+    // Snapping over a single page divides by zero; the view must stay where it is.
+    scroll->SetHorizontalNormalizedPosition(std::nanf(""));
+    EXPECT_NEAR(content->AnchoredPosition().x, -1500, 1e-3f);
 }
 
 TEST_F(ScrollRectTest, ContentNoWiderThanTheViewSitsAtItsStart) {
