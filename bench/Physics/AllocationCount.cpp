@@ -15,11 +15,17 @@ void* Counted(size_t n) {
     ++g_allocations;
     return std::malloc(n ? n : 1);
 }
-void* CountedRecast(size_t n, rcAllocHint) { return Counted(n); }
-void* CountedDetour(size_t n, dtAllocHint) { return Counted(n); }
+void* CountedRecast(size_t n, rcAllocHint) {
+    return Counted(n);
+}
+void* CountedDetour(size_t n, dtAllocHint) {
+    return Counted(n);
+}
 }  // namespace
 
-long AllocationCount() { return g_allocations.load(); }
+long AllocationCount() {
+    return g_allocations.load();
+}
 
 void CountLibraryAllocations() {
     btAlignedAllocSetCustom(Counted, std::free);
@@ -32,5 +38,9 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}

@@ -124,7 +124,8 @@ struct Level {
         rope->attachment = player;
         rope->restLength = 30;
         hose->AddComponent<RopeCursor>();
-        for (int i = 0; i < 60; ++i) probes.push_back({Random::Range(-28.0f, 28.0f), 1, Random::Range(-28.0f, 28.0f)});
+        for (int i = 0; i < 60; ++i)
+            probes.push_back({Random::Range(-28.0f, 28.0f), 1, Random::Range(-28.0f, 28.0f)});
     }
 };
 

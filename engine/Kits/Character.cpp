@@ -52,7 +52,9 @@ void Character::OnUpdate() {
     UpdateRotation(dt);
 }
 
-void Character::SetMovementDirection(const Vec3& direction) { movementDirection_ = Math::ClampMagnitude(direction, 1.0f); }
+void Character::SetMovementDirection(const Vec3& direction) {
+    movementDirection_ = Math::ClampMagnitude(direction, 1.0f);
+}
 
 Vec2 Character::GetMovementInput() const {
     return movementInputAction_ ? movementInputAction_->ReadValue<Vec2>() : Vec2(0.0f);
@@ -71,11 +73,19 @@ void Character::SetMovementMode(MovementMode mode, int customMode) {
     if (mode == MovementMode::Walking) velocity_.y = 0;
 }
 
-Vec3 Character::GetPosition() const { return GetNode()->Position(); }
-Vec3 Character::GetUpVector() const { return GetNode()->Up(); }
-Vec3 Character::GetForwardVector() const { return GetNode()->Forward(); }
+Vec3 Character::GetPosition() const {
+    return GetNode()->Position();
+}
+Vec3 Character::GetUpVector() const {
+    return GetNode()->Up();
+}
+Vec3 Character::GetForwardVector() const {
+    return GetNode()->Forward();
+}
 
-Animator* Character::GetAnimator() const { return GetNode()->GetComponentInChildren<Animator>(); }
+Animator* Character::GetAnimator() const {
+    return GetNode()->GetComponentInChildren<Animator>();
+}
 
 RootMotionController* Character::GetRootMotionController() const {
     return GetNode()->GetComponentInChildren<RootMotionController>();
@@ -103,14 +113,16 @@ void Character::RotateTowards(const Vec3& direction, float deltaTime) {
     const Vec3 flat = Math::Normalize(Math::ProjectOnPlane(direction, up));
     if (flat == Vec3(0.0f)) return;
     Node* n = GetNode();
-    n->SetRotation(Math::RotateTowards(n->Rotation(), Math::LookRotation(flat, up), rotationRate * deltaTime));
+    n->SetRotation(
+        Math::RotateTowards(n->Rotation(), Math::LookRotation(flat, up), rotationRate * deltaTime));
 }
 
 void Character::UpdateRotation(float deltaTime) {
     if (IsDisabled()) return;
     switch (rotationMode) {
         case RotationMode::OrientToMovement:
-            if (glm::dot(movementDirection_, movementDirection_) > 1e-8f) RotateTowards(movementDirection_, deltaTime);
+            if (glm::dot(movementDirection_, movementDirection_) > 1e-8f)
+                RotateTowards(movementDirection_, deltaTime);
             break;
         case RotationMode::OrientToCameraViewDirection:
             if (cameraTransform) RotateTowards(cameraTransform->Forward(), deltaTime);
@@ -150,8 +162,9 @@ void Character::WalkOnGround(float dt) {
         // Feet at the node's origin; look for ground from a little above them.
         RaycastHit hit;
         const float reach = 0.5f + std::max(kGroundSnap, -velocity_.y * dt);
-        const bool ground = Physics::Raycast(p + kUp * 0.5f, -kUp, hit, reach + 0.5f, groundMask, false) &&
-                            hit.distance <= 0.5f + (movementMode_ == MovementMode::Walking ? kGroundSnap : reach);
+        const bool ground =
+            Physics::Raycast(p + kUp * 0.5f, -kUp, hit, reach + 0.5f, groundMask, false) &&
+            hit.distance <= 0.5f + (movementMode_ == MovementMode::Walking ? kGroundSnap : reach);
         if (ground && (movementMode_ == MovementMode::Walking || velocity_.y <= 0)) {
             p.y = hit.point.y;
             if (movementMode_ == MovementMode::Falling) SetMovementMode(MovementMode::Walking);
@@ -171,7 +184,8 @@ void Character::Move(float deltaTime) {
         ApplyRootMotion();
         return;
     }
-    if (movementMode_ == MovementMode::Walking || movementMode_ == MovementMode::Falling) WalkOnGround(deltaTime);
+    if (movementMode_ == MovementMode::Walking || movementMode_ == MovementMode::Falling)
+        WalkOnGround(deltaTime);
 }
 
 void Character::Describe(TypeBuilder<Character>& b) {

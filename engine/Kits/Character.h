@@ -49,7 +49,7 @@ public:
     float gravityScale = 1.0f;
     // Layers the character stands on while walking; with none it never falls.
     LayerMask groundMask{0};
-    std::string inputActions;  // resource path of the input-actions asset
+    std::string inputActions;   // resource path of the input-actions asset
     Ref<Node> cameraTransform;  // movement input is taken relative to its view when set
     bool useRootMotion = false;
 

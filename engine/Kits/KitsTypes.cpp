@@ -10,11 +10,11 @@
 namespace orrin {
 
 void RegisterKitsTypes(TypeRegistry& registry) {
-    registry.RegisterEnum<RotationMode>("RotationMode",
-                                        {{"None", int(RotationMode::None)},
-                                         {"OrientToMovement", int(RotationMode::OrientToMovement)},
-                                         {"OrientToCameraViewDirection", int(RotationMode::OrientToCameraViewDirection)},
-                                         {"Custom", int(RotationMode::Custom)}});
+    registry.RegisterEnum<RotationMode>(
+        "RotationMode", {{"None", int(RotationMode::None)},
+                         {"OrientToMovement", int(RotationMode::OrientToMovement)},
+                         {"OrientToCameraViewDirection", int(RotationMode::OrientToCameraViewDirection)},
+                         {"Custom", int(RotationMode::Custom)}});
     registry.RegisterEnum<MovementMode>("MovementMode", {{"None", int(MovementMode::None)},
                                                          {"Walking", int(MovementMode::Walking)},
                                                          {"Falling", int(MovementMode::Falling)},

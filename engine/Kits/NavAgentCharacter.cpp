@@ -14,7 +14,9 @@ void NavAgentCharacter::OnSetup() {
     agent_ = agent;
 }
 
-bool NavAgentCharacter::IsPathFollowing() const { return agent_ && agent_->HasPath(); }
+bool NavAgentCharacter::IsPathFollowing() const {
+    return agent_ && agent_->HasPath();
+}
 
 void NavAgentCharacter::MoveToLocation(const Vec3& location) {
     if (NavAgent* agent = agent_.Get()) agent->SetDestination(location);
@@ -25,9 +27,13 @@ void NavAgentCharacter::StopMovement() {
     SetMovementDirection(Vec3(0.0f));
 }
 
-bool NavAgentCharacter::IsOnGround() const { return agent_ ? agent_->IsOnNavMesh() : Character::IsOnGround(); }
+bool NavAgentCharacter::IsOnGround() const {
+    return agent_ ? agent_->IsOnNavMesh() : Character::IsOnGround();
+}
 
-Vec3 NavAgentCharacter::GetVelocity() const { return agent_ ? agent_->Velocity() : velocity_; }
+Vec3 NavAgentCharacter::GetVelocity() const {
+    return agent_ ? agent_->Velocity() : velocity_;
+}
 
 void NavAgentCharacter::Move(float deltaTime) {
     NavAgent* agent = agent_.Get();

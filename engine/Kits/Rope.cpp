@@ -29,7 +29,8 @@ bool Rope::Ends(Vec3& from, Vec3& to) {
     if (!anchor || !attachment) {
         if (!warned_) {
             warned_ = true;
-            Log::Warning("Rope on '" + NodeName() + "': needs an anchor and an attachment; it stays idle", this);
+            Log::Warning("Rope on '" + NodeName() + "': needs an anchor and an attachment; it stays idle",
+                         this);
         }
         return false;
     }
@@ -53,7 +54,8 @@ float Rope::Stretch() const {
 
 void Rope::SetRestLength(float length, float mu) {
     if (!std::isfinite(length) || length < 0) {
-        Log::Warning("Rope on '" + NodeName() + "': rest length " + std::to_string(length) + " refused", this);
+        Log::Warning("Rope on '" + NodeName() + "': rest length " + std::to_string(length) + " refused",
+                     this);
         return;
     }
     restLength = length;

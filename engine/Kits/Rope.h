@@ -19,15 +19,15 @@ public:
     Ref<Node> anchor;
     Ref<Node> attachment;
     float restLength = 10.0f;
-    float segmentLength = 0.5f;    // spacing of the simulated points
-    float radius = 0.08f;          // of the tube drawn along the points
-    float groundHeight = 0.0f;     // the rope never sinks below this plus its radius
+    float segmentLength = 0.5f;  // spacing of the simulated points
+    float radius = 0.08f;        // of the tube drawn along the points
+    float groundHeight = 0.0f;   // the rope never sinks below this plus its radius
     float gravityScale = 1.0f;
     int iterations = 12;
-    float damping = 0.98f;         // share of its motion a point keeps per step
-    float leashStiffness = 200.0f; // pull per unit of stretch, per second squared
-    float leashDamping = 28.0f;    // against the speed away from the anchor, per second
-    float maxStretch = 1.0f;       // beyond rest length + this, moving away is stopped dead
+    float damping = 0.98f;          // share of its motion a point keeps per step
+    float leashStiffness = 200.0f;  // pull per unit of stretch, per second squared
+    float leashDamping = 28.0f;     // against the speed away from the anchor, per second
+    float maxStretch = 1.0f;        // beyond rest length + this, moving away is stopped dead
 
     const char* TypeName() const override { return "Rope"; }
     float RestLength() const { return restLength; }

@@ -6,7 +6,9 @@
 
 namespace orrin {
 
-Rope* RopeCursor::GetRope() const { return GetNode() ? GetNode()->GetComponent<Rope>() : nullptr; }
+Rope* RopeCursor::GetRope() const {
+    return GetNode() ? GetNode()->GetComponent<Rope>() : nullptr;
+}
 
 void RopeCursor::ChangeLength(float newLength) {
     Rope* rope = GetRope();
@@ -17,6 +19,8 @@ void RopeCursor::ChangeLength(float newLength) {
     rope->SetRestLength(newLength, cursorMu);
 }
 
-void RopeCursor::Describe(TypeBuilder<RopeCursor>& b) { b.Field("cursorMu", &RopeCursor::cursorMu); }
+void RopeCursor::Describe(TypeBuilder<RopeCursor>& b) {
+    b.Field("cursorMu", &RopeCursor::cursorMu);
+}
 
 }  // namespace orrin

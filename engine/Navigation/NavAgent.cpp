@@ -21,7 +21,9 @@ void NavAgent::OnDisable() {
     if (system_) system_->RemoveAgent(this);
 }
 
-bool NavAgent::SetDestination(const Vec3& target) { return system_ && system_->SetDestination(this, target); }
+bool NavAgent::SetDestination(const Vec3& target) {
+    return system_ && system_->SetDestination(this, target);
+}
 
 void NavAgent::ResetPath() {
     if (system_) system_->ResetPath(this);
@@ -31,15 +33,25 @@ void NavAgent::SetVelocity(const Vec3& velocity) {
     if (system_) system_->SetVelocity(this, velocity);
 }
 
-Vec3 NavAgent::Velocity() const { return system_ ? system_->Velocity(this) : Vec3(0.0f); }
+Vec3 NavAgent::Velocity() const {
+    return system_ ? system_->Velocity(this) : Vec3(0.0f);
+}
 
-bool NavAgent::IsOnNavMesh() const { return system_ && system_->IsOnNavMesh(this); }
+bool NavAgent::IsOnNavMesh() const {
+    return system_ && system_->IsOnNavMesh(this);
+}
 
-bool NavAgent::PathPending() const { return system_ && system_->PathPending(this); }
+bool NavAgent::PathPending() const {
+    return system_ && system_->PathPending(this);
+}
 
-float NavAgent::RemainingDistance() const { return system_ ? system_->RemainingDistance(this) : 0.0f; }
+float NavAgent::RemainingDistance() const {
+    return system_ ? system_->RemainingDistance(this) : 0.0f;
+}
 
-bool NavAgent::Warp(const Vec3& position) { return system_ && system_->Warp(this, position); }
+bool NavAgent::Warp(const Vec3& position) {
+    return system_ && system_->Warp(this, position);
+}
 
 void NavAgent::Describe(TypeBuilder<NavAgent>& b) {
     b.Field("speed", &NavAgent::speed)

@@ -9,7 +9,9 @@
 
 namespace orrin {
 
-NavMeshData::~NavMeshData() { dtFreeNavMesh(mesh); }
+NavMeshData::~NavMeshData() {
+    dtFreeNavMesh(mesh);
+}
 
 namespace {
 
@@ -50,8 +52,9 @@ uint64_t NavMeshKey(const std::vector<Vec3>& vertices, const std::vector<int32_t
     return Fnv(h, &settings, sizeof settings);
 }
 
-std::shared_ptr<NavMeshData> BakeNavMesh(const std::vector<Vec3>& vertices, const std::vector<int32_t>& indices,
-                                         const NavMeshSettings& s, std::string& why) {
+std::shared_ptr<NavMeshData> BakeNavMesh(const std::vector<Vec3>& vertices,
+                                         const std::vector<int32_t>& indices, const NavMeshSettings& s,
+                                         std::string& why) {
     const int nverts = static_cast<int>(vertices.size());
     const int ntris = static_cast<int>(indices.size() / 3);
     if (nverts == 0 || ntris == 0) {
@@ -88,7 +91,8 @@ std::shared_ptr<NavMeshData> BakeNavMesh(const std::vector<Vec3>& vertices, cons
 
     BakeScratch b;
     b.solid = rcAllocHeightfield();
-    if (!b.solid || !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    if (!b.solid ||
+        !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         why = "out of memory";
         return nullptr;
     }
@@ -106,7 +110,8 @@ std::shared_ptr<NavMeshData> BakeNavMesh(const std::vector<Vec3>& vertices, cons
     b.compact = rcAllocCompactHeightfield();
     if (!b.compact ||
         !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.compact) ||
-        !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.compact) || !rcBuildDistanceField(&ctx, *b.compact) ||
+        !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.compact) ||
+        !rcBuildDistanceField(&ctx, *b.compact) ||
         !rcBuildRegions(&ctx, *b.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         why = "building regions failed";
         return nullptr;
@@ -126,8 +131,7 @@ std::shared_ptr<NavMeshData> BakeNavMesh(const std::vector<Vec3>& vertices, cons
         why = "nothing walkable in it";
         return nullptr;
     }
-    for (int i = 0; i < b.poly->npolys; ++i)
-        b.poly->flags[i] = b.poly->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+    for (int i = 0; i < b.poly->npolys; ++i) b.poly->flags[i] = b.poly->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
 
     // Recast rounds the top of every walkable span up to the next cell, so the
     // mesh floats one cell height above the floor; lower it back.

@@ -23,8 +23,9 @@ struct NavMeshData {
 };
 
 // Bakes world-space triangles; null and a reason when nothing walkable comes out.
-std::shared_ptr<NavMeshData> BakeNavMesh(const std::vector<Vec3>& vertices, const std::vector<int32_t>& indices,
-                                         const NavMeshSettings& settings, std::string& why);
+std::shared_ptr<NavMeshData> BakeNavMesh(const std::vector<Vec3>& vertices,
+                                         const std::vector<int32_t>& indices, const NavMeshSettings& settings,
+                                         std::string& why);
 
 // Identifies a bake input: the same geometry and settings give the same key.
 uint64_t NavMeshKey(const std::vector<Vec3>& vertices, const std::vector<int32_t>& indices,

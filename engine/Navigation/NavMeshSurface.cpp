@@ -58,7 +58,9 @@ void NavMeshSurface::OnDisable() {
     if (system_) system_->RemoveSurface(this);
 }
 
-bool NavMeshSurface::HasMesh() const { return system_ && system_->SurfaceHasMesh(this); }
+bool NavMeshSurface::HasMesh() const {
+    return system_ && system_->SurfaceHasMesh(this);
+}
 
 void NavMeshSurface::Rebuild() {
     if (system_) system_->RebakeSurface(this);

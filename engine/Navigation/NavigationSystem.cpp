@@ -37,7 +37,9 @@ const float kPlacementExtents[3] = {1.0f, 2.0f, 1.0f};
 // How far from the mesh a destination may lie.
 const float kTargetExtents[3] = {2.0f, 4.0f, 2.0f};
 
-std::string Where(const Vec3& p) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", p.x, p.y, p.z); }
+std::string Where(const Vec3& p) {
+    return fmt::format("({:.2f}, {:.2f}, {:.2f})", p.x, p.y, p.z);
+}
 
 // A collider that counts as level geometry: switched on, solid and not moved by a body.
 bool IsStaticGeometry(const Collider* c) {
@@ -193,7 +195,8 @@ struct NavigationImpl {
         if (!ref) {
             if (!a->warnedOffMesh_) {
                 a->warnedOffMesh_ = true;
-                Log::Warning("NavAgent on '" + a->NodeName() + "': not on the navigation mesh at " + Where(feet), a);
+                Log::Warning(
+                    "NavAgent on '" + a->NodeName() + "': not on the navigation mesh at " + Where(feet), a);
             }
             return;
         }
@@ -248,7 +251,8 @@ struct NavigationImpl {
         dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex_);
         const Vec3 from(ag->npos[0], ag->npos[1], ag->npos[2]);
         if (Pending(a)) return glm::distance(from, a->destination_);
-        const int n = ag->corridor.findCorners(corners, cornerFlags, cornerPolys, kMaxCorners, query, &filter);
+        const int n =
+            ag->corridor.findCorners(corners, cornerFlags, cornerPolys, kMaxCorners, query, &filter);
         float total = 0;
         Vec3 prev = from;
         for (int i = 0; i < n; ++i) {
@@ -294,7 +298,8 @@ struct NavigationImpl {
                 if (left <= kArrival) {
                     Stop(a);
                 } else if (p.maxAcceleration > 0) {
-                    const float wanted = std::min(p.maxSpeed, std::max(std::sqrt(2 * p.maxAcceleration * left), kMinBrakingSpeed));
+                    const float wanted = std::min(
+                        p.maxSpeed, std::max(std::sqrt(2 * p.maxAcceleration * left), kMinBrakingSpeed));
                     // The crowd slows agents down by itself within two radii of
                     // the end of the path; make up for it so the braking above
                     // is what the agent does.
@@ -303,7 +308,8 @@ struct NavigationImpl {
                     p.maxSpeed = wanted / crowdScale;
                 }
             }
-            if (braking || ParamsChanged(a) || crowd->getAgent(a->crowdIndex_)->params.maxSpeed != p.maxSpeed) {
+            if (braking || ParamsChanged(a) ||
+                crowd->getAgent(a->crowdIndex_)->params.maxSpeed != p.maxSpeed) {
                 crowd->updateAgentParameters(a->crowdIndex_, &p);
                 RememberParams(a);
             }
@@ -315,11 +321,13 @@ struct NavigationImpl {
             const dtCrowdAgent* ag = crowd->getAgent(a->crowdIndex_);
             WriteNode(a, ag->npos);
             if (a->hasPath_ && ag->targetState == DT_CROWDAGENT_TARGET_FAILED) a->hasPath_ = false;
-            if (a->hasPath_ && !Pending(a) && Remaining(a) - std::max(a->stoppingDistance, 0.0f) <= kArrival) Stop(a);
+            if (a->hasPath_ && !Pending(a) && Remaining(a) - std::max(a->stoppingDistance, 0.0f) <= kArrival)
+                Stop(a);
             const Vec3 flat(ag->vel[0], 0, ag->vel[2]);
             if (a->updateRotation && glm::dot(flat, flat) > 0.01f) {
                 Node* n = a->GetNode();
-                n->SetRotation(Math::RotateTowards(n->Rotation(), Math::LookRotation(flat), a->angularSpeed * dt));
+                n->SetRotation(
+                    Math::RotateTowards(n->Rotation(), Math::LookRotation(flat), a->angularSpeed * dt));
             }
         }
     }
@@ -338,7 +346,9 @@ NavigationSystem::~NavigationSystem() {
     for (auto& s : impl_->surfaces) s.surface->system_ = nullptr;
 }
 
-void NavigationSystem::Update(float dt, float) { impl_->Step(dt); }
+void NavigationSystem::Update(float dt, float) {
+    impl_->Step(dt);
+}
 
 bool NavigationSystem::SamplePosition(const Vec3& position, float maxDistance, Vec3& onMesh) {
     impl_->Process();
@@ -359,8 +369,12 @@ bool NavigationSystem::HasMesh() {
     return impl_->active != nullptr;
 }
 
-int NavigationSystem::BakeCount() const { return impl_->bakes; }
-int NavigationSystem::CachedMeshCount() const { return static_cast<int>(impl_->cache.size()); }
+int NavigationSystem::BakeCount() const {
+    return impl_->bakes;
+}
+int NavigationSystem::CachedMeshCount() const {
+    return static_cast<int>(impl_->cache.size());
+}
 int NavigationSystem::PolygonCount() {
     impl_->Process();
     return impl_->active ? impl_->active->polygonCount : 0;
@@ -415,8 +429,8 @@ bool NavigationSystem::SetDestination(NavAgent* a, const Vec3& target) {
     impl_->Process();
     impl_->Place(a);
     if (a->crowdIndex_ < 0) {
-        Log::Warning("NavAgent on '" + a->NodeName() + "': not on the navigation mesh; destination " + Where(target) +
-                         " ignored",
+        Log::Warning("NavAgent on '" + a->NodeName() + "': not on the navigation mesh; destination " +
+                         Where(target) + " ignored",
                      a);
         return false;
     }
@@ -449,9 +463,13 @@ bool NavigationSystem::IsOnNavMesh(const NavAgent* a) {
            impl_->crowd->getAgent(a->crowdIndex_)->state == DT_CROWDAGENT_STATE_WALKING;
 }
 
-bool NavigationSystem::PathPending(const NavAgent* a) const { return impl_->Pending(a); }
+bool NavigationSystem::PathPending(const NavAgent* a) const {
+    return impl_->Pending(a);
+}
 
-float NavigationSystem::RemainingDistance(const NavAgent* a) const { return impl_->Remaining(a); }
+float NavigationSystem::RemainingDistance(const NavAgent* a) const {
+    return impl_->Remaining(a);
+}
 
 bool NavigationSystem::Warp(NavAgent* a, const Vec3& position) {
     impl_->Process();

@@ -24,8 +24,8 @@ void BoxCollider::SetSize(const Vec3& size) {
 
 bool BoxCollider::Validate(const Vec3& scale, std::string& why) const {
     if (!Positive(size_)) {
-        why = "size (" + std::to_string(size_.x) + ", " + std::to_string(size_.y) + ", " + std::to_string(size_.z) +
-              ") is not positive and finite";
+        why = "size (" + std::to_string(size_.x) + ", " + std::to_string(size_.y) + ", " +
+              std::to_string(size_.z) + ") is not positive and finite";
         return false;
     }
     if (!Positive(size_ * scale)) {

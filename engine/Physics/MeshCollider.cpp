@@ -49,7 +49,8 @@ std::unique_ptr<ColliderShape> MeshCollider::BuildShape(const Vec3&) const {
     s->meshIndices.assign(triangles_.begin(), triangles_.end());
     s->meshData = std::make_unique<btTriangleIndexVertexArray>(
         static_cast<int>(s->meshIndices.size() / 3), s->meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
-        static_cast<int>(s->meshVertices.size()), &s->meshVertices[0][0], static_cast<int>(sizeof(btVector3)));
+        static_cast<int>(s->meshVertices.size()), &s->meshVertices[0][0],
+        static_cast<int>(sizeof(btVector3)));
     s->shape = std::make_unique<btBvhTriangleMeshShape>(s->meshData.get(), true);
     return s;
 }
@@ -61,7 +62,9 @@ void MeshCollider::AppendTriangles(std::vector<Vec3>& vertices, std::vector<int3
 }
 
 void MeshCollider::Describe(TypeBuilder<MeshCollider>& b) {
-    b.Base<Collider>().Field("vertices", &MeshCollider::vertices_).Field("triangles", &MeshCollider::triangles_);
+    b.Base<Collider>()
+        .Field("vertices", &MeshCollider::vertices_)
+        .Field("triangles", &MeshCollider::triangles_);
 }
 
 }  // namespace orrin

@@ -17,14 +17,14 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
     return w && w->Raycast(origin, direction, hit, maxDistance, layerMask, hitTriggers);
 }
 
-bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                         LayerMask layerMask, bool hitTriggers) {
+bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                         float maxDistance, LayerMask layerMask, bool hitTriggers) {
     PhysicsWorld* w = CurrentWorld();
     return w && w->SphereCast(origin, radius, direction, hit, maxDistance, layerMask, hitTriggers);
 }
 
-int Physics::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& results, LayerMask layerMask,
-                           bool hitTriggers) {
+int Physics::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& results,
+                           LayerMask layerMask, bool hitTriggers) {
     PhysicsWorld* w = CurrentWorld();
     if (!w) {
         results.clear();

@@ -15,8 +15,9 @@ public:
     static constexpr float kInfinity = 1e30f;
     static constexpr int32_t kAllLayers = -1;
 
-    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
-                        LayerMask layerMask = LayerMask{kAllLayers}, bool hitTriggers = true);
+    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                        float maxDistance = kInfinity, LayerMask layerMask = LayerMask{kAllLayers},
+                        bool hitTriggers = true);
     static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                            float maxDistance = kInfinity, LayerMask layerMask = LayerMask{kAllLayers},
                            bool hitTriggers = true);
@@ -24,7 +25,8 @@ public:
     static int OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& results,
                              LayerMask layerMask = LayerMask{kAllLayers}, bool hitTriggers = true);
     static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
-                                                LayerMask layerMask = LayerMask{kAllLayers}, bool hitTriggers = true);
+                                                LayerMask layerMask = LayerMask{kAllLayers},
+                                                bool hitTriggers = true);
 
     static Vec3 Gravity();
     static void SetGravity(const Vec3& gravity);

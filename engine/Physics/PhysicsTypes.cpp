@@ -14,9 +14,9 @@ void RegisterPhysicsTypes(TypeRegistry& registry) {
                                                    {"Acceleration", int(ForceMode::Acceleration)},
                                                    {"Impulse", int(ForceMode::Impulse)},
                                                    {"VelocityChange", int(ForceMode::VelocityChange)}});
-    registry.RegisterEnum<CapsuleCollider::Axis>(
-        "CapsuleAxis", {{"X", int(CapsuleCollider::Axis::X)}, {"Y", int(CapsuleCollider::Axis::Y)},
-                        {"Z", int(CapsuleCollider::Axis::Z)}});
+    registry.RegisterEnum<CapsuleCollider::Axis>("CapsuleAxis", {{"X", int(CapsuleCollider::Axis::X)},
+                                                                 {"Y", int(CapsuleCollider::Axis::Y)},
+                                                                 {"Z", int(CapsuleCollider::Axis::Z)}});
     registry.Register<Rigidbody>("Rigidbody");
     registry.Register<BoxCollider>("BoxCollider");
     registry.Register<SphereCollider>("SphereCollider");

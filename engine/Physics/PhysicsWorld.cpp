@@ -25,7 +25,8 @@ constexpr int kGroupKinematic = 1 << 2;
 constexpr int kGroupMovingTrigger = 1 << 3;
 constexpr int kGroupStaticTrigger = 1 << 4;
 
-constexpr int kMaskDynamic = kGroupDynamic | kGroupStatic | kGroupKinematic | kGroupMovingTrigger | kGroupStaticTrigger;
+constexpr int kMaskDynamic =
+    kGroupDynamic | kGroupStatic | kGroupKinematic | kGroupMovingTrigger | kGroupStaticTrigger;
 constexpr int kMaskKinematic = kGroupDynamic | kGroupMovingTrigger | kGroupStaticTrigger;
 constexpr int kMaskStatic = kGroupDynamic | kGroupMovingTrigger;
 constexpr int kMaskMovingTrigger = kMaskDynamic;
@@ -43,7 +44,9 @@ bool Accepts(const Collider* c, int32_t mask, bool triggers) {
     return c && LayerIn(c, mask) && (triggers || !c->IsTrigger());
 }
 
-PhysicsBody* BodyOf(const btCollisionObject* o) { return o ? static_cast<PhysicsBody*>(o->getUserPointer()) : nullptr; }
+PhysicsBody* BodyOf(const btCollisionObject* o) {
+    return o ? static_cast<PhysicsBody*>(o->getUserPointer()) : nullptr;
+}
 
 // Cheap pre-test: could any collider of this object pass the filter?
 bool MayMatch(const btBroadphaseProxy* proxy, int32_t mask, bool triggers) {
@@ -70,13 +73,15 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         const PhysicsBody* b = BodyOf(r.m_collisionObject);
-        Collider* c = b ? b->ColliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1) : nullptr;
+        Collider* c =
+            b ? b->ColliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1) : nullptr;
         if (!Accepts(c, mask, triggers)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         collider = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 };
@@ -92,13 +97,15 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction >= m_closestHitFraction && collider) return m_closestHitFraction;
         const PhysicsBody* b = BodyOf(r.m_hitCollisionObject);
-        Collider* c = b ? b->ColliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1) : nullptr;
+        Collider* c =
+            b ? b->ColliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1) : nullptr;
         if (!Accepts(c, mask, triggers)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         collider = c;
         point = r.m_hitPointLocal;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 };
@@ -106,7 +113,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 // Records whether the narrow phase found the two shapes touching.
 struct TouchResult : btManifoldResult {
     bool touching = false;
-    TouchResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {}
+    TouchResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
+        : btManifoldResult(a, b) {}
     void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
         if (depth <= 0) touching = true;
     }
@@ -258,7 +266,7 @@ struct PhysicsWorldImpl {
         } else {
             const float m = rb->Mass();
             btVector3 inertia(m, m, m);
-            if (!b->colliders.empty()) b->compound->calculateLocalInertia(m, inertia);
+            if (!b->colliders.empty()) body->getCollisionShape()->calculateLocalInertia(m, inertia);
             body->setMassProps(m, inertia);
         }
         body->updateInertiaTensor();
@@ -272,10 +280,21 @@ struct PhysicsWorldImpl {
         int flags = body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
         if (rb->IsKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body->setCollisionFlags(flags);
-        body->setCollisionShape(b->colliders.empty() ? static_cast<btCollisionShape*>(&placeholder)
-                                                     : b->compound.get());
+        btCollisionShape* shape = &placeholder;
+        b->offset.setIdentity();
+        if (b->colliders.size() == 1) {
+            shape = b->compound->getChildShape(0);
+            b->offset = b->compound->getChildTransform(0);
+        } else if (b->colliders.size() > 1) {
+            shape = b->compound.get();
+        }
+        body->setCollisionShape(shape);
+        const btTransform pose = ToBt(b->node->Position(), b->node->Rotation()) * b->offset;
+        body->setWorldTransform(pose);
+        body->setInterpolationWorldTransform(pose);
         UpdateMass(b);
-        body->setAngularFactor(btVector3(rb->FreezeRotationX() ? 0.0f : 1.0f, rb->FreezeRotationY() ? 0.0f : 1.0f,
+        body->setAngularFactor(btVector3(rb->FreezeRotationX() ? 0.0f : 1.0f,
+                                         rb->FreezeRotationY() ? 0.0f : 1.0f,
                                          rb->FreezeRotationZ() ? 0.0f : 1.0f));
         int bodyFlags = body->getFlags();
         if (rb->UseGravity())
@@ -322,8 +341,6 @@ struct PhysicsWorldImpl {
         body->setDamping(0, 0);
         const Vec3 p = b->node->Position();
         const Quat q = b->node->Rotation();
-        body->setWorldTransform(ToBt(p, q));
-        body->setInterpolationWorldTransform(body->getWorldTransform());
         b->syncedPosition = p;
         b->syncedRotation = q;
         rb->body_ = b.get();
@@ -475,9 +492,9 @@ struct PhysicsWorldImpl {
                 const Quat q = b->node->Rotation();
                 if (b->rigidbody->IsKinematic()) {
                     // Bullet derives the kinematic velocity from the last two poses.
-                    body->setWorldTransform(ToBt(p, q));
+                    body->setWorldTransform(ToBt(p, q) * b->offset);
                 } else if (!SamePose(p, q, b->syncedPosition, b->syncedRotation)) {
-                    body->setWorldTransform(ToBt(p, q));
+                    body->setWorldTransform(ToBt(p, q) * b->offset);
                     body->setInterpolationWorldTransform(body->getWorldTransform());
                 }
                 b->syncedPosition = p;
@@ -508,8 +525,9 @@ struct PhysicsWorldImpl {
             const float len2 = v.length2();
             if (len2 > cap * cap && len2 > 0) v *= cap / std::sqrt(len2);
             body->setLinearVelocity(v);
-            if (rb->AngularDrag() > 0) body->setAngularVelocity(body->getAngularVelocity() / (1.0f + dt * rb->AngularDrag()));
-            const btTransform& t = body->getWorldTransform();
+            if (rb->AngularDrag() > 0)
+                body->setAngularVelocity(body->getAngularVelocity() / (1.0f + dt * rb->AngularDrag()));
+            const btTransform t = body->getWorldTransform() * b->offset.inverse();
             const Vec3 p = FromBt(t.getOrigin());
             const Quat q = glm::normalize(FromBt(t.getRotation()));
             b->node->SetPosition(p);
@@ -575,7 +593,8 @@ struct PhysicsWorldImpl {
     bool SphereTouches(const btCollisionObjectWrapper& sphere, const btCollisionShape* shape,
                        const btCollisionObject* object, const btTransform& transform) {
         btCollisionObjectWrapper other(nullptr, shape, object, transform, -1, -1);
-        btCollisionAlgorithm* algo = dispatcher.findAlgorithm(&sphere, &other, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        btCollisionAlgorithm* algo =
+            dispatcher.findAlgorithm(&sphere, &other, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
         if (!algo) return false;
         TouchResult result(&sphere, &other);
         algo->processCollision(&sphere, &other, world.getDispatchInfo(), &result);
@@ -585,7 +604,9 @@ struct PhysicsWorldImpl {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>()) { impl_->owner = this; }
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>()) {
+    impl_->owner = this;
+}
 
 PhysicsWorld::~PhysicsWorld() {
     // Components may outlive the world (an engine torn down in an unusual
@@ -617,13 +638,16 @@ void PhysicsWorld::FixedStep(float fixedDt) {
     w.Flush();
 }
 
-Vec3 PhysicsWorld::Gravity() const { return impl_->gravity; }
+Vec3 PhysicsWorld::Gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
     impl_->gravity = gravity;
     impl_->world.setGravity(ToBt(gravity));
     for (auto& b : impl_->bodies)
-        if (b->kind == PhysicsBody::Kind::Dynamic && b->rigidbody->UseGravity()) b->Body()->setGravity(ToBt(gravity));
+        if (b->kind == PhysicsBody::Kind::Dynamic && b->rigidbody->UseGravity())
+            b->Body()->setGravity(ToBt(gravity));
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
@@ -666,8 +690,8 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     return true;
 }
 
-int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& results, LayerMask mask,
-                                bool hitTriggers) {
+int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& results,
+                                LayerMask mask, bool hitTriggers) {
     PhysicsWorldImpl& w = *impl_;
     results.clear();
     w.Flush();
@@ -696,7 +720,7 @@ int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Co
                 if (std::find(out->begin(), out->end(), c) != out->end()) continue;
                 btTransform t = object->getWorldTransform();
                 const btCollisionShape* shape = object->getCollisionShape();
-                if (b->kind == PhysicsBody::Kind::Dynamic) {
+                if (b->UsesCompound()) {
                     t = t * b->compound->getChildTransform(static_cast<int>(i));
                     shape = b->compound->getChildShape(static_cast<int>(i));
                 }
@@ -774,8 +798,12 @@ void PhysicsWorld::RebuildRigidbody(Rigidbody* rb) {
     impl_->PendBody(rb);
 }
 
-int PhysicsWorld::ObjectCount() const { return impl_->world.getNumCollisionObjects(); }
+int PhysicsWorld::ObjectCount() const {
+    return impl_->world.getNumCollisionObjects();
+}
 
-int64_t PhysicsWorld::StepCount() const { return impl_->steps; }
+int64_t PhysicsWorld::StepCount() const {
+    return impl_->steps;
+}
 
 }  // namespace orrin

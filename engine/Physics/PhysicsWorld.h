@@ -32,13 +32,13 @@ public:
     void SetGravity(const Vec3& gravity);
 
     // Queries see triggers unless told not to. `direction` need not be unit length.
-    bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, LayerMask mask,
-                 bool hitTriggers = true);
+    bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                 LayerMask mask, bool hitTriggers = true);
     // The first collider a sphere of `radius` touches moving from `origin`
     // along `direction`. A collider that already touches the sphere at the
     // origin is hit at distance 0.
-    bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                    LayerMask mask, bool hitTriggers = true);
+    bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                    float maxDistance, LayerMask mask, bool hitTriggers = true);
     // Every collider touching the sphere, each once (a body with two colliders
     // inside gives two entries). Clears `results` first, keeps its capacity.
     int OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& results, LayerMask mask,

@@ -4,6 +4,8 @@
 
 namespace orrin {
 
-Node* RaycastHit::node() const { return collider ? collider->GetNode() : nullptr; }
+Node* RaycastHit::node() const {
+    return collider ? collider->GetNode() : nullptr;
+}
 
 }  // namespace orrin

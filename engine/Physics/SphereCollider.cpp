@@ -10,7 +10,9 @@
 namespace orrin {
 
 namespace {
-float MaxScale(const Vec3& s) { return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
+float MaxScale(const Vec3& s) {
+    return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
 }  // namespace
 
 void SphereCollider::SetRadius(float radius) {

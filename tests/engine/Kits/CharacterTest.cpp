@@ -9,7 +9,9 @@
 namespace orrin::test {
 namespace {
 
-float Yaw(const Node* n) { return Math::EulerAngles(n->Rotation()).y; }
+float Yaw(const Node* n) {
+    return Math::EulerAngles(n->Rotation()).y;
+}
 
 class CharacterTest : public HeadlessTest {
 protected:
@@ -67,7 +69,7 @@ TEST_F(CharacterTest, OrientToMovementTurnsAtTheRotationRate) {
     Character* hero = Make();
     hero->rotationRate = 90;
     Stick({1, 0});  // a quarter turn to the right
-    Frame();  // input reaches the action
+    Frame();        // input reaches the action
     const float start = Yaw(hero->GetNode());
     Frames(30);  // half a second: 45 degrees at most
     EXPECT_NEAR(Yaw(hero->GetNode()) - start, 45.0f, 2.0f);
@@ -97,7 +99,8 @@ TEST_P(RotationModes, DecideWhatTheHeroFaces) {
 INSTANTIATE_TEST_SUITE_P(Kits, RotationModes,
                          ::testing::Values(ModeCase{"None", RotationMode::None, 180},
                                            ModeCase{"OrientToMovement", RotationMode::OrientToMovement, 0},
-                                           ModeCase{"OrientToCamera", RotationMode::OrientToCameraViewDirection, 270},
+                                           ModeCase{"OrientToCamera",
+                                                    RotationMode::OrientToCameraViewDirection, 270},
                                            ModeCase{"Custom", RotationMode::Custom, 180}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -10,7 +10,9 @@
 namespace orrin::test {
 namespace {
 
-float Flat(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+float Flat(const Vec3& a, const Vec3& b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
 
 class NavAgentCharacterTest : public HeadlessTest {
 protected:

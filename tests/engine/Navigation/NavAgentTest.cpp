@@ -10,7 +10,9 @@ namespace orrin::test {
 namespace {
 
 // Flat distance, as the agent's stopping distance is measured on the mesh.
-float Flat(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+float Flat(const Vec3& a, const Vec3& b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
 
 class WallRun : public NavTest, public ::testing::WithParamInterface<float> {};
 
@@ -148,7 +150,8 @@ TEST_F(NavTest, AnAgentOffTheMeshIsWarnedAboutOnceAndGoesNowhere) {
     EXPECT_FALSE(a->SetDestination({1, 0, 1}));
     int placements = 0;
     for (const LogEntry& e : log.Entries())
-        if (e.text.find("NavAgent on 'Lost': not on the navigation mesh at") != std::string::npos) ++placements;
+        if (e.text.find("NavAgent on 'Lost': not on the navigation mesh at") != std::string::npos)
+            ++placements;
     EXPECT_EQ(placements, 1);
     EXPECT_EQ(a->GetNode()->Position(), Vec3(0, 30, 0));
     // Brought down by code, it joins the mesh.

@@ -1,36 +1,45 @@
 #include <gtest/gtest.h>
 
 #include "NavTestLevel.h"
+#include "Navigation/NavigationTypes.h"
+#include "Physics/PhysicsTypes.h"
 #include "Physics/Rigidbody.h"
+#include "Scene/SceneFile.h"
 
 namespace orrin::test {
 namespace {
 
+// A level template as the game ships them, built, played and unloaded three
+// times over, then another level.
 TEST_F(NavTest, AReloadOfTheSameLevelDoesNotBakeAgain) {
-    auto build = [&](float wallX) {
-        Node* level = Level();
-        Block("Wall", level, {wallX, 1, 0}, {4, 2, 1});
-        return level;
-    };
-    Node* level = build(0);
-    Frame();
-    EXPECT_TRUE(nav().HasMesh());
+    RegisterPhysicsTypes(TypeRegistry::Global());
+    RegisterNavigationTypes(TypeRegistry::Global());
+    const NodeTemplate level("Levels/Street", Json::parse(R"({
+        "name": "Street",
+        "components": [{"type": "NavMeshSurface", "fields": {"settings": {"agentRadius": 0.4}}}],
+        "children": [
+            {"name": "Ground", "position": [0, -0.5, 0],
+             "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
+            {"name": "Wall", "position": [0, 1, 0],
+             "components": [{"type": "BoxCollider", "fields": {"size": [4, 2, 1]}}]}]})"));
+    int polygons = -1;
+    for (int load = 0; load < 3; ++load) {
+        Node* copy = Instantiate(level);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetComponent<NavMeshSurface>()->settings.agentRadius, 0.4f);
+        Frame();
+        EXPECT_TRUE(nav().HasMesh());
+        if (polygons < 0) polygons = nav().PolygonCount();
+        EXPECT_EQ(nav().PolygonCount(), polygons);
+        Destroy(copy);
+        Frame();
+        EXPECT_FALSE(nav().HasMesh());
+    }
     EXPECT_EQ(nav().BakeCount(), 1);
-    const int polygons = nav().PolygonCount();
-
-    Destroy(level);
-    Frame();
-    EXPECT_FALSE(nav().HasMesh());
-    level = build(0);
-    Frame();
-    EXPECT_TRUE(nav().HasMesh());
-    EXPECT_EQ(nav().BakeCount(), 1);
-    EXPECT_EQ(nav().PolygonCount(), polygons);
 
     // Another level is baked.
-    Destroy(level);
-    Frame();
-    build(3);
+    Node* other = Level();
+    Block("Wall", other, {3, 1, 0}, {4, 2, 1});
     Frame();
     EXPECT_EQ(nav().BakeCount(), 2);
     EXPECT_EQ(nav().CachedMeshCount(), 2);
@@ -70,7 +79,8 @@ TEST_P(GeometryRule, OnlyStaticSolidCollidersAreBaked) {
 
 INSTANTIATE_TEST_SUITE_P(Navigation, GeometryRule,
                          ::testing::Values(GeometryCase{"Static", 0, true}, GeometryCase{"OnABody", 1, false},
-                                           GeometryCase{"Trigger", 2, false}, GeometryCase{"SwitchedOff", 3, false},
+                                           GeometryCase{"Trigger", 2, false},
+                                           GeometryCase{"SwitchedOff", 3, false},
                                            GeometryCase{"Inactive", 4, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -71,7 +71,8 @@ TEST_P(SphereCastCases, StopsAtTheFirstColliderThatPassesTheFilter) {
             break;
     }
     RaycastHit hit;
-    const bool found = Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, c.maxDistance, c.mask, c.hitTriggers);
+    const bool found =
+        Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, c.maxDistance, c.mask, c.hitTriggers);
     if (std::string(c.expected).empty()) {
         EXPECT_FALSE(found) << "hit " << (hit.collider ? hit.collider->NodeName() : "?");
         return;
@@ -83,19 +84,18 @@ TEST_P(SphereCastCases, StopsAtTheFirstColliderThatPassesTheFilter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, SphereCastCases,
-    ::testing::Values(CastCase{"FirstOnMask", LayerMask::Of({kTargets}), Change::None, 100, true, "Near", 4.0f},
-                      CastCase{"OtherLayerOnly", LayerMask::Of({kProps}), Change::None, 100, true, "Wall", 2.25f},
-                      CastCase{"BothLayers", LayerMask::Of({kTargets, kProps}), Change::None, 100, true, "Wall",
-                               2.25f},
-                      CastCase{"SwitchedOnAgain", LayerMask::Of({kTargets}), Change::EnableOff, 100, true, "Off",
-                               1.25f},
-                      CastCase{"SwitchedOffNoLongerBlocks", LayerMask::Of({kTargets}), Change::DisableNear, 100,
-                               true, "Far", 8.5f},
-                      CastCase{"DeactivatedNodeNoLongerBlocks", LayerMask::Of({kTargets}), Change::DeactivateNear,
-                               100, true, "Far", 8.5f},
-                      CastCase{"TriggersLeftOut", LayerMask::Of({kTargets}), Change::DisableNear, 100, false, "", 0},
-                      CastCase{"ShortOfTheFirst", LayerMask::Of({kTargets}), Change::None, 3.9f, true, "", 0},
-                      CastCase{"EmptyMask", LayerMask{0}, Change::None, 100, true, "", 0}),
+    ::testing::Values(
+        CastCase{"FirstOnMask", LayerMask::Of({kTargets}), Change::None, 100, true, "Near", 4.0f},
+        CastCase{"OtherLayerOnly", LayerMask::Of({kProps}), Change::None, 100, true, "Wall", 2.25f},
+        CastCase{"BothLayers", LayerMask::Of({kTargets, kProps}), Change::None, 100, true, "Wall", 2.25f},
+        CastCase{"SwitchedOnAgain", LayerMask::Of({kTargets}), Change::EnableOff, 100, true, "Off", 1.25f},
+        CastCase{"SwitchedOffNoLongerBlocks", LayerMask::Of({kTargets}), Change::DisableNear, 100, true,
+                 "Far", 8.5f},
+        CastCase{"DeactivatedNodeNoLongerBlocks", LayerMask::Of({kTargets}), Change::DeactivateNear, 100,
+                 true, "Far", 8.5f},
+        CastCase{"TriggersLeftOut", LayerMask::Of({kTargets}), Change::DisableNear, 100, false, "", 0},
+        CastCase{"ShortOfTheFirst", LayerMask::Of({kTargets}), Change::None, 3.9f, true, "", 0},
+        CastCase{"EmptyMask", LayerMask{0}, Change::None, 100, true, "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SphereCastLine, ReportsPointNormalAndBody) {
@@ -233,55 +233,54 @@ const float kInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, BadColliders,
-    ::testing::Values(
-        BadCollider{"BoxZero",
-                    [](Node* n) {
-                        auto* c = n->AddComponent<BoxCollider>();
-                        c->SetSize({0, 1, 1});
-                        return c;
-                    }},
-        BadCollider{"BoxNegative",
-                    [](Node* n) {
-                        auto* c = n->AddComponent<BoxCollider>();
-                        c->SetSize({1, -1, 1});
-                        return c;
-                    }},
-        BadCollider{"BoxNaN",
-                    [](Node* n) {
-                        auto* c = n->AddComponent<BoxCollider>();
-                        c->SetSize({1, 1, kNaN});
-                        return c;
-                    }},
-        BadCollider{"BoxFlattenedByScale",
-                    [](Node* n) {
-                        n->SetLocalScale({1, 0, 1});
-                        return n->AddComponent<BoxCollider>();
-                    }},
-        BadCollider{"SphereZero",
-                    [](Node* n) {
-                        auto* c = n->AddComponent<SphereCollider>();
-                        c->SetRadius(0);
-                        return c;
-                    }},
-        BadCollider{"SphereInfinite",
-                    [](Node* n) {
-                        auto* c = n->AddComponent<SphereCollider>();
-                        c->SetRadius(kInf);
-                        return c;
-                    }},
-        BadCollider{"CapsuleNegativeHeight",
-                    [](Node* n) {
-                        auto* c = n->AddComponent<CapsuleCollider>();
-                        c->SetHeight(-2);
-                        return c;
-                    }},
-        BadCollider{"MeshEmpty", [](Node* n) { return n->AddComponent<MeshCollider>(); }},
-        BadCollider{"MeshIndexOutOfRange",
-                    [](Node* n) {
-                        auto* c = n->AddComponent<MeshCollider>();
-                        c->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 3});
-                        return c;
-                    }}),
+    ::testing::Values(BadCollider{"BoxZero",
+                                  [](Node* n) {
+                                      auto* c = n->AddComponent<BoxCollider>();
+                                      c->SetSize({0, 1, 1});
+                                      return c;
+                                  }},
+                      BadCollider{"BoxNegative",
+                                  [](Node* n) {
+                                      auto* c = n->AddComponent<BoxCollider>();
+                                      c->SetSize({1, -1, 1});
+                                      return c;
+                                  }},
+                      BadCollider{"BoxNaN",
+                                  [](Node* n) {
+                                      auto* c = n->AddComponent<BoxCollider>();
+                                      c->SetSize({1, 1, kNaN});
+                                      return c;
+                                  }},
+                      BadCollider{"BoxFlattenedByScale",
+                                  [](Node* n) {
+                                      n->SetLocalScale({1, 0, 1});
+                                      return n->AddComponent<BoxCollider>();
+                                  }},
+                      BadCollider{"SphereZero",
+                                  [](Node* n) {
+                                      auto* c = n->AddComponent<SphereCollider>();
+                                      c->SetRadius(0);
+                                      return c;
+                                  }},
+                      BadCollider{"SphereInfinite",
+                                  [](Node* n) {
+                                      auto* c = n->AddComponent<SphereCollider>();
+                                      c->SetRadius(kInf);
+                                      return c;
+                                  }},
+                      BadCollider{"CapsuleNegativeHeight",
+                                  [](Node* n) {
+                                      auto* c = n->AddComponent<CapsuleCollider>();
+                                      c->SetHeight(-2);
+                                      return c;
+                                  }},
+                      BadCollider{"MeshEmpty", [](Node* n) { return n->AddComponent<MeshCollider>(); }},
+                      BadCollider{"MeshIndexOutOfRange",
+                                  [](Node* n) {
+                                      auto* c = n->AddComponent<MeshCollider>();
+                                      c->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 3});
+                                      return c;
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, ARepairedColliderJoinsTheWorld) {

@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Physics, TriggerPasses,
                          ::testing::Values(TriggerCase{"DynamicIntoStaticTrigger", true, false, false, 1},
                                            TriggerCase{"KinematicIntoStaticTrigger", true, false, true, 1},
                                            TriggerCase{"DynamicIntoTriggerOnAgent", true, true, false, 1},
-                                           TriggerCase{"TriggerOnBodyIntoStaticCollider", false, false, true, 1},
+                                           TriggerCase{"TriggerOnBodyIntoStaticCollider", false, false, true,
+                                                       1},
                                            TriggerCase{"KinematicIntoTriggerOnAgent", true, true, true, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
