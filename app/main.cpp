@@ -16,6 +16,10 @@
 #include "Runtime/HeadlessDriver.h"
 #include "Scene/SceneManager.h"
 #include "Storage/Prefs.h"
+#include "Core/TypeRegistry.h"
+#include "GameTypes.h"
+#include "Gameplay/Scripts/AutoPlayer.h"
+#include "Manager/Profile.h"
 
 namespace {
 
@@ -26,6 +30,7 @@ struct Options {
     std::string dataDir;
     unsigned seed = 0;
     bool seeded = false;
+    long autoplay = 0;  // attempts for the bot; 0: no bot
 };
 
 const char* kUsage =
@@ -35,7 +40,8 @@ const char* kUsage =
     "  --frames N        headless: frames to run (default 600, 10 s of game time)\n"
     "  --scene NAME      scene to start (default Gameplay; assets/scenes/NAME.json)\n"
     "  --data-dir DIR    folder for saved progress (default $XDG_DATA_HOME/firefighter)\n"
-    "  --seed S          seed the random generator (deterministic runs)\n";
+    "  --seed S          seed the random generator (deterministic runs)\n"
+    "  --autoplay N      headless: a bot plays N attempts through the joystick's control\n";
 
 bool ParseLong(const char* text, long& out) {
     char* end = nullptr;
@@ -78,6 +84,11 @@ int Parse(int argc, char** argv, Options& o) {
             if (!v || !ParseLong(v, s)) return v ? (std::fprintf(stderr, "firefighter: bad seed '%s'\n", v), 2) : 2;
             o.seed = static_cast<unsigned>(s);
             o.seeded = true;
+        } else if (a == "--autoplay") {
+            const char* v = value("--autoplay");
+            if (!v || !ParseLong(v, o.autoplay) || o.autoplay < 1)
+                return v ? (std::fprintf(stderr, "firefighter: bad attempt count '%s'\n", v), 2) : 2;
+            o.headless = true;
         } else {
             std::fprintf(stderr, "firefighter: unknown option '%s'\n%s", a.c_str(), kUsage);
             return 2;
@@ -87,6 +98,50 @@ int Parse(int argc, char** argv, Options& o) {
 }
 
 void OnSignal(int) { orrin::Application::Quit(); }
+
+// The bot plays `opt.autoplay` attempts of the gameplay scene, one line each,
+// then a summary read back from the saved profile.
+int RunAutoplay(const Options& opt) {
+    using namespace orrin;
+    long done = 0, wins = 0;
+    long long coins = 0;
+    double gameSeconds = 0;
+    {
+        Engine engine;
+        Node* botNode = Node::Create("AutoPlayer");
+        engine.Scenes().MarkPersistent(botNode);
+        auto* bot = botNode->AddComponent<AutoPlayer>();
+        bot->onAttempt = [&](const AutoPlayer::Attempt& a) {
+            ++done;
+            wins += a.win ? 1 : 0;
+            coins += a.earned;
+            gameSeconds += a.seconds;
+            std::printf("attempt %ld: level %d, %s, +%d coins, %.1f s, %.0f%% of the tank\n", done, a.level,
+                        a.win ? "won" : (a.outOfWater ? "out of water" : "gave up"), a.earned,
+                        static_cast<double>(a.seconds), static_cast<double>(a.tankShare * 100.0f));
+            std::fflush(stdout);
+        };
+        engine.Scenes().Load(opt.scene);
+        HeadlessDriver driver(engine);
+        // An attempt is bounded by the bot's own timeout; the frame budget
+        // only guards against a scene that never starts one.
+        const int64_t budget = static_cast<int64_t>(opt.autoplay) * 60 * 200 + 600;
+        int64_t frames = 0;
+        while (done < opt.autoplay && frames < budget && !engine.HasQuit()) frames += driver.Run(60);
+        Profile* profile = Profile::Instance();
+        const int level = profile ? profile->LevelNumber() : 0;
+        const int balance = profile ? profile->Coins() : 0;
+        engine.RunQuit();
+        std::printf("autoplay: %ld attempts, %ld won, %ld lost, %lld coins earned, %.0f s of game time; "
+                    "profile: level %d, %d coins\n",
+                    done, wins, done - wins, coins, gameSeconds, level, balance);
+        if (done < opt.autoplay) {
+            std::fprintf(stderr, "firefighter: autoplay stopped after %ld of %ld attempts\n", done, opt.autoplay);
+            return 1;
+        }
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -107,6 +162,9 @@ int main(int argc, char** argv) {
     }
     Application::SetHeadless(true);
     Log::OpenFile(Application::PersistentDataPath() + "/firefighter.log");
+
+    RegisterAllTypes(TypeRegistry::Global());
+    if (opt.autoplay > 0) return RunAutoplay(opt);
 
     int errors = 0;
     int64_t ran = 0;

@@ -22,6 +22,19 @@
 
 using namespace orrin;
 
+void Gameplay::Describe(TypeBuilder<Gameplay>& b) {
+    b.Field("resultPanel", &Gameplay::resultPanel);
+    b.Field("levels", &Gameplay::levels);
+    b.Field("player", &Gameplay::player);
+    b.Field("giveUpButton", &Gameplay::giveUpButton);
+    b.Field("privacyPanel", &Gameplay::privacyPanel);
+    b.Field("uiParent", &Gameplay::uiParent);
+    b.Method("Play", &Gameplay::Play);
+    b.Method("End", &Gameplay::End);
+    b.Method("NextLevel", &Gameplay::NextLevel);
+    b.Method("Replay", &Gameplay::Replay);
+}
+
 void Gameplay::OnCreate() {
     Instance = this;
     // Every fire reports here when it goes out.

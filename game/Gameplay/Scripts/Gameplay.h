@@ -47,18 +47,7 @@ public:
     void OnDestroy() override;
 
     const char* TypeName() const override { return "Gameplay"; }
-    static void Describe(orrin::TypeBuilder<Gameplay>& b) {
-        b.Field("resultPanel", &Gameplay::resultPanel);
-        b.Field("levels", &Gameplay::levels);
-        b.Field("player", &Gameplay::player);
-        b.Field("giveUpButton", &Gameplay::giveUpButton);
-        b.Field("privacyPanel", &Gameplay::privacyPanel);
-        b.Field("uiParent", &Gameplay::uiParent);
-        b.Method("Play", &Gameplay::Play);
-        b.Method("End", &Gameplay::End);
-        b.Method("NextLevel", &Gameplay::NextLevel);
-        b.Method("Replay", &Gameplay::Replay);
-    }
+    static void Describe(orrin::TypeBuilder<Gameplay>& b);
 
 private:
     int fireStopListener_ = 0;

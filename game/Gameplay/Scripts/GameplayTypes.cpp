@@ -1,12 +1,16 @@
 #include "Gameplay/Scripts/GameplayTypes.h"
 
 #include "Core/TypeRegistry.h"
+#include "Gameplay/Scripts/AutoPlayer.h"
+#include "Gameplay/Scripts/FollowCamera.h"
 #include "Gameplay/Scripts/Gameplay.h"
+#include "Gameplay/Scripts/Hydrant.h"
 #include "Gameplay/Scripts/JoystickControl.h"
 #include "Gameplay/Scripts/Level.h"
 #include "Gameplay/Scripts/Player.h"
 #include "Gameplay/Scripts/PlayerController.h"
 #include "Gameplay/Scripts/ResultUI.h"
+#include "Gameplay/Scripts/StartOnTouch.h"
 #include "Gameplay/Scripts/Tube.h"
 
 void RegisterGameplayTypes(orrin::TypeRegistry& registry) {
@@ -17,4 +21,8 @@ void RegisterGameplayTypes(orrin::TypeRegistry& registry) {
     registry.Register<PlayerController>("PlayerController");
     registry.Register<JoystickControl>("JoystickControl");
     registry.Register<Tube>("Tube");
+    registry.Register<Hydrant>("Hydrant");
+    registry.Register<FollowCamera>("FollowCamera");
+    registry.Register<StartOnTouch>("StartOnTouch");
+    registry.Register<AutoPlayer>("AutoPlayer");
 }

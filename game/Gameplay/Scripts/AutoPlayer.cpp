@@ -1,0 +1,244 @@
+#include "Gameplay/Scripts/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+#include "Core/Node.h"
+#include "Core/Time.h"
+#include "Core/World.h"
+#include "Gameplay/Scripts/Gameplay.h"
+#include "Gameplay/Scripts/Player.h"
+#include "Gameplay/Scripts/PlayerController.h"
+#include "Gameplay/Scripts/Tube.h"
+#include "Gameplay/WaterThrower/ITarget.h"
+#include "Manager/Profile.h"
+#include "Physics/BoxCollider.h"
+
+using namespace orrin;
+
+namespace {
+constexpr float kInflate = 0.55f;   // the firefighter's half width and a little
+constexpr float kAimReach = 7.5f;   // from the body to a fire, inside the aim probe's reach
+constexpr float kMinReach = 2.5f;
+}  // namespace
+
+Vec3 AutoPlayer::Grid::Center(int i) const {
+    const int x = i % w, z = i / w;
+    return Vec3(minX + (static_cast<float>(x) + 0.5f) * cell, 0, minZ + (static_cast<float>(z) + 0.5f) * cell);
+}
+
+int AutoPlayer::Grid::CellOf(const Vec3& p) const {
+    const int x = static_cast<int>(std::floor((p.x - minX) / cell));
+    const int z = static_cast<int>(std::floor((p.z - minZ) / cell));
+    return Inside(x, z) ? Index(x, z) : -1;
+}
+
+void AutoPlayer::OnCreate() {
+    controlPath = "<VirtualJoystick>/stick";
+    grid_.blocked.resize(static_cast<size_t>(grid_.w * grid_.h));
+    grid_.cost.resize(grid_.blocked.size());
+    grid_.parent.resize(grid_.blocked.size());
+}
+
+void AutoPlayer::BuildGrid() {
+    std::fill(grid_.blocked.begin(), grid_.blocked.end(), 0);
+    for (BoxCollider* box : World::Get().FindObjectsOf<BoxCollider>()) {
+        Node* n = box->GetNode();
+        if (!box->IsActiveAndEnabled() || !obstacleMask.Contains(n->GetLayer())) continue;
+        // The box as a rectangle on the ground, in its own axes.
+        const Vec3 half = box->Size() * n->LossyScale() * 0.5f;
+        const Vec3 centre = n->TransformPoint(box->Center());
+        const Vec3 right = Math::Normalize(n->Right()), fwd = Math::Normalize(n->Forward());
+        const float reach = std::sqrt(half.x * half.x + half.z * half.z) + kInflate + grid_.cell;
+        const int c0 = grid_.CellOf(centre - Vec3(reach, 0, reach)), c1 = grid_.CellOf(centre + Vec3(reach, 0, reach));
+        if (c0 < 0 || c1 < 0) continue;
+        for (int z = c0 / grid_.w; z <= c1 / grid_.w; ++z)
+            for (int x = c0 % grid_.w; x <= c1 % grid_.w; ++x) {
+                const Vec3 d = grid_.Center(grid_.Index(x, z)) - Vec3(centre.x, 0, centre.z);
+                if (std::abs(glm::dot(d, right)) <= half.x + kInflate && std::abs(glm::dot(d, fwd)) <= half.z + kInflate)
+                    grid_.blocked[static_cast<size_t>(grid_.Index(x, z))] = 1;
+            }
+    }
+}
+
+bool AutoPlayer::ClearLine(const Vec3& a, const Vec3& b) const {
+    const float len = glm::distance(Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z));
+    const int steps = std::max(1, static_cast<int>(len / (grid_.cell * 0.5f)));
+    for (int i = 0; i <= steps; ++i) {
+        const Vec3 p = a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps));
+        const int c = grid_.CellOf(p);
+        if (c < 0 || grid_.blocked[static_cast<size_t>(c)]) return false;
+    }
+    return true;
+}
+
+// Dijkstra from the firefighter over the cells the hose reaches, then the
+// cheapest cell from which a burning fire is in reach and in sight.
+void AutoPlayer::Plan(const Vec3& from) {
+    path_.clear();
+    pathIndex_ = 0;
+    target_ = nullptr;
+    Gameplay* g = Gameplay::Instance;
+    Player* player = g ? g->player.Get() : nullptr;
+    if (!player) return;
+    const Vec3 anchor = player->rope && player->rope->anchor ? player->rope->anchor->Position() : Vec3(0);
+    const float leash = std::max(1.0f, player->pipeLength - 0.8f);
+
+    std::fill(grid_.cost.begin(), grid_.cost.end(), std::numeric_limits<float>::infinity());
+    std::fill(grid_.parent.begin(), grid_.parent.end(), -1);
+    int start = grid_.CellOf(from);
+    if (start < 0) return;
+    using Item = std::pair<float, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    grid_.cost[static_cast<size_t>(start)] = 0;
+    open.push({0, start});
+    static const int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1}, dz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+    while (!open.empty()) {
+        auto [c, i] = open.top();
+        open.pop();
+        if (c > grid_.cost[static_cast<size_t>(i)]) continue;
+        const int x = i % grid_.w, z = i / grid_.w;
+        for (int k = 0; k < 8; ++k) {
+            const int nx = x + dx[k], nz = z + dz[k];
+            if (!grid_.Inside(nx, nz)) continue;
+            const int j = grid_.Index(nx, nz);
+            if (grid_.blocked[static_cast<size_t>(j)]) continue;
+            if (k >= 4 && (grid_.blocked[static_cast<size_t>(grid_.Index(nx, z))] ||
+                           grid_.blocked[static_cast<size_t>(grid_.Index(x, nz))]))
+                continue;  // no cutting corners
+            const Vec3 p = grid_.Center(j);
+            if (glm::distance(Vec3(p.x, 0, p.z), Vec3(anchor.x, 0, anchor.z)) > leash) continue;
+            const float nc = c + (k < 4 ? 1.0f : 1.4142f) * grid_.cell;
+            if (nc < grid_.cost[static_cast<size_t>(j)]) {
+                grid_.cost[static_cast<size_t>(j)] = nc;
+                grid_.parent[static_cast<size_t>(j)] = i;
+                open.push({nc, j});
+            }
+        }
+    }
+
+    float best = std::numeric_limits<float>::infinity();
+    int bestCell = -1;
+    for (kestrel::ITarget* t : g->targets) {
+        if (t->EmptyFire()) continue;
+        const Vec3 f = t->Position();
+        const int fc = grid_.CellOf(f);
+        if (fc < 0) continue;
+        const int r = static_cast<int>(kAimReach / grid_.cell) + 1;
+        for (int z = fc / grid_.w - r; z <= fc / grid_.w + r; ++z)
+            for (int x = fc % grid_.w - r; x <= fc % grid_.w + r; ++x) {
+                if (!grid_.Inside(x, z)) continue;
+                const int i = grid_.Index(x, z);
+                const float c = grid_.cost[static_cast<size_t>(i)];
+                if (!(c < best)) continue;
+                const Vec3 p = grid_.Center(i);
+                const float d = glm::distance(Vec3(p.x, 0, p.z), Vec3(f.x, 0, f.z));
+                if (d > kAimReach || d < kMinReach || !ClearLine(p, f)) continue;
+                best = c;
+                bestCell = i;
+                target_ = t;
+            }
+    }
+    if (bestCell < 0) return;
+    for (int i = bestCell; i >= 0 && i != start; i = grid_.parent[static_cast<size_t>(i)]) path_.push_back(grid_.Center(i));
+    std::reverse(path_.begin(), path_.end());
+}
+
+void AutoPlayer::BeginAttempt(Gameplay& g) {
+    current_ = &g;
+    playing_ = false;
+    recorded_ = false;
+    warmupTime_ = 0;
+    BuildGrid();
+}
+
+void AutoPlayer::FinishAttempt(Gameplay& g) {
+    recorded_ = true;
+    SendValueToControl(Vec2(0));
+    Attempt a;
+    a.level = level_;
+    a.win = g.IsWin;
+    a.outOfWater = Player::OutOfWater;
+    a.earned = Player::Earned;
+    a.seconds = Time::time - startTime_;
+    Tube* tube = g.player ? g.player->tube.Get() : nullptr;
+    const float left = tube ? tube->Amount() : 0;
+    a.tankShare = startFill_ > 0 ? (startFill_ - left) / startFill_ : 0;
+    attempts.push_back(a);
+    if (onAttempt) onAttempt(a);
+}
+
+void AutoPlayer::Steer(Gameplay& g) {
+    Player* player = g.player.Get();
+    if (!player) return;
+    Node* body = player->GetPlayerController() ? player->GetPlayerController()->GetNode() : player->GetNode();
+    const Vec3 pos = body->Position();
+    replanIn_ -= Time::deltaTime;
+    if (!target_ || target_->EmptyFire() || replanIn_ <= 0) {
+        Plan(pos);
+        replanIn_ = 0.5f;
+    }
+    if (!target_) {
+        SendValueToControl(Vec2(0));
+        return;
+    }
+    const Vec3 fire = target_->Position();
+    Vec3 toFire = Vec3(fire.x - pos.x, 0, fire.z - pos.z);
+    const float d = glm::length(toFire);
+    toFire = Math::Normalize(toFire);
+    const bool inReach = d <= kAimReach + 0.5f && d >= kMinReach - 0.5f && ClearLine(pos, fire);
+    if (inReach) {
+        // In place: the body only turns while it is pushed, so a faint push
+        // towards the fire turns it without walking on.
+        SendValueToControl(Vec2(toFire.x, toFire.z) * 0.02f);
+        stuckFor_ = 0;
+        return;
+    }
+    // Follow the path, skipping to the farthest waypoint in plain sight.
+    while (pathIndex_ + 1 < path_.size() && ClearLine(pos, path_[pathIndex_ + 1])) ++pathIndex_;
+    Vec3 goal = pathIndex_ < path_.size() ? path_[pathIndex_] : fire;
+    Vec3 dir(goal.x - pos.x, 0, goal.z - pos.z);
+    if (glm::length(dir) < 0.3f && pathIndex_ + 1 < path_.size()) ++pathIndex_;
+    dir = Math::Normalize(dir);
+    SendValueToControl(Vec2(dir.x, dir.z));
+    stuckFor_ = glm::distance(pos, lastPos_) < 0.02f ? stuckFor_ + Time::deltaTime : 0;
+    lastPos_ = pos;
+    if (stuckFor_ > 1.0f) {
+        replanIn_ = 0;
+        stuckFor_ = 0;
+    }
+}
+
+void AutoPlayer::OnUpdate() {
+    Gameplay* g = Gameplay::Instance;
+    if (!g) return;
+    if (current_.Get() != g) BeginAttempt(*g);
+    switch (g->State) {
+    case GameState::WarmUp:
+        // A moment of warm-up, as a player would look before touching the stick.
+        warmupTime_ += Time::deltaTime;
+        if (warmupTime_ >= 0.5f) {
+            level_ = Profile::Instance() ? Profile::Instance()->LevelNumber() : 0;
+            startTime_ = Time::time;
+            Tube* tube = g->player ? g->player->tube.Get() : nullptr;
+            startFill_ = tube ? tube->Amount() : 0;
+            playing_ = true;
+            replanIn_ = 0;
+            g->Play();
+        }
+        break;
+    case GameState::Play:
+        if (Time::time - startTime_ > attemptTimeout) {
+            g->End();  // gives up, as a stuck player would
+            break;
+        }
+        Steer(*g);
+        break;
+    case GameState::End:
+        if (playing_ && !recorded_) FinishAttempt(*g);
+        break;
+    default: break;
+    }
+}

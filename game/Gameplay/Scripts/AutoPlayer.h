@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Core/Math.h"
+#include "Core/TypeRegistry.h"
+#include "Input/OnScreenControl.h"
+
+class Gameplay;
+namespace kestrel {
+class ITarget;
+}
+
+// A bot that plays attempts the way a player does: it starts each level as
+// the start control would and steers only through the virtual stick that the
+// on-screen joystick drives, towards the nearest burning fire it can reach,
+// round the level's obstacles. Used by `firefighter --autoplay` and the
+// level checks.
+class AutoPlayer : public orrin::OnScreenControl {
+public:
+    struct Attempt {
+        int32_t level = 0;
+        bool win = false;
+        bool outOfWater = false;
+        int32_t earned = 0;
+        float seconds = 0;     // game time from Play to the end
+        float tankShare = 0;   // share of the tank's starting water used
+    };
+
+    // Game seconds an attempt may take before the bot gives up.
+    float attemptTimeout = 120;
+    // Obstacles the bot walks round (walls and buildings).
+    orrin::LayerMask obstacleMask = orrin::LayerMask::Of({10});
+
+    std::vector<Attempt> attempts;
+    std::function<void(const Attempt&)> onAttempt;
+
+    void OnCreate() override;
+    void OnUpdate() override;
+
+    const char* TypeName() const override { return "AutoPlayer"; }
+
+private:
+    struct Grid {
+        float cell = 0.5f;
+        float minX = -50, minZ = -50;
+        int w = 200, h = 200;
+        std::vector<uint8_t> blocked;
+        std::vector<float> cost;
+        std::vector<int32_t> parent;
+        int Index(int x, int z) const { return z * w + x; }
+        bool Inside(int x, int z) const { return x >= 0 && z >= 0 && x < w && z < h; }
+        orrin::Vec3 Center(int i) const;
+        int CellOf(const orrin::Vec3& p) const;
+    };
+
+    void BeginAttempt(Gameplay& g);
+    void FinishAttempt(Gameplay& g);
+    void BuildGrid();
+    void Plan(const orrin::Vec3& from);
+    bool ClearLine(const orrin::Vec3& a, const orrin::Vec3& b) const;
+    void Steer(Gameplay& g);
+
+    Grid grid_;
+    orrin::Ref<Gameplay> current_;  // the attempt in progress
+    bool playing_ = false;
+    bool recorded_ = false;
+    float warmupTime_ = 0;
+    float startTime_ = 0;
+    float startFill_ = 0;
+    int32_t level_ = 0;
+    float replanIn_ = 0;
+    kestrel::ITarget* target_ = nullptr;
+    std::vector<orrin::Vec3> path_;
+    size_t pathIndex_ = 0;
+    orrin::Vec3 lastPos_{0};
+    float stuckFor_ = 0;
+};
