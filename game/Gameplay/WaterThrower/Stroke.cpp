@@ -23,6 +23,18 @@ Mat4 TrsMatrix(const Vec3& position, const Quat& rotation, const Vec3& s) {
 
 Vec3 Apply(const Mat4& m, const Vec3& p) { return Vec3(m * Vec4(p, 1.0f)); }
 
+// Apply for a point of the cross-section, which lies in z = 0: the same sums
+// in the same order as the full product, without the terms that are zero.
+inline Vec3 ApplyFlat(const Mat4& m, const Vec3& p) {
+    return Vec3(m[0]) * p.x + Vec3(m[1]) * p.y + Vec3(m[3]);
+}
+
+// Math::Normalize, here where the compiler can inline it into the quad loop.
+inline Vec3 Unit(const Vec3& v) {
+    const float len = glm::length(v);
+    return len > Math::kEpsilonNormal ? v / len : Vec3(0.0f);
+}
+
 }  // namespace
 
 Vec3 Stroke::TransformPoint(const Vec3& position, const Quat& rotation, const Vec3& _scale, const Vec3& localPos) {
@@ -51,17 +63,18 @@ void Stroke::CreateMesh(std::span<const Vec3> points) {
     const int N = static_cast<int>(points.size());
     const int S = static_cast<int>(segments.size());
     if (N < 2 || S < 2) return;
+    if (!mesh) mesh = std::make_shared<Mesh>("Stroke");
 
     const size_t quads = static_cast<size_t>(N - 1) * static_cast<size_t>(S);
+    std::vector<Vec3>& vertices = mesh->EditVertices();
+    std::vector<Vec3>& normals = mesh->EditNormals();
     vertices.resize(4 * quads);
     normals.resize(4 * quads);
-    uvs.resize(4 * quads);
-    triangles.resize(6 * quads);
     ring0_.resize(S);
     ring1_.resize(S);
+    if (layoutPoints_ != N || layoutSections_ != S || mesh->IndexCount() != static_cast<int>(6 * quads))
+        LayOut(N, S);
 
-    const float fS = static_cast<float>(S);
-    const float fLast = static_cast<float>(N - 1);
     scale0 = Vec3(1.0f) * curve.Evaluate(0.0f);
     for (int i = 0; i < N - 1; ++i) {
         forward = points[i + 1] - points[i];
@@ -78,38 +91,54 @@ void Stroke::CreateMesh(std::span<const Vec3> points) {
         const Mat4 start = TrsMatrix(points[i], R, scale0);
         const Mat4 end = TrsMatrix(points[i + 1], R, scale1);
         for (int j = 0; j < S; ++j) {
-            ring0_[j] = Apply(start, segments[j]);
-            ring1_[j] = Apply(end, segments[j]);
+            ring0_[j] = ApplyFlat(start, segments[j]);
+            ring1_[j] = ApplyFlat(end, segments[j]);
         }
 
-        const Vec3 along = Math::Normalize(forward);
+        const Vec3 along = Unit(forward);
+        for (int j = 0; j < S; ++j) {
+            const int k = j + 1 == S ? 0 : j + 1;
+            const int v = 4 * (j + i * S);
+            vertices[v] = ring0_[j];
+            vertices[v + 1] = ring1_[j];
+            vertices[v + 2] = ring1_[k];
+            vertices[v + 3] = ring0_[k];
+            tangent = ring0_[k] - ring0_[j];
+            normal = glm::cross(along, Unit(tangent));
+            normals[v] = normal;
+            normals[v + 1] = normal;
+            normals[v + 2] = normal;
+            normals[v + 3] = normal;
+        }
+        matrix = start;
+        scale0 = scale1;
+    }
+    const int last = 4 * ((S - 1) + (N - 2) * S);
+    for (int c = 0; c < 4; ++c) faces[c] = vertices[last + c];
+
+    if (meshFilter) meshFilter->mesh = mesh;
+}
+
+void Stroke::LayOut(int N, int S) {
+    const size_t quads = static_cast<size_t>(N - 1) * static_cast<size_t>(S);
+    std::vector<Vec2>& uvs = mesh->EditUVs();
+    std::vector<uint32_t>& triangles = mesh->EditIndices();
+    uvs.resize(4 * quads);
+    triangles.resize(6 * quads);
+    const float fS = static_cast<float>(S);
+    const float fLast = static_cast<float>(N - 1);
+    for (int i = 0; i < N - 1; ++i) {
         const float v0 = static_cast<float>(i) / fLast;
         const float v1 = static_cast<float>(i + 1) / fLast;
         for (int j = 0; j < S; ++j) {
-            const int k = (j + 1) % S;
-            const int q = j + i * S;
-            faces[0] = ring0_[j];
-            faces[1] = ring1_[j];
-            faces[2] = ring1_[k];
-            faces[3] = ring0_[k];
-            const int v = 4 * q;
-            vertices[v] = faces[0];
-            vertices[v + 1] = faces[1];
-            vertices[v + 2] = faces[2];
-            vertices[v + 3] = faces[3];
+            const uint32_t v = static_cast<uint32_t>(4 * (j + i * S));
             const float u0 = static_cast<float>(j) / fS;
             const float u1 = static_cast<float>(j + 1) / fS;
             uvs[v] = Vec2(u0, v0);
             uvs[v + 1] = Vec2(u0, v1);
             uvs[v + 2] = Vec2(u1, v1);
             uvs[v + 3] = Vec2(u1, v0);
-            tangent = faces[3] - faces[0];
-            normal = glm::cross(along, Math::Normalize(tangent));
-            normals[v] = normal;
-            normals[v + 1] = normal;
-            normals[v + 2] = normal;
-            normals[v + 3] = normal;
-            const int t = 6 * q;
+            const size_t t = 6 * static_cast<size_t>(j + i * S);
             triangles[t] = v;
             triangles[t + 1] = v + 1;
             triangles[t + 2] = v + 2;
@@ -117,16 +146,9 @@ void Stroke::CreateMesh(std::span<const Vec3> points) {
             triangles[t + 4] = v + 2;
             triangles[t + 5] = v + 3;
         }
-        matrix = start;
-        scale0 = scale1;
     }
-
-    if (!mesh) mesh = std::make_shared<Mesh>("Stroke");
-    mesh->SetVertices(vertices);
-    mesh->SetTriangles(triangles);
-    mesh->SetNormals(normals);
-    mesh->SetUVs(uvs);
-    if (meshFilter) meshFilter->mesh = mesh;
+    layoutPoints_ = N;
+    layoutSections_ = S;
 }
 
 }  // namespace kestrel

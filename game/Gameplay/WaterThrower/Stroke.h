@@ -21,8 +21,10 @@ namespace kestrel {
 //
 // Every quad has four vertices of its own (flat-shaded water), and both rings
 // of a segment turn with that segment, so rings do not line up where the
-// stream bends. The arrays and the mesh are refilled in place: once the
-// stream has been as long as it gets, a rebuild allocates nothing.
+// stream bends. The mesh is refilled in place: once the stream has been as
+// long as it gets, a rebuild allocates nothing. Texture coordinates and
+// triangles depend only on the point and section counts, so they are
+// rewritten only when those change.
 class Stroke : public orrin::Behaviour {
 public:
     orrin::Ref<PolygonOutline> polygon;
@@ -31,12 +33,10 @@ public:
     float noiseFrequence = 0.1f;
     std::vector<orrin::Vec3> Points;
     std::vector<orrin::Vec3> segments;
+    // Holds the vertices, normals, texture coordinates and triangles of the
+    // last build; they are written straight into it.
     std::shared_ptr<orrin::Mesh> mesh;
     orrin::Ref<orrin::MeshFilter> meshFilter;
-    std::vector<orrin::Vec3> vertices;
-    std::vector<orrin::Vec3> normals;
-    std::vector<orrin::Vec2> uvs;
-    std::vector<int32_t> triangles;
     std::array<orrin::Vec3, 4> faces{};
     orrin::Vec3 forward{0.0f};
     orrin::Vec3 tangent{1, 0, 0};
@@ -68,10 +68,15 @@ public:
     }
 
 private:
+    // Texture coordinates and triangles for N points and S section points.
+    void LayOut(int N, int S);
     // The cross-section placed at the start and the end of the segment being
     // built; each ring point is shared by two quads.
     std::vector<orrin::Vec3> ring0_;
     std::vector<orrin::Vec3> ring1_;
+    // Point and section counts the mesh's coordinates and triangles were laid out for.
+    int layoutPoints_ = 0;
+    int layoutSections_ = 0;
 };
 
 }  // namespace kestrel
