@@ -1,0 +1,339 @@
+#!/usr/bin/env python3
+"""Writes the level templates (assets/Levels/Level N.json), the gameplay and
+main scenes and the materials they use.
+
+Levels are laid out round their hydrant at the origin, where the firefighter
+starts. Each level is drawn from a seeded generator with a difficulty that
+rises over the list: more fires, longer-burning fires, fires farther out
+(the hose length matters), fires behind walls (the aim probe stops at the
+first body) and buildings in the way. Every fifth level is a chapter's
+special one, a little harder. Run it again after changing the numbers; the
+level check test says whether every level is still winnable at upgrade
+level 0 and how much of the tank each one takes.
+
+    python3 tools/MakeLevels.py
+"""
+import json
+import math
+import os
+import random
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+
+FIRE_LAYER = 9
+OBSTACLE_LAYER = 10
+LEVEL_COUNT = 20
+HOSE = 30.0        # hose length at upgrade level 0
+REACH = 7.5        # how close the firefighter must stand to a fire
+
+PALETTE = {
+    "Grass": "#7DBE68", "Asphalt": "#8A9099", "Pavement": "#DCD6C8",
+    "WallBrick": "#B9573F", "Hydrant": "#D62828", "HydrantCap": "#F1C40F",
+    "BuildingCream": "#F2D4A8", "BuildingBlue": "#A8D5E2", "BuildingYellow": "#F6E3A1",
+    "BuildingLilac": "#C9B8E8", "BuildingPink": "#F4B6C2", "Roof": "#C25B4A",
+    "Window": "#5C7A99", "TreeLeaves": "#4FA64A", "TreeTrunk": "#8B5A3C",
+    "SuitRed": "#E63946", "Stripe": "#FFD23F", "Helmet": "#FFD23F", "Skin": "#F1C27D",
+    "Steel": "#C8CDD4", "Boots": "#2B2D42", "HoseRed": "#C0392B",
+}
+BUILDINGS = ["BuildingCream", "BuildingBlue", "BuildingYellow", "BuildingLilac", "BuildingPink"]
+
+
+def write(path, data):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def r2(v):
+    return round(v, 2)
+
+
+def visual(name, mesh, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=None, shadows=True):
+    node = {"name": name, "position": [r2(c) for c in position], "scale": [r2(c) for c in scale],
+            "components": [{"type": "MeshFilter", "fields": {"mesh": mesh}},
+                           {"type": "MeshRenderer", "fields": {"material": "Materials/" + material,
+                                                               "castShadows": shadows}}]}
+    if rotation:
+        node["rotation"] = [r2(c) for c in rotation]
+    return node
+
+
+def box_obstacle(name, x, z, w, d, h, yaw, material, roof=False):
+    """A static box the firefighter and the aim probe both bump into."""
+    children = [visual("Body", "Cube", material, (0, h / 2, 0), (w, h, d))]
+    if roof:
+        children.append(visual("Roof", "Cube", "Roof", (0, h + 0.15, 0), (w + 0.4, 0.3, d + 0.4)))
+        for i in range(max(1, int(w // 2.5))):
+            wx = -w / 2 + (i + 0.5) * w / max(1, int(w // 2.5))
+            children.append(visual("Window" + str(i), "Cube", "Window", (wx, h * 0.6, -d / 2 - 0.03),
+                                   (0.9, 1.0, 0.06), shadows=False))
+    return {"name": name, "layer": OBSTACLE_LAYER, "position": [r2(x), 0, r2(z)], "rotation": [0, r2(yaw), 0],
+            "components": [{"type": "BoxCollider", "fields": {"size": [r2(w), r2(h), r2(d)],
+                                                              "center": [0, r2(h / 2), 0]}}],
+            "children": children}
+
+
+def tree(name, x, z):
+    return {"name": name, "position": [r2(x), 0, r2(z)], "children": [
+        visual("Trunk", "Cylinder", "TreeTrunk", (0, 0.6, 0), (0.3, 0.6, 0.3)),
+        visual("Leaves", "Sphere", "TreeLeaves", (0, 1.8, 0), (1.6, 1.6, 1.6))]}
+
+
+def hydrant():
+    return {"name": "Hydrant", "components": [{"type": "Hydrant"}], "children": [
+        visual("Post", "Cylinder", "Hydrant", (0, 0.4, 0), (0.35, 0.4, 0.35)),
+        visual("Cap", "Sphere", "HydrantCap", (0, 0.85, 0), (0.38, 0.25, 0.38)),
+        visual("Nozzle", "Cylinder", "Hydrant", (0.22, 0.5, 0), (0.14, 0.12, 0.14), (0, 0, 90))]}
+
+
+def fire(name, x, z, dead_time, volume=1.0):
+    return {"name": name, "template": "Fire/Fire", "position": [r2(x), 0, r2(z)],
+            "overrides": [{"path": "", "component": "Fire",
+                           "fields": {"startVolume": volume, "deadTime": dead_time}}]}
+
+
+def level_spec(n):
+    """Difficulty knobs of level n (1-based)."""
+    special = n % 5 == 0
+    t = (n - 1) / (LEVEL_COUNT - 1)
+    fires = 1 + round(11 * t ** 0.9) + (1 if special else 0)
+    dead = 5.0 + 1.6 * t + (0.6 if special else 0.0)
+    radius = min(HOSE + REACH - 3.0, 9.0 + 26.0 * t ** 0.8)
+    walls = 0 if n < 4 else min(6, 1 + (n - 4) // 3)
+    buildings = 0 if n < 3 else min(7, 1 + (n - 3) // 2)
+    return fires, dead, radius, walls, buildings, special
+
+
+def make_level(n):
+    rng = random.Random(1000 + n)
+    fires, dead, radius, walls, buildings, special = level_spec(n)
+    children = [hydrant()]
+    spots = []
+    tries = 0
+    while len(spots) < fires and tries < 5000:
+        tries += 1
+        # The first fire of a level is always close and in the open.
+        lo = 7.0 if not spots else 8.0
+        hi = max(lo + 1.0, radius if spots else min(radius, 12.0))
+        d = rng.uniform(lo, hi)
+        a = rng.uniform(-0.75 * math.pi, 0.75 * math.pi) + math.pi / 2  # mostly ahead (+z)
+        x, z = d * math.cos(a), d * math.sin(a)
+        if z < -6:
+            continue
+        if any(math.hypot(x - sx, z - sz) < 4.5 for sx, sz in spots):
+            continue
+        spots.append((x, z))
+    for i, (x, z) in enumerate(spots):
+        vol = 1.0
+        children.append(fire("Fire (%d)" % (i + 1), x, z, round(dead + rng.uniform(-0.4, 0.4), 2), vol))
+
+    obstacles = []
+
+    def clear_of_everything(x, z, half):
+        if math.hypot(x, z) < 5.5 + half:
+            return False
+        if any(math.hypot(x - sx, z - sz) < 3.0 + half for sx, sz in spots):
+            return False
+        if any(math.hypot(x - ox, z - oz) < oh + half + 2.5 for ox, oz, oh in obstacles):
+            return False
+        return True
+
+    # Walls between the hydrant and a fire: the probe from the near side stops at them.
+    far = sorted(spots[1:], key=lambda s: -math.hypot(*s))
+    for i in range(min(walls, len(far))):
+        fx, fz = far[i]
+        dist = math.hypot(fx, fz)
+        k = (dist - 3.2) / dist
+        wx, wz = fx * k, fz * k
+        yaw = math.degrees(math.atan2(fx, fz))
+        length = rng.uniform(3.5, 5.0)
+        if any(math.hypot(wx - sx, wz - sz) < 2.2 for sx, sz in spots):
+            continue
+        if math.hypot(wx, wz) < 5.0:
+            continue
+        obstacles.append((wx, wz, length / 2))
+        children.append(box_obstacle("Wall %d" % (i + 1), wx, wz, length, 0.5, 2.2, yaw, "WallBrick"))
+
+    placed = 0
+    tries = 0
+    while placed < buildings and tries < 2000:
+        tries += 1
+        w, d, h = rng.uniform(3.0, 5.5), rng.uniform(3.0, 5.0), rng.uniform(2.6, 4.5)
+        half = math.hypot(w, d) / 2
+        ang = rng.uniform(0, 2 * math.pi)
+        dist = rng.uniform(8.0, radius + 4.0)
+        x, z = dist * math.cos(ang), dist * math.sin(ang)
+        if not clear_of_everything(x, z, half):
+            continue
+        obstacles.append((x, z, half))
+        children.append(box_obstacle("House %d" % (placed + 1), x, z, w, d, h, rng.choice([0, 0, 15, -20, 90]),
+                                     rng.choice(BUILDINGS), roof=True))
+        placed += 1
+
+    for i in range(4 + n // 3):
+        x, z = rng.uniform(-radius - 6, radius + 6), rng.uniform(-8, radius + 6)
+        if clear_of_everything(x, z, 1.0):
+            obstacles.append((x, z, 0.4))
+            children.append(tree("Tree %d" % (i + 1), x, z))
+
+    name = "Level %d" % n
+    return {"name": name, "components": [{"type": "Level"}], "children": children}
+
+
+def ui(name, anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5), components=(), children=(),
+       active=True):
+    node = {"name": name,
+            "components": [{"type": "RectTransform", "fields": {
+                "anchorMin": list(anchor_min), "anchorMax": list(anchor_max), "pivot": list(pivot),
+                "anchoredPosition": list(pos), "sizeDelta": list(size)}}] + list(components),
+            "children": list(children)}
+    if not active:
+        node["active"] = False
+    return node
+
+
+def image(color, raycast=False, **extra):
+    fields = {"color": color, "raycastTarget": raycast}
+    fields.update(extra)
+    return {"type": "Image", "fields": fields}
+
+
+def text(value, size, color="#FFFFFFFF", align="MiddleCenter"):
+    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color, "alignment": align,
+                                       "raycastTarget": False}}
+
+
+def hud():
+    top = ui("TopBar", (0, 1), (1, 1), (0, -40), (0, 150), (0.5, 1), children=[
+        ui("Coins", (0, 0.5), (0, 0.5), (40, 0), (330, 110), (0, 0.5),
+           components=[image("#00000066")],
+           children=[ui("Icon", (0, 0.5), (0, 0.5), (20, 0), (80, 80), (0, 0.5),
+                        components=[image("#FFC83DFF", sprite="Icons/coin")]),
+                     ui("Text", (0, 0), (1, 1), (50, 0), (-110, 0), components=[text("$0", 64)])]),
+        ui("Gems", (1, 0.5), (1, 0.5), (-40, 0), (260, 110), (1, 0.5),
+           components=[image("#00000066")],
+           children=[ui("Icon", (0, 0.5), (0, 0.5), (20, 0), (80, 80), (0, 0.5),
+                        components=[image("#6FE3FFFF", sprite="Icons/gem")]),
+                     ui("Text", (0, 0), (1, 1), (50, 0), (-110, 0), components=[text("0", 64)])]),
+    ], components=[{"type": "GlobalCoin", "fields": {"coinText": "HUD/TopBar/Coins/Text",
+                                                      "gemText": "HUD/TopBar/Gems/Text"}}])
+    caption = ui("LevelCaption", (0.5, 1), (0.5, 1), (0, -260), (900, 160),
+                 components=[text("LEVEL 1", 110), {"type": "LevelUI"}])
+    hint = ui("Tutorial", (0.5, 0), (0.5, 0), (0, 520), (900, 140),
+              components=[text("TOUCH AND DRAG TO MOVE", 64, "#FFFFFFEE"), {"type": "TutorialUI"}])
+    tank = ui("TankGauge", (0, 0.5), (0, 0.5), (60, 100), (90, 300), (0, 0.5),
+              components=[image("#1B2B3AD0"), {"type": "Tube", "fields": {
+                  "fill": "HUD/TankGauge/Fill", "bg": "HUD/TankGauge", "alertColor": "#FF3B30FF"}}],
+              children=[ui("Fill", (0, 0), (1, 1), (0, 0), (-16, -16),
+                           components=[image("#3FA9F5FF", type="Filled", fillMethod="Vertical",
+                                             fillAmount=1)])])
+    stick = ui("Joystick", (0, 0), (1, 0.5), (0, 0), (0, 0), components=[
+        image("#FFFFFF00", raycast=True),
+        {"type": "Joystick", "fields": {"background": "HUD/Joystick/Ring", "handle": "HUD/Joystick/Ring/Knob",
+                                        "handleRange": 1, "deadZone": 0}},
+        {"type": "JoystickControl", "fields": {"m_ControlPath": "<VirtualJoystick>/stick"}},
+        {"type": "StartOnTouch", "fields": {"onTouch": [
+            {"target": "Gameplay", "component": "Gameplay", "method": "Play"}]}}],
+        children=[ui("Ring", (0.5, 0.5), (0.5, 0.5), (0, 0), (300, 300),
+                     components=[image("#FFFFFF40", sprite="Icons/ring")],
+                     children=[ui("Knob", (0.5, 0.5), (0.5, 0.5), (0, 0), (130, 130),
+                                  components=[image("#FFFFFFC0", sprite="Icons/knob")])])])
+    give_up = ui("GiveUp", (1, 1), (1, 1), (-40, -220), (260, 100), (1, 1), active=False, components=[
+        image("#00000080", raycast=True),
+        {"type": "Button", "fields": {"onClick": [{"target": "Gameplay", "component": "Gameplay",
+                                                   "method": "End"}]}}],
+        children=[ui("Label", (0, 0), (1, 1), components=[text("GIVE UP", 48)])])
+    return {"name": "HUD", "layer": 5,
+            "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 0}}],
+            "children": [stick, top, caption, hint, tank, give_up]}
+
+
+def firefighter():
+    model = {"name": "Model", "children": [
+        visual("BootL", "Cube", "Boots", (-0.16, 0.12, 0.04), (0.22, 0.24, 0.34)),
+        visual("BootR", "Cube", "Boots", (0.16, 0.12, 0.04), (0.22, 0.24, 0.34)),
+        visual("Legs", "Cube", "SuitRed", (0, 0.5, 0), (0.5, 0.6, 0.3)),
+        visual("Body", "Capsule", "SuitRed", (0, 1.05, 0), (0.62, 0.38, 0.42)),
+        visual("Stripe", "Cube", "Stripe", (0, 0.98, 0), (0.64, 0.08, 0.44), shadows=False),
+        visual("Head", "Sphere", "Skin", (0, 1.55, 0.02), (0.34, 0.34, 0.34)),
+        visual("Helmet", "Sphere", "Helmet", (0, 1.66, 0), (0.42, 0.26, 0.44)),
+        visual("Brim", "Cylinder", "Helmet", (0, 1.6, 0.02), (0.5, 0.02, 0.52))]}
+    tank = {"name": "Tank", "position": [0, 1.05, -0.32], "children": [
+        visual("Cylinder", "Cylinder", "Steel", (0, 0, 0), (0.3, 0.32, 0.3))]}
+    nozzle = {"name": "Nozzle", "position": [0.28, 1.0, 0.42], "components": [
+        {"type": "AudioSource", "fields": {"clip": "Sounds/water", "loop": True, "volume": 0.05,
+                                           "playOnAwake": True}},
+        {"type": "WaterThrower", "fields": {"stroke": "Stream", "throwMask": [FIRE_LAYER], "startPoint": "Player/Nozzle/Tip"}}],
+        "children": [visual("Pipe", "Cylinder", "Steel", (0, 0, 0.2), (0.1, 0.22, 0.1), (90, 0, 0)),
+                     {"name": "Tip", "position": [0, 0, 0.45]}]}
+    return {"name": "Player", "position": [0, 0, 1.5], "components": [
+        {"type": "Rigidbody", "fields": {"mass": 1, "drag": 0, "freezeRotationX": True, "freezeRotationY": True,
+                                         "freezeRotationZ": True, "useGravity": True}},
+        {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}},
+        {"type": "PlayerController", "fields": {"actions": "Input/PlayerInput", "forceMode": "Force"}},
+        {"type": "Player", "fields": {"rope": "Hose", "tube": "HUD/TankGauge",
+                                      "targetMask": [FIRE_LAYER, OBSTACLE_LAYER]}}],
+            "children": [model, tank, nozzle]}
+
+
+def stream():
+    # An eleven-sided cross-section, slightly flattened, and a width that
+    # swells towards the end where the water breaks up.
+    pts = [[r2(0.12 * math.cos(2 * math.pi * i / 11)), r2(0.1 * math.sin(2 * math.pi * i / 11))] for i in range(11)]
+    return {"name": "Stream", "components": [
+        {"type": "PolygonOutline", "fields": {"points": pts}},
+        {"type": "Stroke", "fields": {"polygon": "Stream", "curve": [[0, 0.8, 0, 0.6], [0.7, 1.3, 0.8, 0.8],
+                                                                      [1, 2.2, 3, 0]],
+                                      "noiseScale": 0.15, "noiseFrequence": 1.2}},
+        {"type": "MeshFilter"},
+        {"type": "MeshRenderer", "fields": {"material": "Materials/Water", "castShadows": False}}]}
+
+
+def gameplay_scene():
+    levels = ["Levels/Level %d" % n for n in range(1, LEVEL_COUNT + 1)]
+    nodes = [
+        {"name": "Gameplay", "components": [{"type": "Gameplay", "fields": {
+            "levels": levels, "player": "Player", "giveUpButton": "HUD/GiveUp", "uiParent": "HUD"}}]},
+        firefighter(),
+        stream(),
+        {"name": "Hose", "components": [
+            {"type": "Rope", "fields": {"attachment": "Player/Tank", "restLength": 2, "radius": 0.09}},
+            {"type": "RopeCursor"}]},
+        {"name": "Ground", "components": [
+            {"type": "BoxCollider", "fields": {"size": [160, 1, 160], "center": [0, -0.5, 0]}}],
+         "children": [visual("Grass", "Plane", "Grass", (0, 0, 0), (16, 1, 16)),
+                      visual("Road", "Plane", "Asphalt", (0, 0.01, -4), (6, 1, 0.6), shadows=False)]},
+        {"name": "Main Camera", "position": [0, 14, -8.5], "components": [
+            {"type": "Camera", "fields": {"fieldOfView": 80, "backgroundColor": "#9FD3F0FF",
+                                          "nearClipPlane": 0.3, "farClipPlane": 200}},
+            {"type": "FollowCamera", "fields": {"target": "Player"}}]},
+        {"name": "Sun", "rotation": [52, -35, 0], "components": [
+            {"type": "Light", "fields": {"color": "#FFF4E0FF", "intensity": 1.05, "shadows": "Soft",
+                                         "shadowStrength": 0.55}}]},
+        hud(),
+    ]
+    return {"nodes": nodes}
+
+
+def materials():
+    for name, color in PALETTE.items():
+        write("Materials/%s.json" % name, {"color": color, "flatShading": True})
+    write("Materials/Water.json", {"color": "#3C9BE8C8", "blend": "Alpha", "lit": True, "doubleSided": True})
+
+
+def main():
+    materials()
+    for n in range(1, LEVEL_COUNT + 1):
+        write("Levels/Level %d.json" % n, make_level(n))
+    write("scenes/Gameplay.json", gameplay_scene())
+    write("scenes/Main.json", {"nodes": [{"name": "GameManager", "components": [{"type": "GameManager"}]}]})
+    for n in range(1, LEVEL_COUNT + 1):
+        f, d, r, w, b, s = level_spec(n)
+        print("Level %2d: %2d fires, burn %.1f s, spread %.0f m, %d walls, %d houses%s" %
+              (n, f, d, r, w, b, " (special)" if s else ""))
+
+
+if __name__ == "__main__":
+    main()
