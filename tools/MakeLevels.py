@@ -98,8 +98,8 @@ def level_spec(n):
     """Difficulty knobs of level n (1-based)."""
     special = n % 5 == 0
     t = (n - 1) / (LEVEL_COUNT - 1)
-    fires = 1 + round(11 * t ** 0.9) + (1 if special else 0)
-    dead = 5.0 + 1.6 * t + (0.6 if special else 0.0)
+    fires = 1 + round(10 * t ** 0.9) + (1 if special else 0)
+    dead = 5.0 + 1.3 * t + (0.4 if special else 0.0)
     radius = min(HOSE + REACH - 3.0, 9.0 + 26.0 * t ** 0.8)
     walls = 0 if n < 4 else min(6, 1 + (n - 4) // 3)
     buildings = 0 if n < 3 else min(7, 1 + (n - 3) // 2)
@@ -149,7 +149,10 @@ def make_level(n):
         wx, wz = fx * k, fz * k
         yaw = math.degrees(math.atan2(fx, fz))
         length = rng.uniform(3.5, 5.0)
-        if any(math.hypot(wx - sx, wz - sz) < 2.2 for sx, sz in spots):
+        # Keep other fires and walls well clear, so no fire ends up boxed in.
+        if any(math.hypot(wx - sx, wz - sz) < 4.5 for sx, sz in spots if (sx, sz) != (fx, fz)):
+            continue
+        if any(math.hypot(wx - ox, wz - oz) < oh + length / 2 + 2.5 for ox, oz, oh in obstacles):
             continue
         if math.hypot(wx, wz) < 5.0:
             continue

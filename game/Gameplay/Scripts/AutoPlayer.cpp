@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
-#include <queue>
 
 #include "Core/Node.h"
 #include "Core/Time.h"
@@ -74,6 +75,13 @@ bool AutoPlayer::ClearLine(const Vec3& a, const Vec3& b) const {
     return true;
 }
 
+// The aim probe is a fat sphere: an obstacle beside the line blocks it too.
+bool AutoPlayer::WideClearLine(const Vec3& a, const Vec3& b) const {
+    Vec3 side = Vec3(b.z - a.z, 0, a.x - b.x);
+    side = Math::Normalize(side) * 1.0f;
+    return ClearLine(a, b) && ClearLine(a + side, b + side) && ClearLine(a - side, b - side);
+}
+
 // Dijkstra from the firefighter over the cells the hose reaches, then the
 // cheapest cell from which a burning fire is in reach and in sight.
 void AutoPlayer::Plan(const Vec3& from) {
@@ -91,13 +99,19 @@ void AutoPlayer::Plan(const Vec3& from) {
     int start = grid_.CellOf(from);
     if (start < 0) return;
     using Item = std::pair<float, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    std::vector<Item>& heap = grid_.open;
+    heap.clear();
+    auto push = [&heap](Item it) {
+        heap.push_back(it);
+        std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    };
     grid_.cost[static_cast<size_t>(start)] = 0;
-    open.push({0, start});
+    push({0, start});
     static const int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1}, dz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-    while (!open.empty()) {
-        auto [c, i] = open.top();
-        open.pop();
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        auto [c, i] = heap.back();
+        heap.pop_back();
         if (c > grid_.cost[static_cast<size_t>(i)]) continue;
         const int x = i % grid_.w, z = i / grid_.w;
         for (int k = 0; k < 8; ++k) {
@@ -108,13 +122,17 @@ void AutoPlayer::Plan(const Vec3& from) {
             if (k >= 4 && (grid_.blocked[static_cast<size_t>(grid_.Index(nx, z))] ||
                            grid_.blocked[static_cast<size_t>(grid_.Index(x, nz))]))
                 continue;  // no cutting corners
-            const Vec3 p = grid_.Center(j);
-            if (glm::distance(Vec3(p.x, 0, p.z), Vec3(anchor.x, 0, anchor.z)) > leash) continue;
+            // Past the hose's reach only steps back towards the hydrant count
+            // (the hose may have let the firefighter a little beyond it).
+            const Vec3 p = grid_.Center(j), here = grid_.Center(i);
+            const float dj = glm::distance(Vec3(p.x, 0, p.z), Vec3(anchor.x, 0, anchor.z));
+            const float di = glm::distance(Vec3(here.x, 0, here.z), Vec3(anchor.x, 0, anchor.z));
+            if (dj > leash && dj >= di) continue;
             const float nc = c + (k < 4 ? 1.0f : 1.4142f) * grid_.cell;
             if (nc < grid_.cost[static_cast<size_t>(j)]) {
                 grid_.cost[static_cast<size_t>(j)] = nc;
                 grid_.parent[static_cast<size_t>(j)] = i;
-                open.push({nc, j});
+                push({nc, j});
             }
         }
     }
@@ -135,7 +153,8 @@ void AutoPlayer::Plan(const Vec3& from) {
                 if (!(c < best)) continue;
                 const Vec3 p = grid_.Center(i);
                 const float d = glm::distance(Vec3(p.x, 0, p.z), Vec3(f.x, 0, f.z));
-                if (d > kAimReach || d < kMinReach || !ClearLine(p, f)) continue;
+                if (d > kAimReach || d < kMinReach || !WideClearLine(p, f)) continue;
+                if (t == avoid_ && Time::time < avoidUntil_) continue;
                 best = c;
                 bestCell = i;
                 target_ = t;
@@ -151,6 +170,11 @@ void AutoPlayer::BeginAttempt(Gameplay& g) {
     playing_ = false;
     recorded_ = false;
     warmupTime_ = 0;
+    // The last attempt's fires went with its scene.
+    target_ = nullptr;
+    avoid_ = nullptr;
+    path_.clear();
+    pathIndex_ = 0;
     BuildGrid();
 }
 
@@ -176,11 +200,18 @@ void AutoPlayer::Steer(Gameplay& g) {
     Node* body = player->GetPlayerController() ? player->GetPlayerController()->GetNode() : player->GetNode();
     const Vec3 pos = body->Position();
     replanIn_ -= Time::deltaTime;
-    if (!target_ || target_->EmptyFire() || replanIn_ <= 0) {
+    if (std::getenv("FF_AUTOPLAY_DEBUG") && Time::frameCount % 300 == 0)
+        std::fprintf(stderr, "autoplay: at (%.1f, %.1f) target %s path %zu/%zu\n", static_cast<double>(pos.x),
+                     static_cast<double>(pos.z), target_ ? target_->go()->GetName().c_str() : "none", pathIndex_,
+                     path_.size());
+    // Plans are dear: only when the fire in hand is out, or the bot is stuck.
+    if ((target_ && target_->EmptyFire()) || replanIn_ <= 0) {
         Plan(pos);
-        replanIn_ = 0.5f;
+        replanIn_ = 3.0f;
     }
     if (!target_) {
+        // Nothing in reach right now (a fire put out may open the way later).
+        replanIn_ = 1.0f;
         SendValueToControl(Vec2(0));
         return;
     }
@@ -188,14 +219,25 @@ void AutoPlayer::Steer(Gameplay& g) {
     Vec3 toFire = Vec3(fire.x - pos.x, 0, fire.z - pos.z);
     const float d = glm::length(toFire);
     toFire = Math::Normalize(toFire);
-    const bool inReach = d <= kAimReach + 0.5f && d >= kMinReach - 0.5f && ClearLine(pos, fire);
+    const bool inReach = d <= kAimReach + 0.5f && d >= kMinReach - 0.5f && WideClearLine(pos, fire);
     if (inReach) {
+        // Turning in place without the stream reaching the fire for long: the
+        // spot is no good, try another fire first.
+        aimingFor_ += Time::deltaTime;
+        if (player->iTarget == target_) aimingFor_ = 0;
+        if (aimingFor_ > 2.5f) {
+            avoid_ = target_;
+            avoidUntil_ = Time::time + 6.0f;
+            aimingFor_ = 0;
+            replanIn_ = 0;
+        }
         // In place: the body only turns while it is pushed, so a faint push
         // towards the fire turns it without walking on.
         SendValueToControl(Vec2(toFire.x, toFire.z) * 0.02f);
         stuckFor_ = 0;
         return;
     }
+    aimingFor_ = 0;
     // Follow the path, skipping to the farthest waypoint in plain sight.
     while (pathIndex_ + 1 < path_.size() && ClearLine(pos, path_[pathIndex_ + 1])) ++pathIndex_;
     Vec3 goal = pathIndex_ < path_.size() ? path_[pathIndex_] : fire;
@@ -231,6 +273,11 @@ void AutoPlayer::OnUpdate() {
         break;
     case GameState::Play:
         if (Time::time - startTime_ > attemptTimeout) {
+            if (std::getenv("FF_AUTOPLAY_DEBUG"))
+                for (kestrel::ITarget* t : g->targets)
+                    if (!t->EmptyFire())
+                        std::fprintf(stderr, "autoplay: left burning: %s at (%.1f, %.1f)\n", t->go()->GetName().c_str(),
+                                     static_cast<double>(t->Position().x), static_cast<double>(t->Position().z));
             g->End();  // gives up, as a stuck player would
             break;
         }

@@ -50,6 +50,7 @@ private:
         std::vector<uint8_t> blocked;
         std::vector<float> cost;
         std::vector<int32_t> parent;
+        std::vector<std::pair<float, int>> open;  // the search's heap, kept between plans
         int Index(int x, int z) const { return z * w + x; }
         bool Inside(int x, int z) const { return x >= 0 && z >= 0 && x < w && z < h; }
         orrin::Vec3 Center(int i) const;
@@ -61,6 +62,7 @@ private:
     void BuildGrid();
     void Plan(const orrin::Vec3& from);
     bool ClearLine(const orrin::Vec3& a, const orrin::Vec3& b) const;
+    bool WideClearLine(const orrin::Vec3& a, const orrin::Vec3& b) const;
     void Steer(Gameplay& g);
 
     Grid grid_;
@@ -77,4 +79,7 @@ private:
     size_t pathIndex_ = 0;
     orrin::Vec3 lastPos_{0};
     float stuckFor_ = 0;
+    float aimingFor_ = 0;
+    kestrel::ITarget* avoid_ = nullptr;  // a fire whose spot did not work, left alone for a while
+    float avoidUntil_ = 0;
 };
