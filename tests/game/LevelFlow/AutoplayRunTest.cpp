@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "Storage/JsonRecord.h"
+#include "Storage/Prefs.h"
+#include "support/HeadlessFixture.h"
+
+namespace orrin::test {
+namespace {
+
+std::string RunCommand(const std::string& command, int& status) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    status = pclose(p);
+    return out;
+}
+
+struct Saved {
+    int32_t coins = -1;
+    int32_t level = -1;
+    static void JsonFields(JsonFieldList<Saved>& f) {
+        f.Field("coins", &Saved::coins);
+        f.Field("level", &Saved::level);
+    }
+};
+
+// The real executable on a fresh data folder: twenty attempts, and the
+// summary it prints is what the saved profile holds afterwards.
+TEST(AutoplayRun, TwentyAttemptsFinishAndTheSummaryMatchesTheSavedProfile) {
+    TempDir dir;
+    int status = -1;
+    const std::string out =
+        RunCommand(std::string(FF_EXE) + " --autoplay 20 --seed 3 --data-dir " + dir.Path() + " 2>/dev/null", status);
+    ASSERT_EQ(status, 0) << out;
+    int attempts = 0;
+    for (size_t pos = 0; (pos = out.find("\nattempt ", pos)) != std::string::npos; ++pos) ++attempts;
+    if (out.rfind("attempt ", 0) == 0) ++attempts;
+    EXPECT_EQ(attempts, 20);
+    std::smatch m;
+    const std::regex summary(R"(autoplay: 20 attempts, (\d+) won, (\d+) lost, (\d+) coins earned, .*profile: level (\d+), (\d+) coins)");
+    ASSERT_TRUE(std::regex_search(out, m, summary)) << out;
+    const int won = std::stoi(m[1]), earned = std::stoi(m[3]), level = std::stoi(m[4]), coins = std::stoi(m[5]);
+    EXPECT_EQ(level, 1 + won);   // a fresh profile starts at level 1; each win adds one
+    EXPECT_EQ(coins, earned);    // and no coins
+
+    ASSERT_TRUE(Prefs::Open(dir.Path() + "/prefs.db"));
+    Saved saved;
+    ASSERT_TRUE(JsonRecord::Read(Prefs::GetString("user.dat"), saved)) << Prefs::GetString("user.dat");
+    Prefs::Close();
+    EXPECT_EQ(saved.level, level);
+    EXPECT_EQ(saved.coins, coins);
+}
+
+}  // namespace
+}  // namespace orrin::test
