@@ -2,7 +2,9 @@
 
 #include <limits>
 
+#include "Render/MeshFile.h"
 #include "Render/Primitives.h"
+#include "Scene/Resources.h"
 
 namespace orrin {
 
@@ -11,9 +13,13 @@ Mesh::~Mesh() = default;
 
 std::shared_ptr<Mesh> Mesh::LoadResource(const std::string& path) {
     auto type = Primitives::FromName(path);
-    if (!type) return nullptr;
-    auto mesh = Primitives::Create(*type);
-    mesh->path_ = path;
+    std::shared_ptr<Mesh> mesh;
+    if (type) {
+        mesh = Primitives::Create(*type);
+    } else if (auto file = Resources::Find(path, {".mesh.json"})) {
+        mesh = MeshFile::Load(*file, path);
+    }
+    if (mesh) mesh->path_ = path;
     return mesh;
 }
 

@@ -31,7 +31,8 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
 
     // Resources::Load<Mesh>("Cube"): the built-in shapes by name (see
-    // Primitives), so scene files can name them; null for anything else.
+    // Primitives), so scene files can name them; otherwise a mesh file
+    // "<path>.mesh.json" (see MeshFile); null when there is neither.
     static std::shared_ptr<Mesh> LoadResource(const std::string& path);
     // The resource path it was loaded by, empty for meshes built at run time.
     const std::string& Path() const { return path_; }

@@ -69,14 +69,19 @@ void PathObject::OnCreate() {
     if (!bezier) {
         CreateNewPath();
     } else {
-        // Paths are kept in world positions; a template placed elsewhere, or a
-        // copy, brings its path along.
-        const Vec3 here = GetNode()->Position();
-        if (here != pathOrigin_) bezier->PositionChanged(here - pathOrigin_);
-        pathOrigin_ = here;
+        FollowNode();
         Subscribe();
     }
     if (mesh) UpdateNewMesh();
+}
+
+void PathObject::FollowNode() {
+    // Path points are world positions. A template placed somewhere, a copy or
+    // a moved object takes its path along, as the path editor does when an
+    // object is dragged.
+    const Vec3 here = GetNode()->Position();
+    if (bezier && here != pathOrigin_) bezier->PositionChanged(here - pathOrigin_);
+    pathOrigin_ = here;
 }
 
 void PathObject::Subscribe() {
@@ -137,15 +142,19 @@ Quat PathObject::GetOrientation(const Vec3& tangent) const {
 void PathObject::UpdateNewMesh() {
     if (!mesh) {
         Log::Error("No mesh chosen", this);
-    } else if (!KnownAxis(extrusionAxis)) {
+        return;
+    }
+    if (!KnownAxis(extrusionAxis)) {
         Log::Error("PathObject: extrusion axis " + std::to_string(static_cast<int32_t>(extrusionAxis)) +
                        " is neither Z nor X; the template is not read",
                    this);
         return;
-    } else if (mesh->Vertices().empty()) {
+    }
+    if (mesh->Vertices().empty()) {
         Log::Error("PathObject: the template mesh '" + mesh->Name() + "' has no vertices; nothing is built", this);
         return;
-    } else {
+    }
+    {
         const bool alongZ = extrusionAxis == ExtrusionAxis::Z;
         const std::vector<Vec3>& source = mesh->Vertices();
         float maxA = -INFINITY, minA = INFINITY, maxY = -INFINITY, minY = INFINITY, minH = INFINITY;
@@ -199,6 +208,7 @@ void PathObject::UpdateMesh() {
         Log::Error("PathObject: the template mesh has no length along the extrusion axis; nothing is built", this);
         return;
     }
+    FollowNode();
     BuildRings();
     BuildMesh();
     if (UseMeshCollider) UpdateCollider();
@@ -271,11 +281,12 @@ void PathObject::BuildMesh() {
     std::vector<Vec3>& vertexNormals = generated_->EditNormals();
     std::vector<Vec2>& uvs = generated_->EditUVs();
     std::vector<uint32_t>& triangles = generated_->EditIndices();
+    std::vector<Color>& colors = generated_->EditColors();
     vertices.clear();
     vertexNormals.clear();
     uvs.clear();
     triangles.clear();
-    generated_->EditColors().clear();
+    colors.clear();
 
     const Vec3 origin = GetNode()->Position();
     const std::vector<Vec3>& templateNormals = mesh->Normals();
@@ -301,6 +312,12 @@ void PathObject::BuildMesh() {
     }
     for (int32_t c = 0; c < copies; ++c)
         for (size_t j = 0; j < vertexCount; ++j) uvs.push_back(j < templateUVs.size() ? templateUVs[j] : Vec2(0.0f));
+    // Templates painted with vertex colours (our low-poly pieces are) keep them.
+    const std::vector<Color>& templateColors = mesh->Colors();
+    if (!templateColors.empty())
+        for (int32_t c = 0; c < copies; ++c)
+            for (size_t j = 0; j < vertexCount; ++j)
+                colors.push_back(j < templateColors.size() ? templateColors[j] : Color{});
     generated_->MarkChanged();
 
     RequireFilter()->mesh = generated_;

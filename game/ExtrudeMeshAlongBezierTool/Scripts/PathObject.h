@@ -58,6 +58,8 @@ public:
 
     // A path stored with the scene is laid out again when the object is made,
     // at wherever the object now stands; an object without one gets a new path.
+    // The path keeps to its object: when the object has moved, the next
+    // rebuild moves the path's points with it first.
     void OnCreate() override;
 
     void CreateNewPath();
@@ -89,6 +91,7 @@ public:
 
 private:
     void Subscribe();
+    void FollowNode();
     orrin::MeshFilter* RequireFilter();
     orrin::MeshRenderer* RequireRenderer();
     orrin::MeshCollider* RequireCollider();
