@@ -253,6 +253,26 @@ def hud():
             "children": [stick, top, caption, hint, tank, give_up]}
 
 
+def result_card():
+    def message(name, label, color):
+        return ui(name, (0, 0.5), (1, 0.5), (0, 90), (0, 200), active=False,
+                  components=[text(label, 120, color)])
+    panel = ui("Panel", (0, 0), (1, 1), components=[image("#0B1A2ACC", raycast=True)], children=[
+        ui("Card", (0.5, 0.5), (0.5, 0.5), (0, 60), (900, 620), components=[image("#FFFFFFF2")], children=[
+            message("Win", "LEVEL CLEAR!", "#2FA84FFF"),
+            message("OutOfWater", "OUT OF WATER", "#E0533BFF"),
+            message("GiveUp", "GAVE UP", "#8A94A6FF"),
+            ui("Earn", (0, 0.5), (1, 0.5), (0, -110), (0, 180), components=[text("+0$", 140, "#F2A516FF")])])],
+        active=False)
+    panel["components"].append({"type": "ResultUI", "fields": {
+        "earnText": "ResultCard/Panel/Card/Earn", "winObject": "ResultCard/Panel/Card/Win",
+        "outOfWaterObject": "ResultCard/Panel/Card/OutOfWater", "giveUpObject": "ResultCard/Panel/Card/GiveUp"}})
+    return {"name": "ResultCard", "layer": 5,
+            "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 500}},
+                           {"type": "ResultCard", "fields": {"panel": "ResultCard/Panel", "showTime": 2.0}}],
+            "children": [panel]}
+
+
 def firefighter():
     model = {"name": "Model", "children": [
         visual("BootL", "Cube", "Boots", (-0.16, 0.12, 0.04), (0.22, 0.24, 0.34)),
@@ -316,6 +336,7 @@ def gameplay_scene():
             {"type": "Light", "fields": {"color": "#FFF4E0FF", "intensity": 1.05, "shadows": "Soft",
                                          "shadowStrength": 0.55}}]},
         hud(),
+        result_card(),
     ]
     return {"nodes": nodes}
 

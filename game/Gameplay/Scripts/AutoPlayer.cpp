@@ -12,6 +12,7 @@
 #include "Gameplay/Scripts/Gameplay.h"
 #include "Gameplay/Scripts/Player.h"
 #include "Gameplay/Scripts/PlayerController.h"
+#include "Gameplay/Scripts/ResultCard.h"
 #include "Gameplay/Scripts/Tube.h"
 #include "Gameplay/WaterThrower/ITarget.h"
 #include "Manager/Profile.h"
@@ -260,6 +261,9 @@ void AutoPlayer::OnUpdate() {
     switch (g->State) {
     case GameState::WarmUp:
         // A moment of warm-up, as a player would look before touching the stick.
+        // The result card of the last attempt keeps touches off until it goes.
+        for (ResultCard* card : World::Get().FindObjectsOf<ResultCard>())
+            if (card->Showing()) warmupTime_ = 0;
         warmupTime_ += Time::deltaTime;
         if (warmupTime_ >= 0.5f) {
             level_ = Profile::Instance() ? Profile::Instance()->LevelNumber() : 0;

@@ -9,6 +9,7 @@
 #include "Gameplay/Scripts/Level.h"
 #include "Gameplay/Scripts/Player.h"
 #include "Gameplay/Scripts/PlayerController.h"
+#include "Gameplay/Scripts/ResultCard.h"
 #include "Gameplay/Scripts/ResultUI.h"
 #include "Gameplay/Scripts/StartOnTouch.h"
 #include "Gameplay/Scripts/Tube.h"
@@ -25,4 +26,5 @@ void RegisterGameplayTypes(orrin::TypeRegistry& registry) {
     registry.Register<FollowCamera>("FollowCamera");
     registry.Register<StartOnTouch>("StartOnTouch");
     registry.Register<AutoPlayer>("AutoPlayer");
+    registry.Register<ResultCard>("ResultCard");
 }

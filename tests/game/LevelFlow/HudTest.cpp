@@ -106,3 +106,56 @@ TEST_F(ResultScreen, ShowsExactlyOneMessageWithTheWinFirst) {
 
 }  // namespace
 }  // namespace orrin::test
+
+#include "Gameplay/Scripts/ResultCard.h"
+
+namespace orrin::test {
+namespace {
+
+class ResultCardTest : public LevelFlowTest {
+public:
+    ResultCardTest() {
+        // The gameplay scene of the fixture, with a card on top.
+        Json scene = Json::parse(R"({"nodes": [
+            {"name": "Gameplay", "components": [{"type": "Gameplay", "fields": {"player": "Player",
+                "levels": ["Test/L0", "Test/L1"]}}]},
+            {"name": "Player", "components": [{"type": "Player"}]},
+            {"name": "Card", "components": [{"type": "ResultCard", "fields": {"panel": "Card/Panel"}}],
+             "children": [{"name": "Panel", "active": false,
+               "components": [{"type": "ResultUI", "fields": {"earnText": "Card/Panel/Earn",
+                  "winObject": "Card/Panel/Win", "outOfWaterObject": "Card/Panel/Dry",
+                  "giveUpObject": "Card/Panel/GaveUp"}}],
+               "children": [{"name": "Earn", "components": [{"type": "Text"}]},
+                            {"name": "Win"}, {"name": "Dry"}, {"name": "GaveUp"}]}]}]})");
+        engine->Scenes().Register("Gameplay", scene);
+    }
+    std::vector<ResultCard*> Cards() { return world().FindObjectsOf<ResultCard>(true); }
+};
+
+TEST_F(ResultCardTest, ShowsTheFinalResultAcrossTheReloadThenGoes) {
+    Launch();
+    G()->Play();
+    Player::ThrowWaterAmount = 4.27f;
+    for (FakeFire* f : Fires()) f->out = true;
+    G()->OnFireStop(*Fires()[0]);
+    Frames(3);  // past the reload
+    auto cards = Cards();
+    ASSERT_EQ(cards.size(), 1u);
+    ASSERT_TRUE(cards[0]->Showing());
+    Node* panel = cards[0]->panel.Get();
+    EXPECT_EQ(panel->Find("Earn")->GetComponent<Text>()->text, "+42$");  // after the payout
+    EXPECT_TRUE(panel->Find("Win")->ActiveSelf());
+    EXPECT_FALSE(panel->Find("GaveUp")->ActiveSelf());
+    EXPECT_EQ(G()->State, GameState::WarmUp);  // the next attempt is already there beneath it
+    RunFor(2.1f);
+    EXPECT_FALSE(cards[0]->Showing());
+    // A give-up after another reload: still the one card, with the new result.
+    G()->End();
+    Frames(3);
+    ASSERT_EQ(Cards().size(), 1u);
+    EXPECT_TRUE(panel->Find("GaveUp")->ActiveSelf());
+    EXPECT_EQ(panel->Find("Earn")->GetComponent<Text>()->text, "+0$");
+}
+
+}  // namespace
+}  // namespace orrin::test
