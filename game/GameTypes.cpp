@@ -4,6 +4,7 @@
 #include "Audio/AudioTypes.h"
 #include "Core/TypeRegistry.h"
 #include "ExtrudeMeshAlongBezierTool/Scripts/ExtrudeTypes.h"
+#include "Gameplay/Character/CharacterTypes.h"
 #include "Gameplay/Scripts/GameplayTypes.h"
 #include "Gameplay/WaterThrower/WaterTypes.h"
 #include "Input/InputTypes.h"
@@ -41,5 +42,6 @@ void RegisterAllTypes(orrin::TypeRegistry& registry) {
     RegisterWaterTypes(registry);
     RegisterGlobalCoinTypes(registry);
     RegisterGameplayTypes(registry);
+    RegisterCharacterTypes(registry);
     RegisterExtrudeTypes(registry);
 }
