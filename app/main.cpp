@@ -15,6 +15,7 @@
 #include "Runtime/Engine.h"
 #include "Runtime/HeadlessDriver.h"
 #include "Scene/SceneManager.h"
+#include "Script/SDK/MainThreadDispatcher.h"
 #include "Storage/Prefs.h"
 #include "Core/TypeRegistry.h"
 #include "GameTypes.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
     {
         LogCapture capture;
         Engine engine;
+        MainThreadDispatcher::Initialize();
         engine.Scenes().Load(opt.scene);
         HeadlessDriver driver(engine);
         ran = driver.Run(opt.frames);

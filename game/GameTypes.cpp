@@ -15,6 +15,7 @@
 #include "Particles/ParticlesTypes.h"
 #include "Physics/PhysicsTypes.h"
 #include "Render/RenderTypes.h"
+#include "Script/StoreTypes.h"
 #include "Tween/TweenTypes.h"
 #include "UI/GlobalCoin/GlobalCoinTypes.h"
 #include "UI/UITypes.h"
@@ -44,4 +45,5 @@ void RegisterAllTypes(orrin::TypeRegistry& registry) {
     RegisterGameplayTypes(registry);
     RegisterCharacterTypes(registry);
     RegisterExtrudeTypes(registry);
+    RegisterStoreTypes(registry);
 }

@@ -43,6 +43,7 @@ void Gameplay::OnCreate() {
         if (auto* sm = SceneMaster::Instance()) sm->OpenScene(SceneID::Main);
     Init();
     if (Camera* cam = Camera::Main()) cam->fieldOfView = 80;
+    StartStoreOnLaunch();
 }
 
 void Gameplay::OnDestroy() {
@@ -146,9 +147,4 @@ void Gameplay::ChangeState(GameState _state) {
 
 void Gameplay::OnUpdate() {
     if (InputSystem* input = InputSystem::Current(); input && input->BackPressedThisFrame()) OnAppExit();
-}
-
-void Gameplay::OnAppExit() {
-    // Without the store's exit dialog the back key simply leaves the game.
-    Application::Quit();
 }

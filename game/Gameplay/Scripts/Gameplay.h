@@ -10,6 +10,7 @@
 
 class Level;
 class Player;
+class SDKAndroid;
 
 // The controller of one level: warm-up, play, end. It lives in the gameplay
 // scene, which is reloaded after every attempt, so each attempt starts from
@@ -23,7 +24,7 @@ public:
     orrin::Ref<Player> player;
     orrin::Ref<orrin::Node> giveUpButton;
     orrin::Ref<orrin::Node> privacyPanel;
-    orrin::Ref<orrin::Behaviour> sdk;  // the store bridge; the level loop never reads it
+    orrin::Ref<SDKAndroid> sdk;  // the store bridge; the level loop never reads it
     orrin::Ref<orrin::Node> uiParent;
     GameState State = GameState::None;
     orrin::Ref<Level> level;
@@ -41,6 +42,16 @@ public:
     void ChangeState(GameState _state);
     // The back key: the store's exit dialog.
     void OnAppExit();
+
+    // The store start-up (GameplayStore.cpp).
+    class MyLoginCallback;
+    class MyExitCallback;
+    void OnInitGame();
+    void OnShowPrivacy();
+    void OnStartGame();
+    void ShowMainUI();
+    // A launch with consent already given starts the store here, once per run.
+    void StartStoreOnLaunch();
 
     void OnCreate() override;
     void OnUpdate() override;
