@@ -322,7 +322,8 @@ def gameplay_scene():
         firefighter(),
         stream(),
         {"name": "Hose", "components": [
-            {"type": "Rope", "fields": {"attachment": "Player/Tank", "restLength": 2, "radius": 0.09}},
+            {"type": "Rope", "fields": {"attachment": "Player/Tank", "restLength": 2, "radius": 0.09,
+                                        "segmentLength": 0.8, "iterations": 8}},
             {"type": "RopeCursor"}]},
         {"name": "Ground", "components": [
             {"type": "BoxCollider", "fields": {"size": [160, 1, 160], "center": [0, -0.5, 0]}}],

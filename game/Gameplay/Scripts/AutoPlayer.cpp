@@ -95,6 +95,14 @@ void AutoPlayer::Plan(const Vec3& from) {
     const Vec3 anchor = player->rope && player->rope->anchor ? player->rope->anchor->Position() : Vec3(0);
     const float leash = std::max(1.0f, player->pipeLength - 0.8f);
 
+    if (anchor != grid_.anchor || grid_.fromAnchor.empty()) {
+        grid_.anchor = anchor;
+        grid_.fromAnchor.resize(grid_.blocked.size());
+        for (size_t i = 0; i < grid_.fromAnchor.size(); ++i) {
+            const Vec3 p = grid_.Center(static_cast<int>(i));
+            grid_.fromAnchor[i] = glm::distance(Vec3(p.x, 0, p.z), Vec3(anchor.x, 0, anchor.z));
+        }
+    }
     std::fill(grid_.cost.begin(), grid_.cost.end(), std::numeric_limits<float>::infinity());
     std::fill(grid_.parent.begin(), grid_.parent.end(), -1);
     int start = grid_.CellOf(from);
@@ -125,10 +133,8 @@ void AutoPlayer::Plan(const Vec3& from) {
                 continue;  // no cutting corners
             // Past the hose's reach only steps back towards the hydrant count
             // (the hose may have let the firefighter a little beyond it).
-            const Vec3 p = grid_.Center(j), here = grid_.Center(i);
-            const float dj = glm::distance(Vec3(p.x, 0, p.z), Vec3(anchor.x, 0, anchor.z));
-            const float di = glm::distance(Vec3(here.x, 0, here.z), Vec3(anchor.x, 0, anchor.z));
-            if (dj > leash && dj >= di) continue;
+            const float dj = grid_.fromAnchor[static_cast<size_t>(j)];
+            if (dj > leash && dj >= grid_.fromAnchor[static_cast<size_t>(i)]) continue;
             const float nc = c + (k < 4 ? 1.0f : 1.4142f) * grid_.cell;
             if (nc < grid_.cost[static_cast<size_t>(j)]) {
                 grid_.cost[static_cast<size_t>(j)] = nc;
@@ -138,10 +144,12 @@ void AutoPlayer::Plan(const Vec3& from) {
         }
     }
 
-    float best = std::numeric_limits<float>::infinity();
-    int bestCell = -1;
+    // Every cell in reach of a burning fire, cheapest first; the first one
+    // with the fire in plain sight wins. Sight is the dear test, so it runs
+    // on as few cells as possible.
+    candidates_.clear();
     for (kestrel::ITarget* t : g->targets) {
-        if (t->EmptyFire()) continue;
+        if (t->EmptyFire() || (t == avoid_ && Time::time < avoidUntil_)) continue;
         const Vec3 f = t->Position();
         const int fc = grid_.CellOf(f);
         if (fc < 0) continue;
@@ -151,16 +159,22 @@ void AutoPlayer::Plan(const Vec3& from) {
                 if (!grid_.Inside(x, z)) continue;
                 const int i = grid_.Index(x, z);
                 const float c = grid_.cost[static_cast<size_t>(i)];
-                if (!(c < best)) continue;
+                if (!std::isfinite(c)) continue;
                 const Vec3 p = grid_.Center(i);
                 const float d = glm::distance(Vec3(p.x, 0, p.z), Vec3(f.x, 0, f.z));
-                if (d > kAimReach || d < kMinReach || !WideClearLine(p, f)) continue;
-                if (t == avoid_ && Time::time < avoidUntil_) continue;
-                best = c;
-                bestCell = i;
-                target_ = t;
+                if (d > kAimReach || d < kMinReach) continue;
+                candidates_.push_back(Candidate{c, i, t});
             }
     }
+    std::sort(candidates_.begin(), candidates_.end(),
+              [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
+    int bestCell = -1;
+    for (const Candidate& c : candidates_)
+        if (WideClearLine(grid_.Center(c.cell), c.target->Position())) {
+            bestCell = c.cell;
+            target_ = c.target;
+            break;
+        }
     if (bestCell < 0) return;
     for (int i = bestCell; i >= 0 && i != start; i = grid_.parent[static_cast<size_t>(i)]) path_.push_back(grid_.Center(i));
     std::reverse(path_.begin(), path_.end());
@@ -208,7 +222,7 @@ void AutoPlayer::Steer(Gameplay& g) {
     // Plans are dear: only when the fire in hand is out, or the bot is stuck.
     if ((target_ && target_->EmptyFire()) || replanIn_ <= 0) {
         Plan(pos);
-        replanIn_ = 3.0f;
+        replanIn_ = 1e9f;  // the level does not move: the plan holds until the fire is out
     }
     if (!target_) {
         // Nothing in reach right now (a fire put out may open the way later).

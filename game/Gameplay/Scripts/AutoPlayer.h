@@ -45,12 +45,15 @@ public:
 private:
     struct Grid {
         float cell = 0.5f;
-        float minX = -50, minZ = -50;
-        int w = 200, h = 200;
+        // The hose's reach from the hydrant at the origin, and a little more.
+        float minX = -36, minZ = -36;
+        int w = 144, h = 144;
         std::vector<uint8_t> blocked;
         std::vector<float> cost;
         std::vector<int32_t> parent;
         std::vector<std::pair<float, int>> open;  // the search's heap, kept between plans
+        std::vector<float> fromAnchor;            // each cell's distance from the hydrant
+        orrin::Vec3 anchor{1e9f};
         int Index(int x, int z) const { return z * w + x; }
         bool Inside(int x, int z) const { return x >= 0 && z >= 0 && x < w && z < h; }
         orrin::Vec3 Center(int i) const;
@@ -66,6 +69,12 @@ private:
     void Steer(Gameplay& g);
 
     Grid grid_;
+    struct Candidate {
+        float cost;
+        int cell;
+        kestrel::ITarget* target;
+    };
+    std::vector<Candidate> candidates_;
     orrin::Ref<Gameplay> current_;  // the attempt in progress
     bool playing_ = false;
     bool recorded_ = false;
