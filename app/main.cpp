@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "Core/Application.h"
@@ -162,7 +164,12 @@ int main(int argc, char** argv) {
         opt.headless = true;
     }
     Application::SetHeadless(true);
-    Log::OpenFile(Application::PersistentDataPath() + "/firefighter.log");
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(Application::PersistentDataPath(), ec);
+        if (!Log::OpenFile(Application::PersistentDataPath() + "/firefighter.log"))
+            Log::Warning("Cannot write the log file in " + Application::PersistentDataPath());
+    }
 
     RegisterAllTypes(TypeRegistry::Global());
     if (opt.autoplay > 0) return RunAutoplay(opt);

@@ -242,3 +242,41 @@ TEST_F(Lifetime, AFrameRunsItsStagesInOrder) {
 
 }  // namespace
 }  // namespace orrin::test
+
+#include "Core/Application.h"
+#include "Storage/Prefs.h"
+
+namespace orrin::test {
+namespace {
+
+struct Lifecycle : Behaviour {
+    void OnPause(bool p) override { Journal().push_back(p ? "pause" : "resume"); }
+    void OnUpdate() override { Journal().push_back("update"); }
+    void OnQuit() override {
+        Journal().push_back("quit");
+        Prefs::SetInt("savedOnQuit", 1);  // what a profile does on its way out
+    }
+    void OnDestroy() override { Journal().push_back("destroy"); }
+};
+
+TEST_F(Lifetime, PauseStopsTheGameAndQuitSavesThenTearsDown) {
+    MakeNode("L")->AddComponent<Lifecycle>();
+    Frame();
+    Journal().clear();
+    engine->SetPaused(true);
+    Frames(3);
+    engine->SetPaused(false);
+    Frame();
+    EXPECT_EQ(Journal(), (Strings{"pause", "resume", "update"}));
+    Journal().clear();
+    Application::Quit();
+    Frame();
+    EXPECT_TRUE(engine->HasQuit());
+    EXPECT_EQ(Journal(), (Strings{"update", "quit", "destroy"}));
+    EXPECT_FALSE(Prefs::IsOpen());
+    ASSERT_TRUE(Prefs::Open());
+    EXPECT_EQ(Prefs::GetInt("savedOnQuit"), 1);
+}
+
+}  // namespace
+}  // namespace orrin::test
