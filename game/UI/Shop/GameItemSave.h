@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Storage/JsonRecord.h"
+
+// What the player has of one item kind, kept in the store as JSON text and
+// written whole on every change.
+struct GameItemSave {
+    std::string current;                  // the equipped id; empty: the kind's default item
+    std::vector<std::string> owned;       // in the order obtained, no duplicates
+    std::vector<std::string> newUnlocks;  // unlocked, not yet looked at (the new badge)
+    int32_t unlockIndex = 0;              // picks the item in progress
+    float unlockProgress = 0;
+
+    static void JsonFields(orrin::JsonFieldList<GameItemSave>& f) {
+        f.Field("current", &GameItemSave::current)
+            .Field("owned", &GameItemSave::owned)
+            .Field("newUnlocks", &GameItemSave::newUnlocks)
+            .Field("unlockIndex", &GameItemSave::unlockIndex)
+            .Field("unlockProgress", &GameItemSave::unlockProgress);
+    }
+};
