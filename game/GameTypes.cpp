@@ -18,6 +18,7 @@
 #include "Script/StoreTypes.h"
 #include "Tween/TweenTypes.h"
 #include "UI/GlobalCoin/GlobalCoinTypes.h"
+#include "UI/ProgressionTypes.h"
 #include "UI/UITypes.h"
 
 void RegisterAllTypes(orrin::TypeRegistry& registry) {
@@ -46,4 +47,5 @@ void RegisterAllTypes(orrin::TypeRegistry& registry) {
     RegisterCharacterTypes(registry);
     RegisterExtrudeTypes(registry);
     RegisterStoreTypes(registry);
+    RegisterProgressionTypes(registry);
 }
