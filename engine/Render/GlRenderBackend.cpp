@@ -70,6 +70,33 @@ struct VertexGpu {
 };
 static_assert(sizeof(VertexGpu) == 36);
 
+// Per instance: the model matrix and its normal matrix, by columns.
+struct InstanceGpu {
+    float model[16];
+    float normal[9];
+};
+static_assert(sizeof(InstanceGpu) == 100);
+
+// Items that draw with one call: the same mesh (and, outside the shadow and
+// depth passes, the same material and flags), their instances side by side.
+struct Batch {
+    GlMesh* mesh;
+    const DrawItem* item;  // the material and flags of all of them
+    int first;
+    int count;
+};
+
+bool SameLook(const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.material == b.material && a.receiveShadows == b.receiveShadows &&
+           a.particle == b.particle;
+}
+bool LookBefore(const DrawItem& a, const DrawItem& b) {
+    if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
+    if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
+    if (a.receiveShadows != b.receiveShadows) return a.receiveShadows < b.receiveShadows;
+    return a.particle < b.particle;
+}
+
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 std::string OneLine(std::string text) {
@@ -82,7 +109,7 @@ std::string OneLine(std::string text) {
 
 struct StandardProgram {
     GLuint id = 0;
-    GLint model, normalMatrix, viewProj, shadowMatrix, texST, shadowNormalBias;
+    GLint viewProj, shadowMatrix, texST, shadowNormalBias;
     GLint color, mainTex, lit, flat, receiveShadows, blend, useFog;
     GLint lightCount, lightDir, lightColor, ambientSky, ambientGround;
     GLint shadowMap, shadowOn, shadowSoft, shadowStrength, shadowBias, shadowTexel, shadowFade;
@@ -90,8 +117,6 @@ struct StandardProgram {
     GLint depthFade, sceneDepth, viewSize, clip;
     void Locate() {
         auto L = [this](const char* n) { return glGetUniformLocation(id, n); };
-        model = L("uModel");
-        normalMatrix = L("uNormalMatrix");
         viewProj = L("uViewProj");
         shadowMatrix = L("uShadowMatrix");
         texST = L("uTexST");
@@ -128,7 +153,7 @@ struct StandardProgram {
 
 struct DepthProgram {
     GLuint id = 0;
-    GLint model, viewProj;
+    GLint viewProj;
 };
 
 struct SkyProgram {
@@ -163,6 +188,21 @@ struct GlRenderBackend::Impl {
     std::vector<uint8_t> pixelScratch;
     int allocations = 0;
 
+    // Instances of one view, written to one of a few buffers in turn so a
+    // view never waits for the previous one to finish reading.
+    static constexpr int kRing = 3;
+    GLuint instanceVbo[kRing] = {};
+    size_t instanceBytes[kRing] = {};
+    int ring = 0;
+    GLuint currentInstances = 0;
+    std::vector<InstanceGpu> instances;
+    std::vector<Batch> casterBatches, opaqueBatches, transparentBatches;
+    std::vector<uint32_t> order;
+    struct Group {
+        uint32_t start, count, rank;
+    };
+    std::vector<Group> groups;
+
     // Currently bound, to skip redundant binds within a view.
     GLuint boundTexture = 0;
 
@@ -176,6 +216,7 @@ struct GlRenderBackend::Impl {
         glDeleteTextures(3, texs);
         glDeleteRenderbuffers(1, &screenDepth);
         glDeleteVertexArrays(1, &emptyVao);
+        glDeleteBuffers(kRing, instanceVbo);
         if (standard.id) glDeleteProgram(standard.id);
         if (depth.id) glDeleteProgram(depth.id);
         if (sky.id) glDeleteProgram(sky.id);
@@ -206,6 +247,11 @@ struct GlRenderBackend::Impl {
             glEnableVertexAttribArray(3);
             glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                                   reinterpret_cast<void*>(offsetof(VertexGpu, r)));
+            // Instance attributes; they point into the view's instance buffer per batch.
+            for (GLuint loc = 4; loc <= 10; ++loc) {
+                glEnableVertexAttribArray(loc);
+                glVertexAttribDivisor(loc, 1);
+            }
             res = fresh.get();
             gpu = std::move(fresh);
         }
@@ -452,16 +498,114 @@ struct GlRenderBackend::Impl {
 
     // ---- passes ----
 
-    void DepthPass(std::span<const DrawItem> items, const Mat4& viewProj) {
-        glUseProgram(depth.id);
-        glUniformMatrix4fv(depth.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    // ---- batches ----
+
+    int AddInstance(const DrawItem& item) {
+        InstanceGpu inst;
+        std::memcpy(inst.model, &item.model[0][0], sizeof inst.model);
+        const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        std::memcpy(inst.normal, &n[0][0], sizeof inst.normal);
+        instances.push_back(inst);
+        return static_cast<int>(instances.size() - 1);
+    }
+
+    // Shadow casters: one call per mesh.
+    void BuildCasterBatches(std::span<const DrawItem> items) {
+        casterBatches.clear();
+        order.resize(items.size());
+        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            if (items[a].mesh != items[b].mesh) return std::less<const Mesh*>()(items[a].mesh, items[b].mesh);
+            return a < b;
+        });
+        for (size_t i = 0; i < order.size();) {
+            size_t j = i;
+            while (j < order.size() && items[order[j]].mesh == items[order[i]].mesh) ++j;
+            if (GlMesh* m = EnsureMesh(*items[order[i]].mesh)) {
+                Batch b{m, &items[order[i]], static_cast<int>(instances.size()), static_cast<int>(j - i)};
+                for (size_t k = i; k < j; ++k) AddInstance(items[order[k]]);
+                casterBatches.push_back(b);
+            }
+            i = j;
+        }
+    }
+
+    // Opaque items: one call per look; looks drawn in the order of their
+    // nearest item, instances front to back, so depth testing still skips
+    // most hidden pixels.
+    void BuildOpaqueBatches(std::span<const DrawItem> items) {
+        opaqueBatches.clear();
+        groups.clear();
+        order.resize(items.size());
+        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            if (LookBefore(items[a], items[b])) return true;
+            if (LookBefore(items[b], items[a])) return false;
+            return a < b;
+        });
+        for (uint32_t i = 0; i < order.size();) {
+            uint32_t j = i;
+            while (j < order.size() && SameLook(items[order[j]], items[order[i]])) ++j;
+            groups.push_back(Group{i, j - i, order[i]});
+            i = j;
+        }
+        std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.rank < b.rank; });
+        for (const Group& g : groups) {
+            GlMesh* m = EnsureMesh(*items[order[g.start]].mesh);
+            if (!m) continue;
+            Batch b{m, &items[order[g.start]], static_cast<int>(instances.size()), static_cast<int>(g.count)};
+            for (uint32_t k = g.start; k < g.start + g.count; ++k) AddInstance(items[order[k]]);
+            opaqueBatches.push_back(b);
+        }
+    }
+
+    // See-through items keep their back-to-front order; neighbours that look
+    // the same still share a call.
+    void BuildTransparentBatches(std::span<const DrawItem> items) {
+        transparentBatches.clear();
         for (const DrawItem& item : items) {
             GlMesh* m = EnsureMesh(*item.mesh);
             if (!m) continue;
-            glUniformMatrix4fv(depth.model, 1, GL_FALSE, &item.model[0][0]);
-            glBindVertexArray(m->vao);
-            glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+            if (!transparentBatches.empty() && SameLook(*transparentBatches.back().item, item)) {
+                ++transparentBatches.back().count;
+            } else {
+                transparentBatches.push_back(Batch{m, &item, static_cast<int>(instances.size()), 1});
+            }
+            AddInstance(item);
         }
+    }
+
+    void UploadInstances() {
+        currentInstances = instanceVbo[ring];
+        size_t& cap = instanceBytes[ring];
+        ring = (ring + 1) % kRing;
+        const size_t bytes = instances.size() * sizeof(InstanceGpu);
+        glBindBuffer(GL_ARRAY_BUFFER, currentInstances);
+        if (bytes > cap) {
+            cap = std::max(bytes, cap * 3 / 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cap), nullptr, GL_DYNAMIC_DRAW);
+        }
+        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    }
+
+    void Draw(const Batch& b) {
+        glBindVertexArray(b.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, currentInstances);
+        const size_t base = static_cast<size_t>(b.first) * sizeof(InstanceGpu);
+        const GLsizei stride = sizeof(InstanceGpu);
+        for (GLuint k = 0; k < 4; ++k)
+            glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + k * 16));
+        for (GLuint k = 0; k < 3; ++k)
+            glVertexAttribPointer(8 + k, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 64 + k * 12));
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+    }
+
+    // ---- passes ----
+
+    void DepthPass(std::span<const Batch> batches, const Mat4& viewProj) {
+        glUseProgram(depth.id);
+        glUniformMatrix4fv(depth.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        for (const Batch& b : batches) Draw(b);
     }
 
     void SetViewUniforms(const ViewPacket& v, bool shadowOn, bool depthOn) {
@@ -506,15 +650,14 @@ struct GlRenderBackend::Impl {
         (void)depthOn;
     }
 
-    void DrawItems(std::span<const DrawItem> items, bool transparent, bool depthOn) {
+    void DrawBatches(std::span<const Batch> batches, bool transparent, bool depthOn) {
         const StandardProgram& p = standard;
         GLuint white = EnsureTexture(*Texture::White());
         GLuint dot = 0;
         BlendMode currentBlend = BlendMode::Opaque;
         int cull = -1;
-        for (const DrawItem& item : items) {
-            GlMesh* m = EnsureMesh(*item.mesh);
-            if (!m) continue;
+        for (const Batch& b : batches) {
+            const DrawItem& item = *b.item;
             const Material& mat = *item.material;
             if (transparent && (mat.blend != currentBlend || cull == -1)) {
                 currentBlend = mat.blend;
@@ -540,9 +683,6 @@ struct GlRenderBackend::Impl {
                 tex = dot;
             }
             BindMain(tex);
-            glUniformMatrix4fv(p.model, 1, GL_FALSE, &item.model[0][0]);
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
             glUniform4f(p.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
             glUniform4f(p.texST, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
                         mat.mainTextureOffset.y);
@@ -552,8 +692,7 @@ struct GlRenderBackend::Impl {
             glUniform1i(p.blend, static_cast<int>(mat.blend));
             glUniform1i(p.useFog, mat.fog ? 1 : 0);
             glUniform1f(p.depthFade, transparent && depthOn ? std::max(0.0f, mat.depthFade) : 0.0f);
-            glBindVertexArray(m->vao);
-            glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+            Draw(b);
         }
         glEnable(GL_CULL_FACE);
     }
@@ -569,14 +708,13 @@ struct GlRenderBackend::Impl {
         glUniform3f(sky.top, s.skyTopColor.r, s.skyTopColor.g, s.skyTopColor.b);
         glUniform3f(sky.horizon, s.skyHorizonColor.r, s.skyHorizonColor.g, s.skyHorizonColor.b);
         glUniform3f(sky.ground, s.skyGroundColor.r, s.skyGroundColor.g, s.skyGroundColor.b);
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);  // the covering triangle winds the other way
         glDepthMask(GL_FALSE);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
-        glEnable(GL_DEPTH_TEST);
     }
 };
 
@@ -669,7 +807,6 @@ bool GlRenderBackend::Initialise() {
         return false;
     }
     d.standard.Locate();
-    d.depth.model = glGetUniformLocation(d.depth.id, "uModel");
     d.depth.viewProj = glGetUniformLocation(d.depth.id, "uViewProj");
     auto L = [&](const char* n) { return glGetUniformLocation(d.sky.id, n); };
     d.sky.right = L("uRight");
@@ -679,6 +816,7 @@ bool GlRenderBackend::Initialise() {
     d.sky.horizon = L("uHorizon");
     d.sky.ground = L("uGround");
     glGenVertexArrays(1, &d.emptyVao);
+    glGenBuffers(Impl::kRing, d.instanceVbo);
     // Front faces wind clockwise on screen (see Mesh).
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
@@ -703,7 +841,17 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
     if (!d.ready || !v.settings) return;
     d.boundTexture = 0;
 
+    // Every upload (meshes, instances) before the first draw of the view.
     const bool shadowOn = v.shadow.enabled && !v.casters.empty();
+    d.instances.clear();
+    if (shadowOn)
+        d.BuildCasterBatches(v.casters);
+    else
+        d.casterBatches.clear();
+    d.BuildOpaqueBatches(v.opaque);
+    d.BuildTransparentBatches(v.transparent);
+    d.UploadInstances();
+
     if (shadowOn) {
         d.EnsureShadowMap(v.shadow.resolution);
         glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
@@ -714,7 +862,7 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        d.DepthPass(v.casters, v.shadow.viewProjection);
+        d.DepthPass(d.casterBatches, v.shadow.viewProjection);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
     }
@@ -736,7 +884,7 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
         glViewport(0, 0, w, h);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
-        d.DepthPass(v.opaque, v.viewProjection);
+        d.DepthPass(d.opaqueBatches, v.viewProjection);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
@@ -745,10 +893,7 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     switch (v.clearFlags) {
-        case CameraClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            d.DrawSky(v);
-            break;
+        case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;  // the sky covers the rest
         case CameraClearFlags::SolidColor:
             glClearColor(v.background.r, v.background.g, v.background.b, v.background.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -766,11 +911,13 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
 
     d.SetViewUniforms(v, shadowOn, depthOn);
     glEnable(GL_DEPTH_TEST);
-    d.DrawItems(v.opaque, false, depthOn);
-    if (!v.transparent.empty()) {
+    d.DrawBatches(d.opaqueBatches, false, depthOn);
+    if (v.clearFlags == CameraClearFlags::Skybox) d.DrawSky(v);
+    if (!d.transparentBatches.empty()) {
+        glUseProgram(d.standard.id);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        d.DrawItems(v.transparent, true, depthOn);
+        d.DrawBatches(d.transparentBatches, true, depthOn);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

@@ -9,9 +9,15 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
+// Per instance: the model matrix and the normal matrix, by columns.
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
 
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform vec4 uTexST;            // scale in xy, offset in zw
@@ -24,9 +30,9 @@ out vec4 vColor;
 out vec4 vShadowPos;
 
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    vNormal = normalize(uNormalMatrix * aNormal);
+    vNormal = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     vUV = aUV * uTexST.xy + uTexST.zw;
     vColor = aColor;
     // Looking the receiver up a little off its surface keeps lit faces free of acne.
@@ -85,7 +91,8 @@ float LinearDepth(float d) {
 
 float ShadowAt(vec3 p) {
     if (uShadowSoft == 0) return texture(uShadowMap, p);
-    // 3 x 3 taps, each filtered by the hardware: a smooth penumbra about four texels wide.
+    // 3 x 3 taps a texel apart, each a filtered 2 x 2 compare: a smooth
+    // penumbra about four texels wide in which the map's grid does not show.
     float sum = 0.0;
     for (int y = -1; y <= 1; ++y)
         for (int x = -1; x <= 1; ++x)
@@ -114,12 +121,13 @@ void main() {
         }
         if (!gl_FrontFacing) n = -n;
         vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        // Looked up under uniform conditions: a software rasteriser samples
+        // much faster outside per-pixel branches.
+        float sun = 1.0;
+        if (uShadowOn == 1 && uReceiveShadows == 1) sun = mix(1.0, Shadow(distance), uShadowStrength);
         for (int i = 0; i < uLightCount; ++i) {
             float ndl = max(dot(n, -uLightDir[i]), 0.0);
-            float s = 1.0;
-            if (i == 0 && uShadowOn == 1 && uReceiveShadows == 1 && ndl > 0.0)
-                s = mix(1.0, Shadow(distance), uShadowStrength);
-            light += uLightColor[i] * ndl * s;
+            light += uLightColor[i] * ndl * (i == 0 ? sun : 1.0);
         }
         rgb *= light;
     }
@@ -150,9 +158,12 @@ void main() {
 
 inline constexpr const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
+void main() { gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0)); }
 )";
 
 inline constexpr const char* kDepthFragment = R"(#version 330 core
@@ -162,7 +173,8 @@ void main() {}
 inline constexpr const char* kSkyVertex = R"(#version 330 core
 out vec2 vNdc;
 void main() {
-    // One triangle over the whole view.
+    // One triangle over the whole view at the far plane: drawn after the
+    // opaque pass, the depth test leaves only what nothing covers.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
     gl_Position = vec4(p, 1.0, 1.0);

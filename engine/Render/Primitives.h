@@ -18,13 +18,15 @@ enum class PrimitiveType { Cube, Sphere, Cylinder, Capsule, Cone, Plane, Quad };
 //   Plane     10 x 10 in x and z, facing +y, 10 x 10 cells
 //   Quad      1 x 1 in x and y, facing -z (towards a camera that looks along +z)
 // Texture coordinates lie in [0, 1]. Builders refill `out` keeping its capacity.
+// Round shapes default to 16 segments around: the low-poly look, and a
+// software rasteriser shades vertices on one thread.
 namespace Primitives {
 
 void BuildCube(Mesh& out);
-void BuildSphere(Mesh& out, int longitudeSegments = 24, int latitudeSegments = 16);
-void BuildCylinder(Mesh& out, int sides = 24);
-void BuildCapsule(Mesh& out, int sides = 24, int capRings = 8);
-void BuildCone(Mesh& out, int sides = 24);
+void BuildSphere(Mesh& out, int longitudeSegments = 16, int latitudeSegments = 10);
+void BuildCylinder(Mesh& out, int sides = 16);
+void BuildCapsule(Mesh& out, int sides = 16, int capRings = 4);
+void BuildCone(Mesh& out, int sides = 16);
 void BuildPlane(Mesh& out, int cells = 10);
 void BuildQuad(Mesh& out);
 void Build(PrimitiveType type, Mesh& out);

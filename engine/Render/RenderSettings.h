@@ -25,8 +25,10 @@ struct RenderSettings {
     Color skyHorizonColor{0.80f, 0.90f, 0.98f, 1};
     Color skyGroundColor{0.55f, 0.58f, 0.60f, 1};
 
-    float shadowDistance = 45;   // from the camera; nothing casts shadows beyond it
-    int shadowResolution = 2048;
+    // From the camera; shadows fade out over the last fifth. A level is about
+    // 60 units across and the camera sees its nearer half.
+    float shadowDistance = 30;
+    int shadowResolution = 1024;
 
     // How much of a surface at `distance` from the camera stays visible
     // through the fog: 1 is clear, 0 is all fog colour. With fog off, 1.

@@ -83,10 +83,10 @@ TEST_P(Primitive, FacesPointOutwardsAndAgreeWithTheirNormals) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, Primitive,
     ::testing::Values(PrimitiveCase{PrimitiveType::Cube, 24, 36, {0.5f, 0.5f, 0.5f}, true, {}},
-                      PrimitiveCase{PrimitiveType::Sphere, 25 * 17, 6 * 24 * 15, {0.5f, 0.5f, 0.5f}, true, {}},
-                      PrimitiveCase{PrimitiveType::Cylinder, 100, 288, {0.5f, 1.0f, 0.5f}, true, {}},
-                      PrimitiveCase{PrimitiveType::Capsule, 18 * 25, 12 * 24 * 8, {0.5f, 1.0f, 0.5f}, true, {}},
-                      PrimitiveCase{PrimitiveType::Cone, 74, 144, {0.5f, 0.5f, 0.5f}, true, {}},
+                      PrimitiveCase{PrimitiveType::Sphere, 17 * 11, 6 * 16 * 9, {0.5f, 0.5f, 0.5f}, true, {}},
+                      PrimitiveCase{PrimitiveType::Cylinder, 2 * 17 + 2 * 17, 12 * 16, {0.5f, 1.0f, 0.5f}, true, {}},
+                      PrimitiveCase{PrimitiveType::Capsule, 10 * 17, 12 * 16 * 4, {0.5f, 1.0f, 0.5f}, true, {}},
+                      PrimitiveCase{PrimitiveType::Cone, 17 + 16 + 17, 6 * 16, {0.5f, 0.5f, 0.5f}, true, {}},
                       PrimitiveCase{PrimitiveType::Plane, 121, 600, {5.0f, 0.0f, 5.0f}, false, {0, 1, 0}},
                       PrimitiveCase{PrimitiveType::Quad, 4, 6, {0.5f, 0.5f, 0.0f}, false, {0, 0, -1}}),
     [](const auto& info) { return std::string(Primitives::Name(info.param.type)); });
@@ -110,7 +110,7 @@ TEST(Primitives, NamesRoundTripAndSharedMeshesAreOnePerShape) {
     }
     EXPECT_FALSE(Primitives::FromName("Teapot").has_value());
     EXPECT_EQ(Mesh::LoadResource("Teapot"), nullptr);
-    EXPECT_EQ(Mesh::LoadResource("Cone")->VertexCount(), 74);
+    EXPECT_EQ(Mesh::LoadResource("Cone")->VertexCount(), 50);
 }
 
 // ---- mesh ----
