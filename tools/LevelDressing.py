@@ -21,6 +21,9 @@ its own nodes and nothing else.
     python3 tools/LevelDressing.py            templates and levels
     python3 tools/LevelDressing.py --scene    also puts the fever meter and the
                                               cursor into assets/scenes/Gameplay.json
+
+tools/MakeLevels.py calls dress_all(scene=True) once it has written the bare
+levels and the scene, so running the generator alone gives dressed levels.
 """
 import json
 import math
@@ -37,7 +40,7 @@ UI_LAYER = 5
 
 # Levels with trapped people (and their ambulance): over a third of them.
 PEOPLE_LEVELS = [2, 5, 8, 11, 14, 17, 20]
-COLLEAGUE_LEVELS = [6, 10, 13, 16, 19]
+COLLEAGUE_LEVELS = [6, 10, 13, 14, 16, 19]
 FOUNTAIN_LEVELS = [3, 7, 11, 15, 19]
 
 # Sky and fog by chapter of five: morning, noon, afternoon, dusk.
@@ -477,7 +480,7 @@ def dress_scene():
     write_json("scenes/Gameplay.json", scene)
 
 
-def main():
+def dress_all(scene=False):
     materials()
     ripples()
     cursor_picture()
@@ -491,9 +494,9 @@ def main():
     write_json("CasualWater/Puddle.json", puddle_template())
     write_json("CasualWater/Fountain.json", fountain_template())
     dress_levels()
-    if "--scene" in sys.argv[1:]:
+    if scene:
         dress_scene()
 
 
 if __name__ == "__main__":
-    main()
+    dress_all(scene="--scene" in sys.argv[1:])

@@ -354,6 +354,9 @@ def main():
         write("Levels/Level %d.json" % n, make_level(n))
     write("scenes/Gameplay.json", gameplay_scene())
     write("scenes/Main.json", {"nodes": [{"name": "GameManager", "components": [{"type": "GameManager"}]}]})
+    # People, colleagues, fog and water in the levels; the fever meter and the cursor in the scene.
+    import LevelDressing
+    LevelDressing.dress_all(scene=True)
     for n in range(1, LEVEL_COUNT + 1):
         f, d, r, w, b, s = level_spec(n)
         print("Level %2d: %2d fires, burn %.1f s, spread %.0f m, %d walls, %d houses%s" %

@@ -2,33 +2,33 @@
 
 #include "Core/World.h"
 #include "Gameplay/Scripts/Gameplay.h"
-#include "Gameplay/Scripts/Player.h"
 #include "Gameplay/WaterThrower/Fire.h"
-#include "Manager/EventManager.h"
 #include "UI/Fever/Fever.h"
 
 using namespace orrin;
 
 void FeverCharger::OnEnable() {
-    if (auto* bus = EventManager::Instance()) {
-        bus->AddListener(GameEvent::OnLevelStart, OnEvent(this, &FeverCharger::OnLevelStart));
-        bus->AddListener(GameEvent::OnLevelEnd, OnEvent(this, &FeverCharger::OnLevelEnd));
-    }
     kestrel::Fire::OnFireStop().AddListener([this](kestrel::ITarget& t) { OnFireStop(t); }, this);
 }
 
 void FeverCharger::OnDisable() {
-    if (auto* bus = EventManager::Instance()) {
-        bus->RemoveEvent(GameEvent::OnLevelStart, OnEvent(this, &FeverCharger::OnLevelStart));
-        bus->RemoveEvent(GameEvent::OnLevelEnd, OnEvent(this, &FeverCharger::OnLevelEnd));
-    }
     kestrel::Fire::OnFireStop().RemoveListeners(this);
     Fever::OnStartFever.RemoveListeners(this);
     Fever::OnEndFever.RemoveListeners(this);
     EndBoost();
 }
 
-void FeverCharger::OnLevelStart(GameEvent, Component*, const std::any&) {
+void FeverCharger::OnUpdate() {
+    const GameState state = Gameplay::Instance ? Gameplay::Instance->State : GameState::None;
+    if (state == seen_) return;
+    if (state == GameState::Play)
+        OnLevelStart();
+    else if (seen_ == GameState::Play)
+        OnLevelEnd();
+    seen_ = state;
+}
+
+void FeverCharger::OnLevelStart() {
     if (Fever* meter = Fever::Instance) meter->TurnOn();
     // TurnOff at the last level end dropped every subscriber; come back.
     Fever::OnStartFever.RemoveListeners(this);
@@ -37,7 +37,7 @@ void FeverCharger::OnLevelStart(GameEvent, Component*, const std::any&) {
     Fever::OnEndFever.AddListener([this] { EndBoost(); }, this);
 }
 
-void FeverCharger::OnLevelEnd(GameEvent, Component*, const std::any&) {
+void FeverCharger::OnLevelEnd() {
     EndBoost();
     if (Fever* meter = Fever::Instance) meter->TurnOff();
 }

@@ -6,7 +6,6 @@
 #include "Core/Time.h"
 #include "Gameplay/Scripts/Player.h"
 #include "Gameplay/WaterThrower/Fire.h"
-#include "Manager/EventManager.h"
 #include "UI/Canvas.h"
 #include "UI/Fever/Fever.h"
 #include "UI/Fever/FeverCharger.h"
@@ -223,7 +222,6 @@ protected:
         player->waterPower = 6;
         charger->player = player;
     }
-    void Post(GameEvent e) { EventManager::Instance()->PostNotification(e, nullptr); }
     void PutOutAFire() {
         FakeTarget* t = AddTarget("Fire", Vec3(0.0f), false);
         kestrel::Fire::OnFireStop().Invoke(*t);
@@ -252,7 +250,11 @@ TEST_F(FeverChargerTest, FiresPutOutDuringPlayFillTheMeter) {
 }
 
 TEST_F(FeverChargerTest, AFeverRaisesTheStreamPowerUntilItOrTheLevelEnds) {
-    Post(GameEvent::OnLevelStart);
+    FakeGameplay(GameState::WarmUp);
+    Frame();
+    FakeGameplay(GameState::Play);
+    Frame();
+    EXPECT_TRUE(panel->ActiveSelf());
     Fever::ChangeAmount(1.0f);
     UntilFever();
     EXPECT_TRUE(charger->Boosting());
@@ -263,11 +265,11 @@ TEST_F(FeverChargerTest, AFeverRaisesTheStreamPowerUntilItOrTheLevelEnds) {
 
     // A level that ends in the middle of a fever gives the power back and
     // hides the meter.
-    Post(GameEvent::OnLevelStart);
     Fever::ChangeAmount(1.0f);
     UntilFever();
     ASSERT_TRUE(charger->Boosting());
-    Post(GameEvent::OnLevelEnd);
+    FakeGameplay(GameState::End);
+    Frame();
     EXPECT_FALSE(charger->Boosting());
     EXPECT_FLOAT_EQ(player->waterPower, 6.0f);
     EXPECT_FALSE(panel->ActiveSelf());

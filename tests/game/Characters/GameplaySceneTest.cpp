@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "CharacterScene.h"
+#include "Core/World.h"
+#include "Creative/CustomCursor.h"
+#include "Gameplay/Character/CharacterBase.h"
+#include "Gameplay/Character/People.h"
+#include "Gameplay/Scripts/Level.h"
+#include "Manager/Profile.h"
+#include "Scene/SceneManager.h"
+#include "UI/Fever/Fever.h"
+
+namespace orrin::test {
+namespace {
+
+// The shipped gameplay scene on a level with people and a colleague.
+using GameplaySceneTest = CharacterTest;
+
+TEST_F(GameplaySceneTest, TheHudCarriesTheFeverMeterAndTheSceneTheCursor) {
+    Profile::Instance()->SetLevelNumber(14);
+    engine->Scenes().Load("Gameplay");
+    Frames(3);
+    ASSERT_NE(Gameplay::Instance, nullptr);
+    Fever* meter = Fever::Instance;
+    ASSERT_NE(meter, nullptr);
+    EXPECT_FALSE(meter->panel->ActiveSelf()) << "hidden in warm-up";
+    Node* cursor = World::Get().FindNode("CustomCursor");
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_FALSE(cursor->GetComponent<CustomCursor>()->customCursor->ActiveSelf()) << "headless: no cursor";
+    Node* lvl = Gameplay::Instance->level->GetNode();
+    EXPECT_FALSE(lvl->GetComponentsInChildren<People>().empty());
+    CharacterBase* colleague = lvl->GetComponentInChildren<CharacterBase>();
+    ASSERT_NE(colleague, nullptr);
+
+    Gameplay::Instance->Play();
+    Frame();
+    EXPECT_TRUE(meter->panel->ActiveSelf());
+    EXPECT_TRUE(colleague->Active);
+    RunFor(1.0f);
+    EXPECT_NE(colleague->FocusTarget(), nullptr);
+}
+
+}  // namespace
+}  // namespace orrin::test
