@@ -1,6 +1,10 @@
 # The two commands a fresh machine needs: `make run` and `make test`.
 PRESET ?= default
 BUILD  := build/$(PRESET)
+# The tests build in their own folder with light optimisation and no debug
+# information: the whole suite builds in a fraction of the time.
+TEST_PRESET ?= test
+TEST_BUILD  := build/$(TEST_PRESET)
 JOBS   ?= $(shell nproc)
 
 .PHONY: all deps configure build run demo test bench asan tsan clean
@@ -25,8 +29,10 @@ run: deps build
 demo: build
 	@$(BUILD)/app/firefighter --headless --frames 1800 --seed 1
 
-test: deps build
-	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300
+test: deps
+	@cmake --preset $(TEST_PRESET) >/dev/null
+	@cmake --build $(TEST_BUILD) -j $(JOBS)
+	@ctest --test-dir $(TEST_BUILD) -j $(JOBS) --output-on-failure --timeout 300
 
 bench:
 	@cmake --preset default >/dev/null && cmake --build build/default -j $(JOBS)
@@ -34,10 +40,10 @@ bench:
 	  echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
 asan:
-	@$(MAKE) --no-print-directory test PRESET=asan
+	@$(MAKE) --no-print-directory test TEST_PRESET=asan
 
 tsan:
-	@$(MAKE) --no-print-directory test PRESET=tsan
+	@$(MAKE) --no-print-directory test TEST_PRESET=tsan
 
 clean:
 	@rm -rf build compile_commands.json
