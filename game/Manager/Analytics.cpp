@@ -20,8 +20,8 @@ std::string IsoTime(WallClock::TimePoint t) {
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                  utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms % 1000));
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms % 1000));
     return buf;
 }
 }  // namespace
@@ -43,7 +43,9 @@ void Analytics::Send(const std::string& name, std::string_view param, std::strin
     if (!out) orrin::Log::Warning("Could not append to " + path.string(), this);
 }
 
-void Analytics::LogEvent(const std::string& name) { Send(name, {}, {}, false); }
+void Analytics::LogEvent(const std::string& name) {
+    Send(name, {}, {}, false);
+}
 
 void Analytics::LogEvent(const std::string& name, const std::string& param, const std::string& value) {
     Send(name, param, value, true);
@@ -55,18 +57,34 @@ void Analytics::LevelEvent(const char* suffix) {
     LogEvent("level_" + std::to_string(profile->LevelNumber()) + suffix);
 }
 
-void Analytics::LevelStart() { LevelEvent("_start"); }
-void Analytics::LevelComplete() { LevelEvent("_win"); }
-void Analytics::LevelFail() { LevelEvent("_lose"); }
-void Analytics::LevelRevive() { LevelEvent("_revive"); }
-void Analytics::LevelTimeout() { LevelEvent("_timeout"); }
+void Analytics::LevelStart() {
+    LevelEvent("_start");
+}
+void Analytics::LevelComplete() {
+    LevelEvent("_win");
+}
+void Analytics::LevelFail() {
+    LevelEvent("_lose");
+}
+void Analytics::LevelRevive() {
+    LevelEvent("_revive");
+}
+void Analytics::LevelTimeout() {
+    LevelEvent("_timeout");
+}
 
 void Analytics::AdEvent(GAAdAction adAction, GAAdType adType, const std::string&, const std::string&) {
     LogEvent(std::string(GAAdActionName(adAction)) + "_" + GAAdTypeName(adType));
 }
 
-void Analytics::Init() { StartRoutine(ConversionRequest()); }
-void Analytics::RequestConversion() { StartRoutine(ConversionRequest()); }
+void Analytics::Init() {
+    StartRoutine(ConversionRequest());
+}
+void Analytics::RequestConversion() {
+    StartRoutine(ConversionRequest());
+}
 
 // The attribution request has no back end here; it keeps its frame of delay.
-orrin::Routine Analytics::ConversionRequest() { co_await orrin::WaitNextFrame{}; }
+orrin::Routine Analytics::ConversionRequest() {
+    co_await orrin::WaitNextFrame{};
+}

@@ -26,7 +26,8 @@ public:
     void LevelRevive();
     void LevelTimeout();
     // "<action>_<type>", for example "Show_RewardedVideo"; the network and placement are not sent.
-    void AdEvent(GAAdAction adAction, GAAdType adType, const std::string& adSdkName, const std::string& adPlacement);
+    void AdEvent(GAAdAction adAction, GAAdType adType, const std::string& adSdkName,
+                 const std::string& adPlacement);
 
     void Init();
     void RequestConversion();

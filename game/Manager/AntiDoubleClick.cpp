@@ -4,9 +4,13 @@
 #include "Core/Time.h"
 #include "UI/Graphic.h"
 
-void AntiDoubleClick::Describe(orrin::TypeBuilder<AntiDoubleClick>& b) { b.Field("antiTime", &AntiDoubleClick::antiTime); }
+void AntiDoubleClick::Describe(orrin::TypeBuilder<AntiDoubleClick>& b) {
+    b.Field("antiTime", &AntiDoubleClick::antiTime);
+}
 
-void AntiDoubleClick::OnCreate() { MaskableGraphic.Reset(GetNode()->GetComponent<orrin::Graphic>()); }
+void AntiDoubleClick::OnCreate() {
+    MaskableGraphic.Reset(GetNode()->GetComponent<orrin::Graphic>());
+}
 
 void AntiDoubleClick::OnPointerClick(orrin::PointerEventData&) {
     orrin::Graphic* graphic = MaskableGraphic.Get();

@@ -14,7 +14,7 @@ class AntiDoubleClick : public orrin::Behaviour, public orrin::IPointerClickHand
 public:
     float antiTime = 1.0f;
     orrin::Ref<orrin::Graphic> MaskableGraphic;  // found on the same object
-    float timeSinceAnti = 0;  // seconds left in the block
+    float timeSinceAnti = 0;                     // seconds left in the block
 
     void OnCreate() override;
     void OnUpdate() override;

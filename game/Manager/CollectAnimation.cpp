@@ -71,7 +71,8 @@ void CollectAnimation::Collect(std::function<void()> onComplete, std::function<v
                 if (!me) return;
                 me->stepEvent.Invoke(p);
                 if (static_cast<size_t>(i) < me->icons.size())
-                    if (orrin::Node* arrived = me->icons[static_cast<size_t>(i)].Get()) arrived->SetActive(false);
+                    if (orrin::Node* arrived = me->icons[static_cast<size_t>(i)].Get())
+                        arrived->SetActive(false);
             });
     }
 

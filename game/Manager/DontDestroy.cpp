@@ -3,4 +3,6 @@
 #include "Runtime/Engine.h"
 #include "Scene/SceneManager.h"
 
-void DontDestroy::OnStart() { orrin::Engine::Get().Scenes().MarkPersistent(GetNode()); }
+void DontDestroy::OnStart() {
+    orrin::Engine::Get().Scenes().MarkPersistent(GetNode());
+}

@@ -9,15 +9,16 @@ void EventManager::OnCreate() {
     // Listeners of unloaded scenes leave absent handlers behind; every
     // finished load is the moment to sweep them.
     if (orrin::Engine* engine = orrin::Engine::Current()) {
-        engine->Scenes().sceneLoaded.AddListener([this](orrin::Scene*, orrin::LoadSceneMode) { RemoveRedundancies(); },
-                                                 this);
+        engine->Scenes().sceneLoaded.AddListener(
+            [this](orrin::Scene*, orrin::LoadSceneMode) { RemoveRedundancies(); }, this);
         subscribed_ = true;
     }
 }
 
 void EventManager::OnDestroy() {
     if (subscribed_)
-        if (orrin::Engine* engine = orrin::Engine::Current()) engine->Scenes().sceneLoaded.RemoveListeners(this);
+        if (orrin::Engine* engine = orrin::Engine::Current())
+            engine->Scenes().sceneLoaded.RemoveListeners(this);
     subscribed_ = false;
 }
 
@@ -38,7 +39,9 @@ void EventManager::PostNotification(GameEvent Event_Type, orrin::Component* Send
     }
 }
 
-void EventManager::RemoveEvent(GameEvent Event_Type) { Listeners.erase(Event_Type); }
+void EventManager::RemoveEvent(GameEvent Event_Type) {
+    Listeners.erase(Event_Type);
+}
 
 void EventManager::RemoveEvent(GameEvent Event_Type, const OnEvent& onEvent) {
     auto it = Listeners.find(Event_Type);

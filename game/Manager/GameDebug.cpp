@@ -9,9 +9,13 @@
 #include "Manager/Profile.h"
 #include "Manager/SceneManager/SceneMaster.h"
 
-void GameDebug::Describe(orrin::TypeBuilder<GameDebug>& b) { b.Field("debug", &GameDebug::debug); }
+void GameDebug::Describe(orrin::TypeBuilder<GameDebug>& b) {
+    b.Field("debug", &GameDebug::debug);
+}
 
-void GameDebug::OnUpdate() { deltaTime += (orrin::Time::unscaledDeltaTime - deltaTime) * 0.1f; }
+void GameDebug::OnUpdate() {
+    deltaTime += (orrin::Time::unscaledDeltaTime - deltaTime) * 0.1f;
+}
 
 void GameDebug::OnGui() {
     if (!debug) return;
@@ -34,6 +38,7 @@ void GameDebug::NextLevel() {
 
 void GameDebug::PrevLevel() {
     // Levels count from 1: at the first level "Prev" replays it.
-    if (Profile* profile = Profile::Instance()) profile->SetLevelNumber(std::max(1, profile->LevelNumber() - 1));
+    if (Profile* profile = Profile::Instance())
+        profile->SetLevelNumber(std::max(1, profile->LevelNumber() - 1));
     if (SceneMaster* master = SceneMaster::Instance()) master->ReloadScene(SceneID::Gameplay);
 }

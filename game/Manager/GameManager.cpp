@@ -18,7 +18,9 @@ bool GameManager::Initialized() {
     return now != 0 && g_initializedIn == now;
 }
 
-void GameManager::SetInitialized(bool initialized) { g_initializedIn = initialized ? EngineGeneration::Current() : 0; }
+void GameManager::SetInitialized(bool initialized) {
+    g_initializedIn = initialized ? EngineGeneration::Current() : 0;
+}
 
 void GameManager::OnCreate() {
     orrin::Application::SetTargetFrameRate(60);

@@ -18,7 +18,8 @@ class Component;
 //
 //   EventManager::Instance()->AddListener(GameEvent::OnCoinChange, OnEvent(this, &GlobalCoin::OnCoinChange));
 //   ...
-//   if (auto* bus = EventManager::Instance()) bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this, &GlobalCoin::OnCoinChange));
+//   if (auto* bus = EventManager::Instance()) bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this,
+//   &GlobalCoin::OnCoinChange));
 //
 // A handler whose receiver is an engine object reads as absent once that
 // object is gone, so a screen that forgot to remove itself is skipped instead
@@ -38,7 +39,8 @@ public:
         receiver_ = receiver;
         std::memcpy(method_, &method, sizeof(Method));
         invoke_ = &Invoke<R>;
-        if constexpr (std::is_base_of_v<orrin::Object, R>) token_ = static_cast<orrin::Object*>(receiver)->Token();
+        if constexpr (std::is_base_of_v<orrin::Object, R>)
+            token_ = static_cast<orrin::Object*>(receiver)->Token();
     }
 
     // No handler, or its receiver has been destroyed.

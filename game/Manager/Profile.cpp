@@ -65,7 +65,9 @@ void Profile::LoadData() {
     }
 }
 
-void Profile::SaveData() { orrin::Prefs::SetString(SAVE_NAME, orrin::JsonRecord::Write(data)); }
+void Profile::SaveData() {
+    orrin::Prefs::SetString(SAVE_NAME, orrin::JsonRecord::Write(data));
+}
 
 void Profile::Init() {
     LoadData();
@@ -86,7 +88,9 @@ void Profile::ClearUserData() {
     orrin::Prefs::DeleteAll();
 }
 
-void Profile::OnCreate() { Init(); }
+void Profile::OnCreate() {
+    Init();
+}
 
 void Profile::OnUpdate() {
     if (!needSave) return;

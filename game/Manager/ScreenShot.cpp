@@ -23,11 +23,13 @@ std::string ParentOfDataFolder() {
 std::string ScreenShot::ScreenShotName(int width, int height, const std::tm& localTime) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &localTime);
-    return ParentOfDataFolder() + "/Screenshots/screen_" + std::to_string(width) + "x" + std::to_string(height) + "_" +
-           stamp + ".png";
+    return ParentOfDataFolder() + "/Screenshots/screen_" + std::to_string(width) + "x" +
+           std::to_string(height) + "_" + stamp + ".png";
 }
 
-std::string ScreenShot::ScreenShotName(int width, int height) { return ScreenShotName(width, height, WallClock::LocalNow()); }
+std::string ScreenShot::ScreenShotName(int width, int height) {
+    return ScreenShotName(width, height, WallClock::LocalNow());
+}
 
 bool ScreenShot::TakeScreenShot() {
     if (!Camera) Camera.Reset(orrin::Camera::Main());

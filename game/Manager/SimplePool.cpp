@@ -59,7 +59,8 @@ void SimplePool::Preload(orrin::Node* templateObject, int qty) {
     Init(templateObject, qty);
     std::vector<orrin::Node*> made;
     made.reserve(qty > 0 ? static_cast<size_t>(qty) : 0);
-    for (int i = 0; i < qty; ++i) made.push_back(Spawn(templateObject, orrin::Vec3(0.0f), orrin::Quat(1, 0, 0, 0)));
+    for (int i = 0; i < qty; ++i)
+        made.push_back(Spawn(templateObject, orrin::Vec3(0.0f), orrin::Quat(1, 0, 0, 0)));
     for (orrin::Node* n : made)
         if (n) Despawn(n);
 }
@@ -74,7 +75,8 @@ void SimplePool::Despawn(orrin::Node* obj) {
     if (!obj) return;
     PoolMember* member = obj->GetComponent<PoolMember>();
     if (!member || !member->myPool) {
-        orrin::Log::Info("Object '" + obj->GetName() + "' wasn't spawned from a pool. Destroying it instead.", obj);
+        orrin::Log::Info("Object '" + obj->GetName() + "' wasn't spawned from a pool. Destroying it instead.",
+                         obj);
         orrin::Destroy(obj);
         return;
     }

@@ -21,7 +21,7 @@ public:
     public:
         Pool(orrin::Node* templateObject, int initialQty);
 
-        int32_t nextId = 1;  // numbers the copies: "Smoke (1)", "Smoke (2)", ...
+        int32_t nextId = 1;                             // numbers the copies: "Smoke (1)", "Smoke (2)", ...
         std::vector<orrin::Ref<orrin::Node>> inactive;  // a stack: the back is the top
         orrin::Ref<orrin::Node> template_;
 

@@ -11,9 +11,12 @@ std::string FullTypeName(std::string_view pretty) {
     int depth = 0;
     for (; end < pretty.size(); ++end) {
         const char c = pretty[end];
-        if (c == '<' || c == '(') ++depth;
-        else if (c == '>' || c == ')') --depth;
-        else if (depth == 0 && (c == ';' || c == ']')) break;
+        if (c == '<' || c == '(')
+            ++depth;
+        else if (c == '>' || c == ')')
+            --depth;
+        else if (depth == 0 && (c == ';' || c == ']'))
+            break;
     }
     std::string name;
     std::string_view raw = pretty.substr(start, end - start);

@@ -54,7 +54,8 @@ public:
                 WarnDestroyed();
                 return nullptr;
             }
-            if (orrin::World* world = orrin::World::Current()) m_Instance.Reset(world->FindFirstObjectOf<T>());
+            if (orrin::World* world = orrin::World::Current())
+                m_Instance.Reset(world->FindFirstObjectOf<T>());
         }
         if (!m_Instance) {
             orrin::World* world = orrin::World::Current();
@@ -64,8 +65,8 @@ public:
                 WarnDestroyed();
                 return nullptr;
             }
-            orrin::Node* node =
-                orrin::Node::CreateInScene(singleton_detail::FullTypeNameOf<T>() + " (Singleton)", world->PersistentScene());
+            orrin::Node* node = orrin::Node::CreateInScene(
+                singleton_detail::FullTypeNameOf<T>() + " (Singleton)", world->PersistentScene());
             T* made = node->template AddComponent<T>();
             if (!m_Instance) m_Instance.Reset(made);
         }

@@ -29,7 +29,9 @@ void Utils::SetLayerRecursively(Node* object, int newLayer) {
     for (int i = 0; i < object->ChildCount(); ++i) SetLayerRecursively(object->GetChild(i), newLayer);
 }
 
-int Utils::RandomSign() { return Random::Range(0, 2) == 0 ? -1 : 1; }
+int Utils::RandomSign() {
+    return Random::Range(0, 2) == 0 ? -1 : 1;
+}
 
 Vec2 Utils::RandomWithinTriangle(const std::vector<Vec2>& t) {
     if (t.size() < 3) return Vec2(0.0f);
@@ -39,7 +41,9 @@ Vec2 Utils::RandomWithinTriangle(const std::vector<Vec2>& t) {
     return (1.0f - r) * t[0] + r * (1.0f - v) * t[1] + r * v * t[2];
 }
 
-Vec2 Utils::Vector3XZ(Vec3 v) { return Vec2(v.x, v.z); }
+Vec2 Utils::Vector3XZ(Vec3 v) {
+    return Vec2(v.x, v.z);
+}
 
 void Utils::ForgetEarlierRun() {
     const uint64_t run = EngineGeneration::Current();
@@ -68,8 +72,8 @@ void Utils::Toast(const std::string& message) {
         JavaClass toast("android.widget.Toast");
         JavaObject context = activity;
         activity.Call("runOnUiThread", JavaRunnable::Make([toast, context, message] {
-            toast.CallStatic<JavaObject>("makeText", context, message, int32_t{0}).Call("show");
-        }));
+                          toast.CallStatic<JavaObject>("makeText", context, message, int32_t{0}).Call("show");
+                      }));
     } catch (const std::exception& e) {
         Log::Error(std::string("Toast: ") + e.what());
     }

@@ -21,4 +21,6 @@ std::tm WallClock::ToLocal(TimePoint t) {
     return local;
 }
 
-void WallClock::SetSource(std::function<TimePoint()> source) { Source() = std::move(source); }
+void WallClock::SetSource(std::function<TimePoint()> source) {
+    Source() = std::move(source);
+}

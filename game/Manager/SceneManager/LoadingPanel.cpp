@@ -35,7 +35,8 @@ float LoadingPanel::BannerShieldHeight(int screenWidth, float screenDpi) {
 void LoadingPanel::ShowBannerShield() {
     orrin::RectTransform* strip = bannerShield.Get();
     if (!strip) return;
-    const float height = BannerShieldHeight(orrin::Application::ScreenWidth(), orrin::Application::ScreenDpi());
+    const float height =
+        BannerShieldHeight(orrin::Application::ScreenWidth(), orrin::Application::ScreenDpi());
     strip->SetSizeDelta(orrin::Vec2(strip->SizeDelta().x, height));
     strip->GetNode()->SetActive(true);
 }

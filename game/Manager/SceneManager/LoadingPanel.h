@@ -13,9 +13,9 @@ class RectTransform;
 // "LoadingPanel" template once and lives across every scene load.
 class LoadingPanel : public orrin::Behaviour {
 public:
-    orrin::Ref<orrin::CanvasGroup> CanvasGroup;  // the overlay's opacity
-    orrin::Ref<orrin::Node> loadingObject;        // the visible "loading" content
-    orrin::Ref<orrin::Node> shieldObject;         // blocks touches, shows nothing
+    orrin::Ref<orrin::CanvasGroup> CanvasGroup;     // the overlay's opacity
+    orrin::Ref<orrin::Node> loadingObject;          // the visible "loading" content
+    orrin::Ref<orrin::Node> shieldObject;           // blocks touches, shows nothing
     orrin::Ref<orrin::RectTransform> bannerShield;  // strip kept for a banner ad
 
     // The live panel, or null.

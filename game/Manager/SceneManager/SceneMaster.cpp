@@ -23,9 +23,15 @@ void SceneMaster::OnCreate() {
     if (!loadingPanel) orrin::Log::Error("The LoadingPanel template has no LoadingPanel component", panel);
 }
 
-void SceneMaster::OpenScene(SceneID scene) { sceneActions.push_back({SceneActionType::Open, scene}); }
-void SceneMaster::CloseScene(SceneID scene) { sceneActions.push_back({SceneActionType::Close, scene}); }
-void SceneMaster::ReloadScene(SceneID scene) { sceneActions.push_back({SceneActionType::Reload, scene}); }
+void SceneMaster::OpenScene(SceneID scene) {
+    sceneActions.push_back({SceneActionType::Open, scene});
+}
+void SceneMaster::CloseScene(SceneID scene) {
+    sceneActions.push_back({SceneActionType::Close, scene});
+}
+void SceneMaster::ReloadScene(SceneID scene) {
+    sceneActions.push_back({SceneActionType::Reload, scene});
+}
 
 void SceneMaster::OnUpdate() {
     if (sceneActions.empty()) return;
@@ -60,9 +66,12 @@ int SceneMaster::ScenesNamedAfterPendingLoads(const std::string& name) const {
     if (lastIssuedFrame_ != orrin::Time::frameCount - 1) return count;
     const bool same = name == SceneIDName(lastIssued_.sceneID);
     switch (lastIssued_.type) {
-        case SceneActionType::Open: return same ? count + 1 : count;
-        case SceneActionType::Reload: return same ? 1 : 0;
-        case SceneActionType::Close: return same ? 0 : count;
+        case SceneActionType::Open:
+            return same ? count + 1 : count;
+        case SceneActionType::Reload:
+            return same ? 1 : 0;
+        case SceneActionType::Close:
+            return same ? 0 : count;
     }
     return count;
 }

@@ -32,7 +32,8 @@ TEST_F(AnalyticsTest, EachEventIsOneLineWithNameParametersAndTime) {
     analytics->LogEvent("x", "k", "v");
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].dump(), R"({"name":"enter_chest_room","parameters":{},"time":"2025-05-05T14:03:07.250Z"})");
+    EXPECT_EQ(lines[0].dump(),
+              R"({"name":"enter_chest_room","parameters":{},"time":"2025-05-05T14:03:07.250Z"})");
     EXPECT_EQ(lines[1]["name"], "x");
     EXPECT_EQ(lines[1]["parameters"], Json({{"k", "v"}}));
     EXPECT_TRUE(log.ContainsSubstring("enter_chest_room"));
@@ -57,17 +58,18 @@ TEST_P(AnalyticsEventTest, SendsTheNamedEvent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Events, AnalyticsEventTest,
-    ::testing::Values(EventCase{"Start", [](Analytics& a) { a.LevelStart(); }, "level_12_start"},
-                      EventCase{"Win", [](Analytics& a) { a.LevelComplete(); }, "level_12_win"},
-                      EventCase{"Lose", [](Analytics& a) { a.LevelFail(); }, "level_12_lose"},
-                      EventCase{"Revive", [](Analytics& a) { a.LevelRevive(); }, "level_12_revive"},
-                      EventCase{"Timeout", [](Analytics& a) { a.LevelTimeout(); }, "level_12_timeout"},
-                      EventCase{"ClickedBanner",
-                                [](Analytics& a) { a.AdEvent(GAAdAction::Clicked, GAAdType::Banner, "admob", "home"); },
-                                "Clicked_Banner"},
-                      EventCase{"ShowRewarded",
-                                [](Analytics& a) { a.AdEvent(GAAdAction::Show, GAAdType::RewardedVideo, "", ""); },
-                                "Show_RewardedVideo"}),
+    ::testing::Values(
+        EventCase{"Start", [](Analytics& a) { a.LevelStart(); }, "level_12_start"},
+        EventCase{"Win", [](Analytics& a) { a.LevelComplete(); }, "level_12_win"},
+        EventCase{"Lose", [](Analytics& a) { a.LevelFail(); }, "level_12_lose"},
+        EventCase{"Revive", [](Analytics& a) { a.LevelRevive(); }, "level_12_revive"},
+        EventCase{"Timeout", [](Analytics& a) { a.LevelTimeout(); }, "level_12_timeout"},
+        EventCase{"ClickedBanner",
+                  [](Analytics& a) { a.AdEvent(GAAdAction::Clicked, GAAdType::Banner, "admob", "home"); },
+                  "Clicked_Banner"},
+        EventCase{"ShowRewarded",
+                  [](Analytics& a) { a.AdEvent(GAAdAction::Show, GAAdType::RewardedVideo, "", ""); },
+                  "Show_RewardedVideo"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(AnalyticsTest, TheConversionRequestSendsNothing) {

@@ -20,7 +20,8 @@ namespace {
 class BootstrapTest : public ManagerTest {};
 
 TEST_F(BootstrapTest, TheMainScenesGameManagerSetsTheGameUpOnce) {
-    engine->Scenes().Register("Main", [](Scene*) { Node::Create("GameManager")->AddComponent<GameManager>(); });
+    engine->Scenes().Register("Main",
+                              [](Scene*) { Node::Create("GameManager")->AddComponent<GameManager>(); });
     engine->Scenes().Load("Gameplay");
     Frame();
     EXPECT_FALSE(GameManager::Initialized());
@@ -171,7 +172,8 @@ TEST_P(GameDebugLevelTest, TheButtonsMoveTheLevelAndReloadTheGameplayScene) {
     EXPECT_EQ(Profile::Instance()->LevelNumber(), step.to);
     EXPECT_TRUE(Profile::Instance()->needSave);
     ASSERT_EQ(SceneMaster::Instance()->sceneActions.size(), 1u);
-    EXPECT_EQ(SceneMaster::Instance()->sceneActions.front(), (SceneAction{SceneActionType::Reload, SceneID::Gameplay}));
+    EXPECT_EQ(SceneMaster::Instance()->sceneActions.front(),
+              (SceneAction{SceneActionType::Reload, SceneID::Gameplay}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GameDebugLevelTest,

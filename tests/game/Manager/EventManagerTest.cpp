@@ -152,7 +152,8 @@ TEST_F(EventManagerTest, ADestroyedReceiverIsSkippedAndSweptAfterASceneLoad) {
     Frames(2);
     ASSERT_TRUE(bus->Listeners.contains(GameEvent::OnCoinChange));
     EXPECT_EQ(bus->Listeners.at(GameEvent::OnCoinChange).size(), 1u);
-    EXPECT_EQ(bus->Listeners.at(GameEvent::OnCoinChange).data(), coinListStorage);  // the same list, compacted
+    EXPECT_EQ(bus->Listeners.at(GameEvent::OnCoinChange).data(),
+              coinListStorage);  // the same list, compacted
     EXPECT_FALSE(bus->Listeners.contains(GameEvent::OnLevelEnd));
 
     // An event whose entry was swept starts a fresh list.

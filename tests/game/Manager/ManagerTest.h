@@ -56,7 +56,9 @@ protected:
         RegisterScenes();
     }
 
-    std::string DataFile(const std::string& name) const { return (std::filesystem::path(dataDir) / name).string(); }
+    std::string DataFile(const std::string& name) const {
+        return (std::filesystem::path(dataDir) / name).string();
+    }
 };
 
 }  // namespace orrin::test

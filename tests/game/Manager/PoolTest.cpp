@@ -103,7 +103,8 @@ TEST_F(SimplePoolTest, CopiesAreNumberedAfterTheTemplate) {
     EXPECT_EQ(a->Position(), Vec3(1, 2, 3));
     EXPECT_NEAR(b->EulerAngles().y, 90.0f, 1e-3f);
     ASSERT_NE(a->GetComponent<SimplePool::PoolMember>(), nullptr);
-    EXPECT_EQ(a->GetComponent<SimplePool::PoolMember>()->myPool, b->GetComponent<SimplePool::PoolMember>()->myPool);
+    EXPECT_EQ(a->GetComponent<SimplePool::PoolMember>()->myPool,
+              b->GetComponent<SimplePool::PoolMember>()->myPool);
 }
 
 TEST_F(SimplePoolTest, PreloadedCopiesComeBackInReverseOrderOfCreation) {

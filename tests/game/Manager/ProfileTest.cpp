@@ -52,8 +52,9 @@ TEST_F(ProfileTest, ThreeSettersInOneFrameGiveOneWriteWithAllThree) {
     const int64_t commits = Prefs::CommitCount();
     Frame();
     EXPECT_EQ(Prefs::CommitCount(), commits + 1);
-    EXPECT_EQ(Stored(),
-              R"({"vip":false,"firstOpen":true,"rateShowed":false,"coins":120,"gem":7,"level":4,"keyAmount":0,"playerName":"Player"})");
+    EXPECT_EQ(
+        Stored(),
+        R"({"vip":false,"firstOpen":true,"rateShowed":false,"coins":120,"gem":7,"level":4,"keyAmount":0,"playerName":"Player"})");
     EXPECT_FALSE(p->needSave);
     Frames(2);
     EXPECT_EQ(Prefs::CommitCount(), commits + 1);  // nothing changed, nothing written
@@ -105,18 +106,22 @@ TEST_P(ProfileLoadTest, LoadsWhatTheStoredTextHolds) {
     EXPECT_EQ(Stored(), c.text);  // left as it was until the next save
     p->SetCoins(p->Coins() + 1);
     Frame();
-    EXPECT_NE(Stored().find(R"("coins":)" + std::to_string(c.coins + 1) + ","), std::string::npos) << Stored();
+    EXPECT_NE(Stored().find(R"("coins":)" + std::to_string(c.coins + 1) + ","), std::string::npos)
+        << Stored();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ProfileLoadTest,
     ::testing::Values(
-        StoredCase{"Full", R"({"vip":true,"firstOpen":false,"rateShowed":true,"coins":55,"gem":3,"level":9,"keyAmount":2,"playerName":"Ann"})",
-                   55, 2, "Ann", false},
+        StoredCase{
+            "Full",
+            R"({"vip":true,"firstOpen":false,"rateShowed":true,"coins":55,"gem":3,"level":9,"keyAmount":2,"playerName":"Ann"})",
+            55, 2, "Ann", false},
         StoredCase{"LacksKeyAmount", R"({"coins":40,"level":3,"playerName":"Bo"})", 40, 0, "Bo", false},
         StoredCase{"UnknownKeysIgnored", R"({"coins":8,"hat":"red"})", 8, 0, "Player", false},
         StoredCase{"NotJson", "this is not a record", 0, 0, "Player", false},
-        StoredCase{"WrongTypes", R"({"coins":"many","keyAmount":4,"playerName":"Cy"})", 0, 0, "Player", false},
+        StoredCase{"WrongTypes", R"({"coins":"many","keyAmount":4,"playerName":"Cy"})", 0, 0, "Player",
+                   false},
         StoredCase{"Empty", "", 0, 0, "Player", false},
         StoredCase{"NotAnObject", "[1,2,3]", 0, 0, "Player", false}),
     [](const auto& info) { return std::string(info.param.label); });

@@ -189,9 +189,10 @@ TEST_P(BannerShieldTest, TheStripIsFiftyOrNinetyDensityIndependentUnitsTall) {
 INSTANTIATE_TEST_SUITE_P(Screens, BannerShieldTest,
                          ::testing::Values(BannerCase{1080, 420, 131.25f},  // phone: 411 units wide
                                            BannerCase{1600, 160, 90},       // tablet: 1600 units wide
-                                           BannerCase{720, 160, 50},        // exactly 720 units is still a phone
+                                           BannerCase{720, 160, 50},  // exactly 720 units is still a phone
                                            BannerCase{721, 160, 90},
-                                           BannerCase{1080, 0, 90}));  // no dpi reported: the 160 dpi baseline
+                                           BannerCase{1080, 0,
+                                                      90}));  // no dpi reported: the 160 dpi baseline
 
 TEST_F(SceneMasterTest, WithoutThePanelTemplateTheOverlayCallsDoNothing) {
     Restart();

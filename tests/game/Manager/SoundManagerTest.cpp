@@ -135,10 +135,10 @@ float Peak(const std::vector<uint8_t>& wav) {
 TEST(SoundEffects, EveryEffectTheGamePlaysIsARealDistinctSound) {
     if (const char* assets = std::getenv("FF_ASSETS")) Application::SetDataPath(assets);
     Resources::ClearCache();
-    const char* names[] = {"win",      "lose",     "collect-04", "hit-08",        "reward",        "punch-1",
-                           "punch-2",  "punch-3",  "punch-4",    "punch-5",       "punch-8",       "punch-9",
-                           "hurt-1",   "hurt-2",   "hurt-3",     "hurt-4",        "hurt-5",        "impact-6",
-                           "impact-7", "water",    "pistol-shot-1", "pistol-shot-2"};
+    const char* names[] = {"win",      "lose",    "collect-04",    "hit-08",       "reward",  "punch-1",
+                           "punch-2",  "punch-3", "punch-4",       "punch-5",      "punch-8", "punch-9",
+                           "hurt-1",   "hurt-2",  "hurt-3",        "hurt-4",       "hurt-5",  "impact-6",
+                           "impact-7", "water",   "pistol-shot-1", "pistol-shot-2"};
     std::set<std::vector<uint8_t>> distinct;
     for (const char* name : names) {
         auto clip = Resources::Load<AudioClip>(std::string("Sounds/") + name);

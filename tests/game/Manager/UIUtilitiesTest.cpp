@@ -99,7 +99,9 @@ protected:
         start = Time::unscaledTime;
         startGame = Time::time;
         anim->Collect([this] { completedAt = Time::unscaledTime - start; },
-                      [this](float p) { arrivals.push_back({p, Time::time - startGame}); });
+                      [this](float p) {
+                          arrivals.push_back({p, Time::time - startGame});
+                      });
         for (int i = 0; i < 350; ++i) Frame(0.01f);
     }
     Node* target = nullptr;
