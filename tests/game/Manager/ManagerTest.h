@@ -10,24 +10,15 @@
 #include "Runtime/Engine.h"
 #include "Scene/SceneManager.h"
 #include "Storage/Prefs.h"
-#include "UI/UITypes.h"
 #include "support/GameFixture.h"
 
 namespace orrin::test {
 
-// The game fixture with the UI's types (the loading panel template uses
-// them) and the scenes the framework switches between, each built as one
-// root node named after the scene.
+// The game fixture with the scenes the framework switches between, each
+// built as one root node named after the scene.
 class ManagerTest : public GameTest {
 protected:
-    ManagerTest() {
-        static bool uiRegistered = false;
-        if (!uiRegistered) {
-            RegisterUITypes(TypeRegistry::Global());
-            uiRegistered = true;
-        }
-        RegisterScenes();
-    }
+    ManagerTest() { RegisterScenes(); }
 
     void RegisterScenes() {
         for (const char* name : {"Main", "Gameplay", "Shop", "ChestRoom", "RewardSkin", "RewardArena"})
