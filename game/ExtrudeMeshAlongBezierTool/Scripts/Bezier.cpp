@@ -10,45 +10,43 @@ using namespace orrin;
 
 // ---- callbacks ----
 
+std::shared_ptr<const Bezier::Callbacks::List> Bezier::Callbacks::Snapshot() const {
+    std::lock_guard lock(mutex_);
+    return list_;
+}
+
 void Bezier::Callbacks::Subscribe(const void* owner, Handler handler) {
-    std::shared_ptr<const List> current = list_.load();
-    std::shared_ptr<const List> next;
-    do {
-        auto copy = current ? std::make_shared<List>(*current) : std::make_shared<List>();
-        copy->push_back(Entry{owner, handler});
-        next = std::move(copy);
-    } while (!list_.compare_exchange_weak(current, next));
+    std::lock_guard lock(mutex_);
+    auto next = list_ ? std::make_shared<List>(*list_) : std::make_shared<List>();
+    next->push_back(Entry{owner, std::move(handler)});
+    list_ = std::move(next);
 }
 
 bool Bezier::Callbacks::Unsubscribe(const void* owner) {
-    std::shared_ptr<const List> current = list_.load();
-    std::shared_ptr<const List> next;
-    do {
-        if (!current) return false;
-        auto it = std::find_if(current->rbegin(), current->rend(),
-                               [owner](const Entry& e) { return e.owner == owner; });
-        if (it == current->rend()) return false;
-        auto copy = std::make_shared<List>(*current);
-        copy->erase(copy->begin() + (std::distance(it, current->rend()) - 1));
-        next = std::move(copy);
-    } while (!list_.compare_exchange_weak(current, next));
+    std::lock_guard lock(mutex_);
+    if (!list_) return false;
+    auto it = std::find_if(list_->rbegin(), list_->rend(), [owner](const Entry& e) { return e.owner == owner; });
+    if (it == list_->rend()) return false;
+    auto next = std::make_shared<List>(*list_);
+    next->erase(next->begin() + (std::distance(it, list_->rend()) - 1));
+    list_ = std::move(next);
     return true;
 }
 
 bool Bezier::Callbacks::IsSubscribed(const void* owner) const {
-    std::shared_ptr<const List> current = list_.load();
+    std::shared_ptr<const List> current = Snapshot();
     if (!current) return false;
     return std::any_of(current->begin(), current->end(), [owner](const Entry& e) { return e.owner == owner; });
 }
 
 int Bezier::Callbacks::Count() const {
-    std::shared_ptr<const List> current = list_.load();
+    std::shared_ptr<const List> current = Snapshot();
     return current ? static_cast<int>(current->size()) : 0;
 }
 
 void Bezier::Callbacks::Invoke() const {
     // The snapshot keeps the handlers alive even if one of them unsubscribes.
-    std::shared_ptr<const List> current = list_.load();
+    std::shared_ptr<const List> current = Snapshot();
     if (!current) return;
     for (const Entry& e : *current)
         if (e.handler) e.handler();

@@ -1,9 +1,9 @@
 #pragma once
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,9 +22,12 @@ class Bezier {
 public:
     using Vec3 = orrin::Vec3;
 
-    // Callbacks without arguments. Subscribing and unsubscribing swap in a new
-    // list with compare-and-swap, so they are safe from any thread and while
-    // the list is being called; a call sees the list as it was when it began.
+    // Callbacks without arguments. Subscribing and unsubscribing build a new
+    // list and swap it in, so they are safe from any thread and while the list
+    // is being called; a call runs on the list as it was when it began, with
+    // no lock held. (The swap takes a short lock rather than an atomic
+    // shared_ptr: libstdc++'s lock bit inside that pointer is invisible to the
+    // thread sanitizer, which then reports races that are not there.)
     class Callbacks {
     public:
         using Handler = std::function<void()>;
@@ -49,7 +52,9 @@ public:
             Handler handler;
         };
         using List = std::vector<Entry>;
-        std::atomic<std::shared_ptr<const List>> list_;
+        std::shared_ptr<const List> Snapshot() const;
+        mutable std::mutex mutex_;
+        std::shared_ptr<const List> list_;
     };
 
     Callbacks UpdateMeshEvent;
