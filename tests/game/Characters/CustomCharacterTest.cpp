@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
+#include "Animation/Animator.h"
 #include "CharacterScene.h"
 #include "Core/Time.h"
 #include "Gameplay/Character/CustomCharacter.h"
+#include "Gameplay/Character/StrafeCharacterAnimator.h"
 #include "Input/InputSystem.h"
 #include "Navigation/NavAgent.h"
 
@@ -177,6 +180,63 @@ TEST_F(CustomCharacterTest, NoTurningToATargetWithoutRotationOrWhileDisabled) {
     body->SetMovementMode(MovementMode::None);
     Frames(30);
     EXPECT_GT(glm::dot(body->GetForwardVector(), Vec3(0, 0, 1)), 0.9999f);
+}
+
+}  // namespace
+}  // namespace orrin::test
+
+
+namespace orrin::test {
+namespace {
+
+// A kit character facing +z that keeps its facing, its model under it.
+class StrafeAnimatorTest : public GameTest {
+protected:
+    void Make(bool withCharacter = true) {
+        Node* n = MakeNode("Walker");
+        n->SetActive(false);
+        if (withCharacter) {
+            walker = n->AddComponent<Character>();
+            walker->rotationMode = RotationMode::None;
+        }
+        Node* model = MakeNode("Model", n);
+        animator = model->AddComponent<Animator>();
+        animator->controller = "Animation/Firefighter";
+        strafe = model->AddComponent<StrafeCharacterAnimator>();
+        n->SetActive(true);
+    }
+    Character* walker = nullptr;
+    Animator* animator = nullptr;
+    StrafeCharacterAnimator* strafe = nullptr;
+};
+
+TEST_F(StrafeAnimatorTest, TheMovementBecomesSpeedTurnAndLegParameters) {
+    Make();
+    struct Case {
+        Vec3 move;
+        float direction, leg;
+    };
+    for (const Case& c : {Case{{0, 0, 1}, 0.0f, 1.0f}, Case{{1, 0, 0}, 0.5f, 0.0f}, Case{{-0.6f, 0, 0}, -0.5f, 0.0f}}) {
+        walker->SetMovementDirection(c.move);
+        RunFor(4.0f);
+        EXPECT_NEAR(animator->GetFloat("Velocity"), glm::length(c.move), 0.01f);
+        EXPECT_NEAR(animator->GetFloat("Direction"), c.direction, 0.01f);
+        EXPECT_NEAR(std::fabs(animator->GetFloat("JumpLeg")), c.leg, 1e-5f);
+        EXPECT_TRUE(animator->GetBool("OnGround"));
+    }
+    walker->Crouch();
+    Frame();
+    EXPECT_TRUE(animator->GetBool("Crouch"));
+    EXPECT_EQ(strafe->animator.Get(), animator);
+}
+
+TEST_F(StrafeAnimatorTest, WithoutACharacterAboveItDoesNothing) {
+    Make(false);
+    animator->SetFloat("Velocity", 0.4f);
+    Frames(10);
+    EXPECT_TRUE(strafe->_isCharacterNull);
+    EXPECT_EQ(strafe->animator.Get(), nullptr);
+    EXPECT_EQ(animator->GetFloat("Velocity"), 0.4f);
 }
 
 }  // namespace

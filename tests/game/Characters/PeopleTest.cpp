@@ -20,7 +20,7 @@ namespace {
 class PeopleTest : public CharacterTest {
 protected:
     void SetUp() override {
-        MakeLevel(true);
+        MakeLevel(WithMesh());
         firefighter = MakeBody("Firefighter", {5, 0, 0});
         firefighter->GetNode()->AddComponent<PlayerController>();
         ambulance = MakeBody("Ambulance", {-8, 0, 6});
@@ -28,6 +28,8 @@ protected:
         MakePerson();
         Frame();
     }
+
+    virtual bool WithMesh() const { return true; }
 
     void MakePerson(bool withAgent = true) {
         Node* n = MakeNode("Person");
@@ -144,6 +146,25 @@ TEST_F(PeopleTest, APersonWithoutAnAgentIsNamedAndStillReacts) {
     Frames(5);
     EXPECT_FALSE(animator->GetBool("scare"));
     EXPECT_FALSE(animator->GetBool("running"));
+}
+
+// A level whose people stand where no navigation mesh was baked.
+class PeopleOffTheMeshTest : public PeopleTest {
+protected:
+    bool WithMesh() const override { return false; }
+};
+
+TEST_F(PeopleOffTheMeshTest, TheyReactButEveryLostRequestIsNamed) {
+    person->OnTriggerEnter(*firefighter);
+    RunFor(2.5f);
+    EXPECT_EQ(person->target.Get(), firefighter->GetNode()->GetComponent<PlayerController>());
+    EXPECT_FALSE(agent->HasPath());
+    EXPECT_GE(log.Count(LogLevel::Warning), 2) << "one per request";
+    for (const auto& e : log.Entries()) EXPECT_NE(e.text.find("'Person'"), std::string::npos) << e.text;
+    person->OnTriggerEnter(*ambulance);
+    Frame();
+    EXPECT_EQ(person->ambo.Get(), ambulance->GetNode()->GetComponent<Ambo>());
+    EXPECT_TRUE(animator->GetBool("scare"));
 }
 
 }  // namespace
