@@ -10,6 +10,7 @@
 #include "Core/Node.h"
 #include "ExtrudeMeshAlongBezierTool/Scripts/PathFields.h"
 #include "ExtrudeMeshAlongBezierTool/Scripts/PathObject.h"
+#include "Render/Material.h"
 #include "Render/Mesh.h"
 #include "Render/MeshFile.h"
 #include "Render/MeshFilter.h"
@@ -142,6 +143,7 @@ int RunExtrudeCommand(const std::vector<std::string>& args, std::FILE* out, std:
     path->ChangeExtrusionAxis(axis);
     path->UseMeshCollider = false;
     path->mesh = mesh;
+    path->material = std::make_shared<Material>();  // looks are not the tool's business
     path->UpdateNewMesh();
     for (const LogEntry& e : capture.Entries())
         if (e.level == LogLevel::Error) {
