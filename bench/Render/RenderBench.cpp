@@ -61,12 +61,13 @@ struct Motion : Behaviour {
     }
 };
 
-void BuildScene(Engine& engine, LightShadows shadows) {
+void BuildScene(Engine& engine, LightShadows shadows, int samples) {
     RenderSettings& rs = engine.GetSystem<RenderSystem>().Settings();
     rs.fog = true;
     rs.fogStartDistance = 20;
     rs.fogEndDistance = 70;
     rs.fogColor = rs.skyHorizonColor;
+    rs.antiAliasing = samples;
 
     Node* cam = Node::Create("Main Camera");
     cam->SetEulerAngles(Vec3(35, 0, 0));
@@ -153,7 +154,7 @@ void BM_Frame540x960(benchmark::State& state) {
         state.SkipWithError("no OpenGL 3.3 window on the display");
         return;
     }
-    BuildScene(engine, static_cast<LightShadows>(state.range(0)));
+    BuildScene(engine, static_cast<LightShadows>(state.range(0)), static_cast<int>(state.range(1)));
     for (int i = 0; i < 20; ++i) window.RunFrame();  // shaders, buffers, shadow map
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(state.max_iterations));
@@ -183,8 +184,14 @@ void BM_Frame540x960(benchmark::State& state) {
     state.counters["billboards"] = stats.billboards;
     window.Close();
 }
-// Argument: the sun's shadows, 2 soft (the game's look), 1 hard, 0 none.
-BENCHMARK(BM_Frame540x960)->Arg(2)->Arg(1)->Arg(0)->Iterations(240)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: the sun's shadows (2 soft, 1 hard, 0 none) and the anti-aliasing
+// samples (-1 automatic: none on llvmpipe). The first is the game's defaults.
+BENCHMARK(BM_Frame540x960)
+    ->Args({2, -1})
+    ->Args({2, 4})
+    ->Args({1, -1})
+    ->Args({0, -1})
+    ->Iterations(240)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -177,6 +177,13 @@ struct GlRenderBackend::Impl {
     GLuint screenFbo = 0, screenColor = 0, screenDepth = 0;
     int screenW = 0, screenH = 0;
     bool screenBroken = false;
+    // With anti-aliasing the frame is drawn into multisampled buffers and
+    // resolved into the screen target when it is shown or read.
+    bool software = false;     // llvmpipe and friends
+    int requestedSamples = 0;  // as asked: an unavailable count is tried (and reported) once
+    int wantSamples = 0, samples = 0;
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    GLuint DrawFbo() const { return samples > 1 ? msFbo : screenFbo; }
 
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowRes = 0;
@@ -210,11 +217,12 @@ struct GlRenderBackend::Impl {
         if (!ready) return;
         garbage->Drain();
         garbage->alive = false;
-        GLuint fbos[] = {screenFbo, shadowFbo, depthFbo};
-        glDeleteFramebuffers(3, fbos);
+        GLuint fbos[] = {screenFbo, shadowFbo, depthFbo, msFbo};
+        glDeleteFramebuffers(4, fbos);
         GLuint texs[] = {screenColor, shadowTex, depthTex};
         glDeleteTextures(3, texs);
-        glDeleteRenderbuffers(1, &screenDepth);
+        GLuint rbs[] = {screenDepth, msColor, msDepth};
+        glDeleteRenderbuffers(3, rbs);
         glDeleteVertexArrays(1, &emptyVao);
         glDeleteBuffers(kRing, instanceVbo);
         if (standard.id) glDeleteProgram(standard.id);
@@ -411,14 +419,14 @@ struct GlRenderBackend::Impl {
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT | (rt.DepthBits() > 0 ? GL_DEPTH_BUFFER_BIT : 0));
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
         return res->complete ? res : nullptr;
     }
 
     void EnsureScreen(int w, int h) {
         w = std::max(1, w);
         h = std::max(1, h);
-        if (screenBroken || (w == screenW && h == screenH && screenFbo)) return;
+        if (screenBroken || (w == screenW && h == screenH && screenFbo && wantSamples == samples)) return;
         screenW = w;
         screenH = h;
         if (!screenFbo) {
@@ -443,7 +451,46 @@ struct GlRenderBackend::Impl {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glDeleteFramebuffers(1, &screenFbo);
             screenFbo = 0;
+            samples = 0;
+            return;
         }
+        EnsureMultisample();
+    }
+
+    void EnsureMultisample() {
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        const int want = std::min(wantSamples, static_cast<int>(maxSamples));
+        samples = 0;
+        if (want <= 1) return;
+        if (!msFbo) {
+            glGenFramebuffers(1, &msFbo);
+            glGenRenderbuffers(1, &msColor);
+            glGenRenderbuffers(1, &msDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, screenW, screenH);
+        glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH24_STENCIL8, screenW, screenH);
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("Anti-aliasing with " + std::to_string(want) + " samples is not available; drawing without");
+            wantSamples = 0;
+        } else {
+            samples = want;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
+    }
+
+    // The multisampled picture into the readable screen target.
+    void Resolve() {
+        if (samples <= 1) return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo);
+        glBlitFramebuffer(0, 0, screenW, screenH, 0, 0, screenW, screenH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
     }
 
     void EnsureShadowMap(int res) {
@@ -797,6 +844,10 @@ bool GlRenderBackend::Initialise() {
         return false;
     }
     Impl& d = *impl_;
+    const GLubyte* rendererName = glGetString(GL_RENDERER);
+    const std::string renderer = rendererName ? reinterpret_cast<const char*>(rendererName) : "";
+    d.software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                 renderer.find("Software Rasterizer") != std::string::npos;
     d.standard.id = BuildProgram("Standard", gl::kStandardVertex, gl::kStandardFragment);
     d.depth.id = BuildProgram("Depth", gl::kDepthVertex, gl::kDepthFragment);
     d.sky.id = BuildProgram("Sky", gl::kSkyVertex, gl::kSkyFragment);
@@ -833,7 +884,17 @@ void GlRenderBackend::BeginFrame(int screenWidth, int screenHeight) {
     Impl& d = *impl_;
     d.garbage->Drain();
     d.EnsureScreen(screenWidth, screenHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
+}
+
+void GlRenderBackend::SetAntiAliasing(int samples) {
+    Impl& d = *impl_;
+    if (samples < 0) samples = d.software ? 0 : 4;
+    samples = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 0;
+    if (samples == d.requestedSamples) return;
+    d.requestedSamples = samples;
+    d.wantSamples = samples;
+    d.screenW = 0;  // rebuilt by the next EnsureScreen
 }
 
 void GlRenderBackend::DrawView(const ViewPacket& v) {
@@ -867,7 +928,7 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
         glEnable(GL_CULL_FACE);
     }
 
-    GLuint targetFbo = d.screenFbo;
+    GLuint targetFbo = d.DrawFbo();
     int w = v.width, h = v.height;
     if (v.target) {
         GlTexture* rt = d.EnsureTarget(*v.target);
@@ -922,12 +983,12 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
         glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
 }
 
 void GlRenderBackend::ClearScreen(Color color) {
     Impl& d = *impl_;
-    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
     glViewport(0, 0, d.screenW, d.screenH);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -937,7 +998,7 @@ void GlRenderBackend::ClearScreen(Color color) {
 
 void GlRenderBackend::EndFrame() {
     Impl& d = *impl_;
-    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
     glViewport(0, 0, d.screenW, d.screenH);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -946,12 +1007,13 @@ void GlRenderBackend::EndFrame() {
 void GlRenderBackend::Present(int windowWidth, int windowHeight) {
     Impl& d = *impl_;
     if (!d.screenFbo) return;  // already drawn into the window
+    d.Resolve();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.screenFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const bool same = windowWidth == d.screenW && windowHeight == d.screenH;
     glBlitFramebuffer(0, 0, d.screenW, d.screenH, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
 }
 
 bool GlRenderBackend::ReadPixels(const RenderTexture* target, Image& out) {
@@ -959,6 +1021,7 @@ bool GlRenderBackend::ReadPixels(const RenderTexture* target, Image& out) {
     if (!d.ready) return false;
     GLuint fbo = d.screenFbo;
     int w = d.screenW, h = d.screenH;
+    if (!target) d.Resolve();
     if (target) {
         GlTexture* rt = d.EnsureTarget(*target);
         if (!rt) return false;
@@ -973,7 +1036,7 @@ bool GlRenderBackend::ReadPixels(const RenderTexture* target, Image& out) {
     const size_t row = static_cast<size_t>(w) * 4;
     d.pixelScratch.resize(row * static_cast<size_t>(h));
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, d.pixelScratch.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
     out.width = w;
     out.height = h;
     out.rgba.resize(row * static_cast<size_t>(h));

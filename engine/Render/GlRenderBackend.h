@@ -26,6 +26,7 @@ public:
     void DrawView(const ViewPacket& view) override;
     void ClearScreen(Color color) override;
     void EndFrame() override;
+    void SetAntiAliasing(int samples) override;
     void Present(int windowWidth, int windowHeight) override;
     bool ReadPixels(const RenderTexture* target, Image& out) override;
     int BufferAllocations() const override;

@@ -77,6 +77,8 @@ public:
 
     virtual const char* Name() const = 0;
     virtual bool IsGpu() const = 0;
+    // Samples per screen pixel from the next frame on (0 or 1: none, -1: the back end's choice).
+    virtual void SetAntiAliasing(int /*samples*/) {}
     // Start of a frame drawn to a screen of this many pixels.
     virtual void BeginFrame(int screenWidth, int screenHeight) = 0;
     virtual void DrawView(const ViewPacket& view) = 0;

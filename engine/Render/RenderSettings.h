@@ -30,6 +30,11 @@ struct RenderSettings {
     float shadowDistance = 30;
     int shadowResolution = 1024;
 
+    // Samples per pixel smoothing the edges of what the screen shows: 0, 2, 4
+    // or 8; -1 picks 4 on a graphics card and none on a software rasteriser,
+    // where multisampling costs as much again as the whole frame.
+    int antiAliasing = -1;
+
     // How much of a surface at `distance` from the camera stays visible
     // through the fog: 1 is clear, 0 is all fog colour. With fog off, 1.
     //   linear:              (end - d) / (end - start), clamped

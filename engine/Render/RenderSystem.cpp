@@ -301,6 +301,7 @@ void RenderSystem::DrawCamera(Camera& camera) {
 
 void RenderSystem::Render() {
     stats_ = FrameStats{};
+    backend_->SetAntiAliasing(settings_.antiAliasing);
     backend_->BeginFrame(Application::ScreenWidth(), Application::ScreenHeight());
     sortedCameras_.assign(cameras_.begin(), cameras_.end());
     std::sort(sortedCameras_.begin(), sortedCameras_.end(), [](const Camera* a, const Camera* b) {

@@ -150,6 +150,31 @@ TEST_F(LitScene, DrawsTheLitCubeTheTextureTheShadowAndTheFog) {
     const Color lit = At(*shot, cam->WorldToScreenPoint(Vec3(-1.5f, 0, 0.3f)));
     EXPECT_LT(Luma(shaded), Luma(lit) * 0.75f) << "shaded " << Luma(shaded) << " lit " << Luma(lit);
 
+    // With four samples a pixel the crate's upright edge blends into the
+    // ground behind it instead of stepping from one to the other.
+    RenderSettings::Get().antiAliasing = 4;
+    Frame();
+    Image smooth;
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, smooth));
+    const Vec3 edge = cam->WorldToScreenPoint(crate->TransformPoint(Vec3(-0.5f, 0.1f, -0.5f)));
+    const int row = smooth.height - 1 - static_cast<int>(edge.y);
+    auto blended = [&](const Image& img) {
+        int between = 0;
+        for (int x = static_cast<int>(edge.x) - 3; x <= static_cast<int>(edge.x) + 3; ++x) {
+            const Color c = img.GetPixel(x, row);
+            if (!ColourNear(c, img.GetPixel(270, 480), 0.03f) && !ColourNear(c, img.GetPixel(x - 12, row), 0.03f))
+                ++between;
+        }
+        return between;
+    };
+    EXPECT_GE(blended(smooth), 1) << "no blended pixel on the crate's edge";
+    RenderSettings::Get().antiAliasing = 0;
+    Frame();
+    Image stepped;
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, stepped));
+    EXPECT_EQ(blended(stepped), 0);
+    EXPECT_TRUE(ColourNear(stepped.GetPixel(270, 480), smooth.GetPixel(270, 480), 0.01f));
+
     // The same scene without shadows lights that ground fully.
     light->shadows = LightShadows::None;
     Frame();
