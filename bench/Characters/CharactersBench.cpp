@@ -31,8 +31,12 @@ static std::atomic<long> g_allocations{0};
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -97,7 +101,8 @@ void BM_RescueFrame(benchmark::State& state) {
         world.engine.Tick(kFrame);
         ++frames;
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_RescueFrame)->Unit(benchmark::kMicrosecond);
 
@@ -113,7 +118,8 @@ void BM_NearestTarget(benchmark::State& state) {
         benchmark::DoNotOptimize(world.colleague->GetNearestTarget(50));
         ++calls;
     }
-    state.counters["allocs/call"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(calls);
+    state.counters["allocs/call"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(calls);
     state.counters["targets"] = static_cast<double>(world.colleague->Targets().size());
 }
 BENCHMARK(BM_NearestTarget);

@@ -11,7 +11,9 @@ using namespace orrin;
 void FloatingWater::OnStart() {
     _renderer = GetNode()->GetComponent<MeshRenderer>();
     _material = _renderer ? _renderer->InstanceMaterial() : nullptr;
-    if (!_material) Log::Warning("FloatingWater on '" + NodeName() + "' has no MeshRenderer; the water stays still", this);
+    if (!_material)
+        Log::Warning("FloatingWater on '" + NodeName() + "' has no MeshRenderer; the water stays still",
+                     this);
     if (glm::length(direction) > 1.0f) direction = Math::Normalize(direction);
 }
 

@@ -28,8 +28,9 @@ void EnvironmentSettings::ApplyCameraSettings(Camera* cam) {
     if (!cam) cam = Camera::Main();
     const Camera* config = cameraConfig.Get();
     if (!config) {
-        Log::Warning("EnvironmentSettings on '" + NodeName() + "' has no template camera; the camera is left alone",
-                     this);
+        Log::Warning(
+            "EnvironmentSettings on '" + NodeName() + "' has no template camera; the camera is left alone",
+            this);
         return;
     }
     if (!cam) return;

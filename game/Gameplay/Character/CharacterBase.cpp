@@ -29,8 +29,9 @@ void CharacterBase::Init() {
     // The colleague stands among the level's fires: its parent holds them.
     Node* level = self->GetParent();
     if (!level) {
-        Log::Warning("CharacterBase on '" + NodeName() + "' has no parent; it looks for targets under itself only",
-                     this);
+        Log::Warning(
+            "CharacterBase on '" + NodeName() + "' has no parent; it looks for targets under itself only",
+            this);
         level = self;
     }
     for (kestrel::ITarget* t : level->GetComponentsInChildren<kestrel::ITarget>()) targets_.emplace_back(t);

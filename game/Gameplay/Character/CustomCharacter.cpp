@@ -10,10 +10,14 @@ using namespace orrin;
 
 namespace {
 // Pushes run on the real clock so a slowed game does not stretch them.
-float Now() { return static_cast<float>(Time::realtimeSinceStartup); }
+float Now() {
+    return static_cast<float>(Time::realtimeSinceStartup);
+}
 }  // namespace
 
-void CustomCharacter::OnSetup() { NavAgentCharacter::OnSetup(); }
+void CustomCharacter::OnSetup() {
+    NavAgentCharacter::OnSetup();
+}
 
 void CustomCharacter::EnableInputAction() {
     if (InputAction* action = GetMovementInputAction()) action->Enable();
@@ -28,7 +32,9 @@ void CustomCharacter::Push(const Vec3& direction, float duration) {
     pushDuration = duration;
 }
 
-bool CustomCharacter::Pushing() const { return Now() - pushTime < pushDuration; }
+bool CustomCharacter::Pushing() const {
+    return Now() - pushTime < pushDuration;
+}
 
 void CustomCharacter::HandleInput() {
     // Outside play the character keeps whatever direction it had.

@@ -12,14 +12,18 @@ using namespace orrin;
 namespace {
 // Following runs on the real clock: a slowed or stopped game does not leave
 // people behind.
-float Now() { return static_cast<float>(Time::realtimeSinceStartup); }
+float Now() {
+    return static_cast<float>(Time::realtimeSinceStartup);
+}
 }  // namespace
 
 void People::OnCreate() {
     animator = GetNode()->GetComponentInChildren<Animator>(true);
     agent = GetNode()->GetComponentInChildren<NavAgent>(true);
     if (!agent) Log::Warning("People on '" + NodeName() + "' has no NavAgent; the person cannot walk", this);
-    if (!animator) Log::Warning("People on '" + NodeName() + "' has no Animator; the person does not move its body", this);
+    if (!animator)
+        Log::Warning("People on '" + NodeName() + "' has no Animator; the person does not move its body",
+                     this);
 }
 
 void People::OnUpdate() {

@@ -27,9 +27,7 @@ public:
     void OnTriggerEnter(orrin::Collider& other) override;
 
     const char* TypeName() const override { return "People"; }
-    static void Describe(orrin::TypeBuilder<People>& b) {
-        b.Field("chasePulse", &People::chasePulse);
-    }
+    static void Describe(orrin::TypeBuilder<People>& b) { b.Field("chasePulse", &People::chasePulse); }
 
 private:
     // Whether a request went out since the person started following.

@@ -34,7 +34,8 @@ void StrafeCharacterAnimator::OnUpdate() {
         a->SetFloat("Jump", c->GetVelocity().y, 0.1f, dt);
     } else {
         // Which leg leads in the current cycle decides the leg a jump starts from.
-        const float cycle = Math::Clamp01(Math::Repeat(a->GetCurrentStateInfo(0).normalizedTime + 0.2f, 1.0f));
+        const float cycle =
+            Math::Clamp01(Math::Repeat(a->GetCurrentStateInfo(0).normalizedTime + 0.2f, 1.0f));
         const float leg = std::fabs(l.z);
         a->SetFloat("JumpLeg", cycle < 0.5f ? leg : -leg);
     }

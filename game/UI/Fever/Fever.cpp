@@ -17,7 +17,9 @@ constexpr float kFeverThreshold = 0.95f;
 constexpr float kGlowBlinkSeconds = 0.35f;
 }  // namespace
 
-void Fever::SetValue(float value) { val = Math::Clamp01(value); }
+void Fever::SetValue(float value) {
+    val = Math::Clamp01(value);
+}
 
 void Fever::ChangeAmount(float amount) {
     if (fevering()) return;
@@ -38,8 +40,9 @@ void Fever::StartFever() {
                            .SetEase(Ease::Linear)
                            .OnComplete([] { EndFever(); });
     glowTween.Kill(false);
-    glowTween = Tweens::Float(0.0f, 1.0f, kGlowBlinkSeconds, [](float a) { glowAlpha = a; })
-                    .SetLoops(-1, LoopType::Yoyo);
+    glowTween = Tweens::Float(0.0f, 1.0f, kGlowBlinkSeconds, [](float a) {
+                    glowAlpha = a;
+                }).SetLoops(-1, LoopType::Yoyo);
 }
 
 void Fever::EndFever() {
@@ -71,7 +74,8 @@ void Fever::OnDestroy() {
 void Fever::OnUpdate() {
     if (Image* bar = fill.Get())
         if (RectTransform* rt = bar->GetRectTransform())
-            rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, minHeight + (maxHeight - minHeight) * val);
+            rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical,
+                                          minHeight + (maxHeight - minHeight) * val);
     if (Image* g = glow.Get()) g->color.a = glowAlpha;
     if (!charging() && !fevering()) SetValue(val - reduceSpeed * Time::deltaTime);
 }

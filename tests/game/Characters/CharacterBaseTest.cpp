@@ -89,11 +89,11 @@ TEST_P(NearestTargetTest, PicksTheNearestBurningTargetWithinFifty) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NearestTargetTest,
     ::testing::Values(
-        NearestCase{"NoTargets", {}, -1},
-        NearestCase{"AllOut", {{{5, 0, 0}, false}, {{8, 0, 0}, false}}, -1},
+        NearestCase{"NoTargets", {}, -1}, NearestCase{"AllOut", {{{5, 0, 0}, false}, {{8, 0, 0}, false}}, -1},
         NearestCase{"NearestAt50_5IsNoneThoughOthersBurn", {{{70, 0, 0}, true}, {{50.5f, 0, 0}, true}}, -1},
         NearestCase{"ExactlyFiftyIsInReach", {{{0, 0, 50}, true}}, 0},
-        NearestCase{"EqualDistancesPickTheEarlier", {{{-10, 0, 0}, true}, {{6, 0, 8}, true}, {{0, 0, 10}, true}}, 0},
+        NearestCase{
+            "EqualDistancesPickTheEarlier", {{{-10, 0, 0}, true}, {{6, 0, 8}, true}, {{0, 0, 10}, true}}, 0},
         NearestCase{"ANearerLaterTargetWins", {{{0, 0, 20}, true}, {{0, 0, 5}, true}}, 1},
         NearestCase{"FiresThatAreOutAreSkipped", {{{0, 0, 3}, false}, {{0, 0, 12}, true}}, 1}),
     [](const ::testing::TestParamInfo<NearestCase>& info) { return std::string(info.param.name); });

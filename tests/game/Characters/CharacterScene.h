@@ -13,13 +13,16 @@
 
 namespace orrin::test {
 
-inline void ExpectVecNear(const Vec3& actual, const Vec3& expected, float tolerance, const std::string& what = "") {
+inline void ExpectVecNear(const Vec3& actual, const Vec3& expected, float tolerance,
+                          const std::string& what = "") {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
 
-inline float FlatDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+inline float FlatDistance(const Vec3& a, const Vec3& b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
 
 // A fire stand-in whose burning a test switches by hand.
 class FakeTarget : public Behaviour, public kestrel::ITarget {

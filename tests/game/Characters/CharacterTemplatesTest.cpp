@@ -30,7 +30,9 @@ namespace {
 
 constexpr int kLevelCount = 20;
 
-std::string LevelPath(int n) { return "Levels/Level " + std::to_string(n); }
+std::string LevelPath(int n) {
+    return "Levels/Level " + std::to_string(n);
+}
 
 // The content a level designer drops into levels, and the levels dressed with it.
 class CharacterTemplatesTest : public CharacterTest {
@@ -48,8 +50,9 @@ TEST_F(CharacterTemplatesTest, EveryTemplateBuildsAndRunsWithoutAComplaint) {
     hud->AddComponent<RectTransform>();
     hud->AddComponent<Canvas>();
     MakeLevel(true);
-    for (const char* path : {"People/People", "Ambulance/Ambulance", "Colleague/Colleague", "CasualWater/Puddle",
-                             "CasualWater/Fountain", "Fever/FeverMeter", "Creative/CustomCursor"}) {
+    for (const char* path :
+         {"People/People", "Ambulance/Ambulance", "Colleague/Colleague", "CasualWater/Puddle",
+          "CasualWater/Fountain", "Fever/FeverMeter", "Creative/CustomCursor"}) {
         const bool ui = std::string(path).starts_with("Fever/");
         Node* made = Place(path, ui ? hud : level);
         ASSERT_NE(made, nullptr) << path;
@@ -155,8 +158,10 @@ TEST_F(CharacterTemplatesTest, TheColleagueAimsAndWalksItsRouteBetweenStartAndEn
     Node* lvl = nullptr;
     for (int n = 1; n <= kLevelCount && !lvl; ++n) {
         Node* made = Place(LevelPath(n));
-        if (made->GetComponentInChildren<CharacterBase>()) lvl = made;
-        else World::Get().Destroy(made);
+        if (made->GetComponentInChildren<CharacterBase>())
+            lvl = made;
+        else
+            World::Get().Destroy(made);
     }
     ASSERT_NE(lvl, nullptr);
     Frame();
@@ -171,7 +176,8 @@ TEST_F(CharacterTemplatesTest, TheColleagueAimsAndWalksItsRouteBetweenStartAndEn
     EXPECT_TRUE(brain->Active);
     RunFor(2.0f);
     ASSERT_NE(brain->FocusTarget(), nullptr);
-    EXPECT_GT(FlatDistance(brain->GetCharacter()->GetPosition(), start), 1.0f) << "the colleague never set off";
+    EXPECT_GT(FlatDistance(brain->GetCharacter()->GetPosition(), start), 1.0f)
+        << "the colleague never set off";
 
     EventManager::Instance()->PostNotification(GameEvent::OnLevelEnd, nullptr);
     EXPECT_FALSE(brain->Active);

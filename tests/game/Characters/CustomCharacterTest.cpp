@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputByStateTest,
                                            StateCase{"WarmUp", GameState::WarmUp, false},
                                            StateCase{"Play", GameState::Play, true},
                                            StateCase{"End", GameState::End, false}),
-                         [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StateCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(CustomCharacterTest, APushOfNoDurationChangesNothing) {
     MakeBody();
@@ -123,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveRequestTest,
                                            MoveCase{"JustOutside", {0, 0, 1.05f}, true},
                                            MoveCase{"HeightDoesNotCount", {0.6f, 5, 0}, false},
                                            MoveCase{"FarAway", {6, 0, 8}, true}),
-                         [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MoveCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(CustomCharacterTest, OffTheMeshNoPathIsAskedForOrDropped) {
     MakeBody({100, 0, 100});
@@ -185,7 +189,6 @@ TEST_F(CustomCharacterTest, NoTurningToATargetWithoutRotationOrWhileDisabled) {
 }  // namespace
 }  // namespace orrin::test
 
-
 namespace orrin::test {
 namespace {
 
@@ -216,7 +219,8 @@ TEST_F(StrafeAnimatorTest, TheMovementBecomesSpeedTurnAndLegParameters) {
         Vec3 move;
         float direction, leg;
     };
-    for (const Case& c : {Case{{0, 0, 1}, 0.0f, 1.0f}, Case{{1, 0, 0}, 0.5f, 0.0f}, Case{{-0.6f, 0, 0}, -0.5f, 0.0f}}) {
+    for (const Case& c :
+         {Case{{0, 0, 1}, 0.0f, 1.0f}, Case{{1, 0, 0}, 0.5f, 0.0f}, Case{{-0.6f, 0, 0}, -0.5f, 0.0f}}) {
         walker->SetMovementDirection(c.move);
         RunFor(4.0f);
         EXPECT_NEAR(animator->GetFloat("Velocity"), glm::length(c.move), 0.01f);

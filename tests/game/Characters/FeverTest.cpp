@@ -116,7 +116,9 @@ TEST_P(FeverEdgeTest, AStepThatReachesPointNineFiveSnapsToOneAndStartsTheFever) 
 
 INSTANTIATE_TEST_SUITE_P(Cases, FeverEdgeTest,
                          ::testing::Values(EdgeCase{"Short", 0.94f, false}, EdgeCase{"Enough", 0.95f, true}),
-                         [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<EdgeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(FeverTest, AStepPastTheTopIsCappedAndStartsTheFeverOnItsFirstUpdateAtTheEdge) {
     Fever::ChangeAmount(0.9f);

@@ -26,7 +26,9 @@
 namespace orrin::test {
 namespace {
 
-float FlatDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+float FlatDistance(const Vec3& a, const Vec3& b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
 
 class RescueShot : public GlTest {
 protected:

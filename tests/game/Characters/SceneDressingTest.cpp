@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FogTest,
                          ::testing::Values(FogCase{"Off", false, FogMode::Linear},
                                            FogCase{"LinearOn", true, FogMode::Linear},
                                            FogCase{"ExponentialOn", true, FogMode::Exponential}),
-                         [](const ::testing::TestParamInfo<FogCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FogCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(EnvironmentSettingsTest, TheTemplateCameraIsCopiedWithAFieldOfViewOfOneHundred) {
     Camera* config = AddTemplateCamera();
