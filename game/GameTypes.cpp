@@ -19,6 +19,7 @@
 #include "Tween/TweenTypes.h"
 #include "UI/GlobalCoin/GlobalCoinTypes.h"
 #include "UI/ProgressionTypes.h"
+#include "UI/SideFeatureTypes.h"
 #include "UI/UITypes.h"
 
 void RegisterAllTypes(orrin::TypeRegistry& registry) {
@@ -48,4 +49,5 @@ void RegisterAllTypes(orrin::TypeRegistry& registry) {
     RegisterExtrudeTypes(registry);
     RegisterStoreTypes(registry);
     RegisterProgressionTypes(registry);
+    RegisterSideFeatureTypes(registry);
 }

@@ -358,7 +358,7 @@ struct GlRenderBackend::Impl {
         GlTexture* res = Resource(t);
         if (res->version == t.Version()) return res->tex;
         res->version = t.Version();
-        const Image& img = t.Pixels();
+        const Bitmap& img = t.Pixels();
         glActiveTexture(GL_TEXTURE0 + kUnitMain);
         glBindTexture(GL_TEXTURE_2D, res->tex);
         boundTexture = res->tex;
@@ -817,10 +817,6 @@ unsigned int GlRenderBackend::BuildProgram(const std::string& name, const char* 
     return prog;
 }
 
-void GlRenderBackend::DeleteProgram(unsigned int program) {
-    if (program) glDeleteProgram(program);
-}
-
 bool GlRenderBackend::Initialise() {
     glewExperimental = GL_TRUE;
     const GLenum err = glewInit();
@@ -1016,7 +1012,7 @@ void GlRenderBackend::Present(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
 }
 
-bool GlRenderBackend::ReadPixels(const RenderTexture* target, Image& out) {
+bool GlRenderBackend::ReadPixels(const RenderTexture* target, Bitmap& out) {
     Impl& d = *impl_;
     if (!d.ready) return false;
     GLuint fbo = d.screenFbo;

@@ -28,13 +28,12 @@ public:
     void EndFrame() override;
     void SetAntiAliasing(int samples) override;
     void Present(int windowWidth, int windowHeight) override;
-    bool ReadPixels(const RenderTexture* target, Image& out) override;
+    bool ReadPixels(const RenderTexture* target, Bitmap& out) override;
     int BufferAllocations() const override;
 
     // Compiles and links a shader program; 0 and one error line naming
     // `name` when a stage does not compile or the program does not link.
     unsigned int BuildProgram(const std::string& name, const char* vertexSource, const char* fragmentSource);
-    void DeleteProgram(unsigned int program);
 
 private:
     struct Impl;

@@ -5,15 +5,15 @@
 namespace orrin {
 namespace {
 struct NullTarget : GpuResource {
-    Image image;
+    Bitmap image;
 };
 }  // namespace
 
 void NullRenderBackend::BeginFrame(int screenWidth, int screenHeight) {
-    if (screen_.width != screenWidth || screen_.height != screenHeight) screen_ = Image(screenWidth, screenHeight);
+    if (screen_.width != screenWidth || screen_.height != screenHeight) screen_ = Bitmap(screenWidth, screenHeight);
 }
 
-Image* NullRenderBackend::TargetImage(const RenderTexture* target) {
+Bitmap* NullRenderBackend::TargetImage(const RenderTexture* target) {
     if (!target) return &screen_;
     auto& gpu = target->Gpu();
     auto* res = dynamic_cast<NullTarget*>(gpu.get());
@@ -24,13 +24,13 @@ Image* NullRenderBackend::TargetImage(const RenderTexture* target) {
         gpu = std::move(fresh);
     }
     if (res->image.width != target->Width() || res->image.height != target->Height())
-        res->image = Image(target->Width(), target->Height());
+        res->image = Bitmap(target->Width(), target->Height());
     return &res->image;
 }
 
 void NullRenderBackend::DrawView(const ViewPacket& view) {
     ++views_;
-    Image* img = TargetImage(view.target);
+    Bitmap* img = TargetImage(view.target);
     if (view.clearFlags == CameraClearFlags::SolidColor)
         img->Fill(view.background);
     else if (view.clearFlags == CameraClearFlags::Skybox && view.settings)
@@ -43,8 +43,8 @@ void NullRenderBackend::DrawView(const ViewPacket& view) {
 
 void NullRenderBackend::ClearScreen(Color color) { screen_.Fill(color); }
 
-bool NullRenderBackend::ReadPixels(const RenderTexture* target, Image& out) {
-    Image* img = TargetImage(target);
+bool NullRenderBackend::ReadPixels(const RenderTexture* target, Bitmap& out) {
+    Bitmap* img = TargetImage(target);
     if (img->IsEmpty()) return false;
     out.width = img->width;
     out.height = img->height;

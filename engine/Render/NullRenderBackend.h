@@ -16,7 +16,7 @@ public:
     void BeginFrame(int screenWidth, int screenHeight) override;
     void DrawView(const ViewPacket& view) override;
     void ClearScreen(Color color) override;
-    bool ReadPixels(const RenderTexture* target, Image& out) override;
+    bool ReadPixels(const RenderTexture* target, Bitmap& out) override;
 
     // The draw lists of the last view.
     const std::vector<DrawItem>& LastOpaque() const { return lastOpaque_; }
@@ -26,8 +26,8 @@ public:
     int ViewsDrawn() const { return views_; }
 
 private:
-    Image* TargetImage(const RenderTexture* target);
-    Image screen_;
+    Bitmap* TargetImage(const RenderTexture* target);
+    Bitmap screen_;
     std::vector<DrawItem> lastOpaque_, lastTransparent_, lastCasters_;
     ShadowSetup lastShadow_;
     int views_ = 0;

@@ -3,7 +3,7 @@
 
 #include "Core/Math.h"
 #include "Render/Camera.h"
-#include "Render/Image.h"
+#include "Render/Bitmap.h"
 #include "Render/Material.h"
 #include "Render/Mesh.h"
 #include "Render/RenderSettings.h"
@@ -90,7 +90,7 @@ public:
     // Copies the picture to the window's back buffer, before the swap.
     virtual void Present(int /*windowWidth*/, int /*windowHeight*/) {}
     // Pixels of a target, or of the screen (null), top row first.
-    virtual bool ReadPixels(const RenderTexture* target, Image& out) = 0;
+    virtual bool ReadPixels(const RenderTexture* target, Bitmap& out) = 0;
     // GPU buffer stores created so far (meshes), to prove rebuilt meshes reuse theirs.
     virtual int BufferAllocations() const { return 0; }
 

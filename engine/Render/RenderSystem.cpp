@@ -326,10 +326,10 @@ void RenderSystem::RenderCamera(Camera& camera) {
     backend_->EndFrame();
 }
 
-bool RenderSystem::ReadPixels(const RenderTexture* target, Image& out) { return backend_->ReadPixels(target, out); }
+bool RenderSystem::ReadPixels(const RenderTexture* target, Bitmap& out) { return backend_->ReadPixels(target, out); }
 
 bool RenderSystem::CaptureToPng(const std::string& path, const RenderTexture* target) {
-    Image image;
+    Bitmap image;
     if (!backend_->ReadPixels(target, image)) {
         Log::Error("Could not capture '" + path + "': nothing to read back");
         return false;

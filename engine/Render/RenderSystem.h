@@ -43,7 +43,7 @@ public:
     // Draws one camera now into its target, outside the frame.
     void RenderCamera(Camera& camera);
     // Pixels of `target`, or (null) of the last picture drawn to the screen, top row first.
-    bool ReadPixels(const RenderTexture* target, Image& out);
+    bool ReadPixels(const RenderTexture* target, Bitmap& out);
     // Writes those pixels as a PNG file; false and one error line when it cannot.
     bool CaptureToPng(const std::string& path, const RenderTexture* target = nullptr);
     // Copies the screen picture to the window; the window driver swaps after it.

@@ -10,7 +10,7 @@
 
 namespace orrin {
 
-Texture::Texture(std::string name, Image pixels)
+Texture::Texture(std::string name, Bitmap pixels)
     : width_(pixels.width), height_(pixels.height), name_(std::move(name)), pixels_(std::move(pixels)) {}
 
 Texture::Texture(std::string name, int width, int height)
@@ -18,7 +18,7 @@ Texture::Texture(std::string name, int width, int height)
 
 Texture::~Texture() = default;
 
-void Texture::SetPixels(Image pixels) {
+void Texture::SetPixels(Bitmap pixels) {
     pixels_ = std::move(pixels);
     width_ = pixels_.width;
     height_ = pixels_.height;
@@ -37,7 +37,7 @@ std::shared_ptr<Texture> Texture::LoadResource(const std::string& path) {
 
 std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, const std::string& name) {
     std::string why;
-    auto image = Image::Decode(bytes, &why);
+    auto image = Bitmap::Decode(bytes, &why);
     if (!image) {
         Log::Error("Texture '" + name + "' does not decode (" + why + "); drawing the placeholder");
         return Placeholder();
@@ -47,7 +47,7 @@ std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, const s
 
 std::shared_ptr<Texture> Texture::Placeholder() {
     static std::shared_ptr<Texture> tex = [] {
-        Image img(64, 64);
+        Bitmap img(64, 64);
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
                 img.SetPixel(x, y, ((x / 8 + y / 8) % 2) ? Color{0, 0, 0, 1} : Color{1, 0, 1, 1});
@@ -61,7 +61,7 @@ std::shared_ptr<Texture> Texture::Placeholder() {
 
 std::shared_ptr<Texture> Texture::White() {
     static std::shared_ptr<Texture> tex = [] {
-        auto t = std::make_shared<Texture>("White", Image(4, 4, Color{1, 1, 1, 1}));
+        auto t = std::make_shared<Texture>("White", Bitmap(4, 4, Color{1, 1, 1, 1}));
         t->filter = FilterMode::Point;
         return t;
     }();
@@ -71,7 +71,7 @@ std::shared_ptr<Texture> Texture::White() {
 std::shared_ptr<Texture> Texture::SoftDot() {
     static std::shared_ptr<Texture> tex = [] {
         const int n = 64;
-        Image img(n, n);
+        Bitmap img(n, n);
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
                 float dx = (static_cast<float>(x) + 0.5f) / n * 2.0f - 1.0f;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Render/GpuResource.h"
-#include "Render/Image.h"
+#include "Render/Bitmap.h"
 
 namespace orrin {
 
@@ -16,7 +16,7 @@ enum class WrapMode { Repeat, Clamp };
 // bottom-left corner, (1, 1) its top-right.
 class Texture {
 public:
-    Texture(std::string name, Image pixels);
+    Texture(std::string name, Bitmap pixels);
     virtual ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -27,8 +27,8 @@ public:
     const std::string& Path() const { return path_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    const Image& Pixels() const { return pixels_; }
-    void SetPixels(Image pixels);
+    const Bitmap& Pixels() const { return pixels_; }
+    void SetPixels(Bitmap pixels);
     uint64_t Version() const { return version_; }
     bool IsPlaceholder() const { return placeholder_; }
     virtual bool IsRenderTarget() const { return false; }
@@ -62,7 +62,7 @@ protected:
 private:
     std::string name_;
     std::string path_;
-    Image pixels_;
+    Bitmap pixels_;
     uint64_t version_ = 1;
     bool placeholder_ = false;
     mutable std::unique_ptr<GpuResource> gpu_;

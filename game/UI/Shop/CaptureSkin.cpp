@@ -7,7 +7,7 @@
 #include "Core/Log.h"
 #include "Core/Node.h"
 #include "Render/Camera.h"
-#include "Render/Image.h"
+#include "Render/Bitmap.h"
 #include "Render/RenderSystem.h"
 
 using namespace orrin;
@@ -42,7 +42,7 @@ void CaptureSkin::Capture(const std::string& name) {
     // Drawn now, so the picture holds this child whether or not the frame
     // renders (headless runs draw nothing by themselves).
     camera->Render();
-    Image picture;
+    Bitmap picture;
     if (!RenderSystem::Get().ReadPixels(camera->targetTexture.get(), picture) || picture.IsEmpty()) {
         Log::Error("CaptureSkin: the camera's texture could not be read back; '" + name + "' is not captured", this);
         return;

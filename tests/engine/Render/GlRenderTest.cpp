@@ -51,7 +51,7 @@ protected:
               Colour({0.90f, 0.16f, 0.14f, 1}));
 
         // The sign: a 2 x 2 picture, red and green on top, blue and yellow below.
-        Image pic(2, 2);
+        Bitmap pic(2, 2);
         pic.SetPixel(0, 0, kRed);
         pic.SetPixel(1, 0, kGreen);
         pic.SetPixel(0, 1, kBlue);
@@ -106,7 +106,7 @@ TEST_F(LitScene, DrawsTheLitCubeTheTextureTheShadowAndTheFog) {
     Frame();
     const std::string path = ShotPath("lit_scene");
     ASSERT_TRUE(RenderSystem::Get().CaptureToPng(path));
-    auto shot = Image::Load(path);
+    auto shot = Bitmap::Load(path);
     ASSERT_TRUE(shot.has_value());
     ASSERT_EQ(shot->width, 540);
     ASSERT_EQ(shot->height, 960);
@@ -154,11 +154,11 @@ TEST_F(LitScene, DrawsTheLitCubeTheTextureTheShadowAndTheFog) {
     // ground behind it instead of stepping from one to the other.
     RenderSettings::Get().antiAliasing = 4;
     Frame();
-    Image smooth;
+    Bitmap smooth;
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, smooth));
     const Vec3 edge = cam->WorldToScreenPoint(crate->TransformPoint(Vec3(-0.5f, 0.1f, -0.5f)));
     const int row = smooth.height - 1 - static_cast<int>(edge.y);
-    auto blended = [&](const Image& img) {
+    auto blended = [&](const Bitmap& img) {
         int between = 0;
         for (int x = static_cast<int>(edge.x) - 3; x <= static_cast<int>(edge.x) + 3; ++x) {
             const Color c = img.GetPixel(x, row);
@@ -170,7 +170,7 @@ TEST_F(LitScene, DrawsTheLitCubeTheTextureTheShadowAndTheFog) {
     EXPECT_GE(blended(smooth), 1) << "no blended pixel on the crate's edge";
     RenderSettings::Get().antiAliasing = 0;
     Frame();
-    Image stepped;
+    Bitmap stepped;
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, stepped));
     EXPECT_EQ(blended(stepped), 0);
     EXPECT_TRUE(ColourNear(stepped.GetPixel(270, 480), smooth.GetPixel(270, 480), 0.01f));
@@ -178,7 +178,7 @@ TEST_F(LitScene, DrawsTheLitCubeTheTextureTheShadowAndTheFog) {
     // The same scene without shadows lights that ground fully.
     light->shadows = LightShadows::None;
     Frame();
-    Image noShadow;
+    Bitmap noShadow;
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, noShadow));
     const Color unshaded = At(noShadow, cam->WorldToScreenPoint(Vec3(1.1f, 0, 0.3f)));
     EXPECT_TRUE(ColourNear(unshaded, lit, 0.03f));
@@ -210,7 +210,7 @@ TEST_P(FogOnScreen, MatchesTheFogFactor) {
     for (float d : {3.0f, 7.0f, 11.0f}) {
         wall->SetPosition(Vec3(0, 0, d));
         Frame();
-        Image img;
+        Bitmap img;
         ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
         const float expected = s.FogFactor(d);
         // Near the middle the fragment's distance is the wall's, to well under a pixel's worth.
@@ -258,7 +258,7 @@ TEST_F(GlFeatures, RebuiltMeshesKeepTheirGpuBuffers) {
         Frame();
     }
     EXPECT_EQ(RenderSystem::Get().Backend().BufferAllocations(), warm);
-    Image img;
+    Bitmap img;
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
     int blue = 0;
     for (size_t i = 0; i < img.rgba.size(); i += 4) blue += img.rgba[i + 2] > 200 ? 1 : 0;
@@ -291,7 +291,7 @@ TEST_F(GlFeatures, BrokenShadersAndMeshesAreReportedOnceAndTheFrameStillDraws) {
     }
     EXPECT_EQ(shaderLines, 1);
     EXPECT_EQ(meshLines, 1);
-    Image img;
+    Bitmap img;
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
     EXPECT_TRUE(ColourNear(img.GetPixel(270, 480), Color{0, 1, 0, 1}, 0.01f));
 }
@@ -304,7 +304,7 @@ TEST_F(GlFeatures, APictureThatDoesNotDecodeDrawsMagentaChecks) {
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     Node* q = Shape("Picture", PrimitiveType::Quad, Vec3(0, 0, 3), Vec3(2), mat);
     Frame();
-    Image img;
+    Bitmap img;
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
     int magenta = 0, black = 0, other = 0;
     for (float u = 0.05f; u < 1.0f; u += 0.1f)
@@ -340,13 +340,13 @@ TEST_F(GlFeatures, RenderTexturesReadBackAndShowInTheScene) {
     shown->mainTexture = preview->targetTexture;
     Node* q = Shape("Screen", PrimitiveType::Quad, Vec3(0, 0, 3), Vec3(2), shown);
     Frame();
-    Image rt;
+    Bitmap rt;
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(preview->targetTexture.get(), rt));
     ASSERT_EQ(rt.width, 128);
     EXPECT_TRUE(ColourNear(rt.GetPixel(64, 64), Color{1, 0, 0, 1}, 0.01f));
     EXPECT_TRUE(ColourNear(rt.GetPixel(2, 2), Color{0, 1, 0, 1}, 0.01f));
     ASSERT_TRUE(RenderSystem::Get().CaptureToPng(ShotPath("preview_target"), preview->targetTexture.get()));
-    Image screen;
+    Bitmap screen;
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, screen));
     EXPECT_TRUE(ColourNear(At(screen, main->WorldToScreenPoint(q->TransformPoint(Vec3(0.0f)))), Color{1, 0, 0, 1}, 0.02f));
     EXPECT_TRUE(ColourNear(At(screen, main->WorldToScreenPoint(q->TransformPoint(Vec3(-0.45f, 0.45f, 0)))),
@@ -369,12 +369,12 @@ TEST_F(GlFeatures, DepthFadeSoftensWhereSeeThroughMeetsSolid) {
     water->depthFade = 1.0f;
     Shape("Water", PrimitiveType::Plane, Vec3(0, 0.1f, 0), Vec3(1), water);
     Frame();
-    Image flat;
+    Bitmap flat;
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, flat));
     EXPECT_GT(flat.GetPixel(270, 480).r, 0.97f);
     cam->depthTextureMode = DepthTextureMode::Depth;
     Frame();
-    Image faded;
+    Bitmap faded;
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, faded));
     EXPECT_NEAR(faded.GetPixel(270, 480).r, 0.1f, 0.03f);  // 0.1 of the way through a fade of 1
 }

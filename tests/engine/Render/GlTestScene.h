@@ -5,7 +5,7 @@
 
 #include "Core/Application.h"
 #include "Render/Camera.h"
-#include "Render/Image.h"
+#include "Render/Bitmap.h"
 #include "Render/Material.h"
 #include "Render/MeshFilter.h"
 #include "Render/MeshRenderer.h"
@@ -53,7 +53,7 @@ protected:
         return m;
     }
     // A pixel by screen coordinates (from the bottom-left, as cameras give them).
-    static Color At(const Image& img, const Vec3& screen) {
+    static Color At(const Bitmap& img, const Vec3& screen) {
         return img.GetPixel(static_cast<int>(screen.x), img.height - 1 - static_cast<int>(screen.y));
     }
 

@@ -65,7 +65,7 @@ TEST_F(MaterialFiles, TextureOffsetGoesByTheMainTextureNames) {
 }
 
 TEST_F(MaterialFiles, LoadsFromItsFileWithTexture) {
-    Image img(2, 2, Color{0, 1, 0, 1});
+    Bitmap img(2, 2, Color{0, 1, 0, 1});
     img.SetPixel(0, 0, Color{1, 0, 0, 1});
     std::filesystem::create_directories(assets.Path() + "/Pictures");
     ASSERT_TRUE(img.SavePng(assets.Path() + "/Pictures/grass.png"));

@@ -181,7 +181,7 @@ TEST_F(RenderScene, CapturesWriteThePictureAndRefuseAMissingFolder) {
     Frame();
     const std::string path = dataDir + "/shot.png";
     ASSERT_TRUE(rs().CaptureToPng(path));
-    auto img = Image::Load(path);
+    auto img = Bitmap::Load(path);
     ASSERT_TRUE(img.has_value());
     EXPECT_EQ(img->width, 540);
     EXPECT_EQ(img->height, 960);
@@ -205,7 +205,7 @@ TEST_F(RenderScene, ACameraRenderedOnDemandFillsOnlyItsTarget) {
     preview->clearFlags = CameraClearFlags::SolidColor;
     preview->backgroundColor = Color{0, 1, 0, 1};
     preview->Render();
-    Image target, screen;
+    Bitmap target, screen;
     ASSERT_TRUE(rs().ReadPixels(preview->targetTexture.get(), target));
     EXPECT_EQ(target.width, 32);
     EXPECT_EQ(target.height, 16);

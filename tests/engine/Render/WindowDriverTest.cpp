@@ -52,7 +52,7 @@ TEST_F(Window, OpensInPortraitAndTellsTheApplicationItsScreen) {
     EXPECT_FALSE(Application::IsHeadless());
     EXPECT_STREQ(RenderSystem::Get().Backend().Name(), "OpenGL");
     ASSERT_TRUE(driver.RunFrame());
-    Image img;
+    Bitmap img;
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
     EXPECT_TRUE(ColourNear(img.GetPixel(10, 10), Color{0.2f, 0.4f, 0.6f, 1}, 0.01f));
     driver.Close();
@@ -136,7 +136,7 @@ TEST_F(Window, ResizingAndFullScreenReachTheScreenSizeAndTheCaptures) {
     EXPECT_EQ(Application::ScreenWidth(), 600);
     EXPECT_EQ(Application::ScreenHeight(), 800);
     ASSERT_TRUE(driver.RunFrame());
-    Image img;
+    Bitmap img;
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
     EXPECT_EQ(img.width, 600);
     EXPECT_EQ(img.height, 800);

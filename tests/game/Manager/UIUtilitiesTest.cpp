@@ -12,7 +12,7 @@
 #include "Manager/WallClock.h"
 #include "ManagerTest.h"
 #include "Render/Camera.h"
-#include "Render/Image.h"
+#include "Render/Bitmap.h"
 #include "UI/Button.h"
 #include "UI/Canvas.h"
 #include "UI/RectTransform.h"
@@ -214,7 +214,7 @@ TEST_F(ScreenShotTest, ACaptureOfTheMainCameraIsWrittenAsAPng) {
     fs::create_directories(fs::path(dataDir) / "Screenshots");
     ASSERT_TRUE(ScreenShot::TakeScreenShot());
     EXPECT_TRUE(log.Contains("Took screenshot to: " + path));
-    auto picture = orrin::Image::Load(path);
+    auto picture = orrin::Bitmap::Load(path);
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->width, 64);
     EXPECT_EQ(picture->height, 32);

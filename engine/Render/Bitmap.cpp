@@ -4,7 +4,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
-#include "Render/Image.h"
+#include "Render/Bitmap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,18 +18,18 @@ namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Math::Clamp01(v) * 255.0f)); }
 }  // namespace
 
-Image::Image(int w, int h, Color fill) : width(std::max(0, w)), height(std::max(0, h)) {
+Bitmap::Bitmap(int w, int h, Color fill) : width(std::max(0, w)), height(std::max(0, h)) {
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     Fill(fill);
 }
 
-Color Image::GetPixel(int x, int y) const {
+Color Bitmap::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color{0, 0, 0, 0};
     const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
     return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-void Image::SetPixel(int x, int y, Color c) {
+void Bitmap::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
     p[0] = ToByte(c.r);
@@ -38,12 +38,12 @@ void Image::SetPixel(int x, int y, Color c) {
     p[3] = ToByte(c.a);
 }
 
-void Image::Fill(Color c) {
+void Bitmap::Fill(Color c) {
     const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) std::copy(px, px + 4, &rgba[i]);
 }
 
-bool Image::SavePng(const std::string& path) const {
+bool Bitmap::SavePng(const std::string& path) const {
     if (IsEmpty() || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         Log::Error("Could not write PNG '" + path + "': the image is empty");
         return false;
@@ -55,7 +55,7 @@ bool Image::SavePng(const std::string& path) const {
     return true;
 }
 
-std::optional<Image> Image::Decode(std::span<const uint8_t> bytes, std::string* error) {
+std::optional<Bitmap> Bitmap::Decode(std::span<const uint8_t> bytes, std::string* error) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = bytes.empty() ? nullptr
                                   : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
@@ -64,7 +64,7 @@ std::optional<Image> Image::Decode(std::span<const uint8_t> bytes, std::string* 
         if (error) *error = bytes.empty() ? "the file is empty" : stbi_failure_reason();
         return std::nullopt;
     }
-    Image img;
+    Bitmap img;
     img.width = w;
     img.height = h;
     img.rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -72,7 +72,7 @@ std::optional<Image> Image::Decode(std::span<const uint8_t> bytes, std::string* 
     return img;
 }
 
-std::optional<Image> Image::Load(const std::string& path, std::string* error) {
+std::optional<Bitmap> Bitmap::Load(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot open the file";
