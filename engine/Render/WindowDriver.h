@@ -15,6 +15,7 @@ class Engine;
 // pause while minimised or hidden, quit on close, SIGINT or SIGTERM.
 // Input stays out of here: every SDL event goes to the handler set with
 // SetEventHandler (the input module's), after the driver has seen it.
+// The engine given to Open must outlive the driver, or the driver be closed first.
 class WindowDriver {
 public:
     struct Options {
@@ -24,7 +25,6 @@ public:
         bool resizable = true;
         bool fullscreen = false;
         bool vsync = true;
-        bool hidden = false;  // for tests that never show the window
     };
 
     WindowDriver();

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "GlTestScene.h"
 #include "Render/BillboardRenderer.h"
 #include "Render/GlRenderBackend.h"
@@ -182,6 +183,31 @@ TEST_F(LitScene, DrawsTheLitCubeTheTextureTheShadowAndTheFog) {
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, noShadow));
     const Color unshaded = At(noShadow, cam->WorldToScreenPoint(Vec3(1.1f, 0, 0.3f)));
     EXPECT_TRUE(ColourNear(unshaded, lit, 0.03f));
+}
+
+// Drawing and presenting a warm frame with the GPU back end (shadows, fog,
+// particles, a hose rebuilt every frame) allocates nothing of ours.
+TEST_F(LitScene, AWarmFrameAllocatesNothing) {
+    Build();
+    auto hose = std::make_shared<Mesh>("Stream");
+    hose->MarkDynamic();
+    Node* h = MakeNode("Stream");
+    h->AddComponent<MeshFilter>()->mesh = hose;
+    h->AddComponent<MeshRenderer>()->material = Colour({0.3f, 0.5f, 1.0f, 1});
+    std::vector<Vec3> pts(30);
+    RenderSystem& rs = RenderSystem::Get();
+    auto frame = [&](int f) {
+        for (size_t i = 0; i < pts.size(); ++i)
+            pts[i] = Vec3(std::sin(0.2f * static_cast<float>(i + f)), 0.5f, -2.0f + 0.2f * static_cast<float>(i));
+        BuildTube(std::span<const Vec3>(pts.data(), pts.size() - static_cast<size_t>(f % 5)), 0.05f, 8, *hose);
+        rs.Render();
+        rs.Present(driver.Width(), driver.Height());
+    };
+    for (int f = 0; f < 10; ++f) frame(f);
+    StartCountingAllocations();
+    for (int f = 10; f < 40; ++f) frame(f);
+    EXPECT_EQ(StopCountingAllocations(), 0);
+    EXPECT_GT(rs.Stats().casters, 5);
 }
 
 struct FogModeCase {
