@@ -4,6 +4,5 @@ namespace orrin {
 class TypeRegistry;
 }
 
-// The fever meter and what feeds it. Kept apart from the scene-dressing
-// types: the UI's Image and the renderer's Image cannot meet in one file.
+// The fever meter and what feeds it.
 void RegisterFeverTypes(orrin::TypeRegistry& registry);

@@ -37,9 +37,9 @@ protected:
         root = Instantiate(*yard);
         ASSERT_NE(root, nullptr);
     }
-    Color Pixel(const Image& img, const Vec3& world) const { return At(img, cam->WorldToScreenPoint(world)); }
+    Color Pixel(const Bitmap& img, const Vec3& world) const { return At(img, cam->WorldToScreenPoint(world)); }
     // Pixels that differ between two pictures of the same size.
-    static int Changed(const Image& a, const Image& b) {
+    static int Changed(const Bitmap& a, const Bitmap& b) {
         int n = 0;
         for (size_t i = 0; i + 2 < a.rgba.size(); i += 4)
             n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
@@ -55,7 +55,7 @@ TEST_F(PathShot, YardShowsTheRoadKerbsFenceWallAndHose) {
     Frame();
     const std::string path = ShotPath("path_showcase");
     ASSERT_TRUE(RenderSystem::Get().CaptureToPng(path));
-    auto shot = Image::Load(path);
+    auto shot = Bitmap::Load(path);
     ASSERT_TRUE(shot.has_value());
 
     std::set<uint32_t> colours;
@@ -77,7 +77,7 @@ TEST_F(PathShot, YardShowsTheRoadKerbsFenceWallAndHose) {
         ASSERT_NE(piece, nullptr) << name;
         piece->SetActive(false);
         Frame();
-        Image without;
+        Bitmap without;
         ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, without));
         EXPECT_GT(Changed(*shot, without), 300) << name;
         piece->SetActive(true);

@@ -1,8 +1,8 @@
 // A level with trapped people and a colleague, drawn by the OpenGL renderer
 // on a private Xvfb: the firefighter has fetched two people from behind the
 // walls and they gather round while the colleague keeps its nozzle on the
-// nearest fire. The picture is
-// written to render-shots/rescue.png in the test's working folder.
+// nearest fire. The picture is written to render-shots/rescue.png in the
+// test's working folder.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -38,7 +38,7 @@ protected:
         const Vec3 v = cam->WorldToViewportPoint(world);
         return v.z > 0 && v.x > 0.08f && v.x < 0.92f && v.y > 0.1f && v.y < 0.9f;
     }
-    static int Changed(const Image& a, const Image& b) {
+    static int Changed(const Bitmap& a, const Bitmap& b) {
         int n = 0;
         for (size_t i = 0; i + 2 < a.rgba.size(); i += 4)
             n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
@@ -98,7 +98,7 @@ TEST_F(RescueShot, PeopleFollowTheFirefighterWhileTheColleagueAims) {
     Frame();
     const std::string path = ShotPath("rescue");
     ASSERT_TRUE(RenderSystem::Get().CaptureToPng(path));
-    auto shot = Image::Load(path);
+    auto shot = Bitmap::Load(path);
     ASSERT_TRUE(shot.has_value());
     std::set<uint32_t> colours;
     for (size_t i = 0; i < shot->rgba.size(); i += 4 * 97)
@@ -113,7 +113,7 @@ TEST_F(RescueShot, PeopleFollowTheFirefighterWhileTheColleagueAims) {
         ASSERT_NE(m, nullptr);
         m->SetActive(false);
         Frame();
-        Image without;
+        Bitmap without;
         ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, without));
         EXPECT_GT(Changed(*shot, without), 150) << m->GetParent()->GetName();
         m->SetActive(true);
