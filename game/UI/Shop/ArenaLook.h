@@ -4,8 +4,9 @@
 #include "Core/TypeRegistry.h"
 
 // The sky, ambient light and fog colour of an arena, put into the render
-// settings when the arena starts, after the level's own environment: the
-// level keeps its fog distances, the arena gives the colours.
+// settings when the arena is shown and again when it starts, after the
+// level's own environment: the level keeps its fog distances, the arena
+// gives the colours.
 class ArenaLook : public orrin::Behaviour {
 public:
     orrin::Color skyTopColor{0.33f, 0.60f, 0.92f, 1};
@@ -18,6 +19,7 @@ public:
 
     void Apply();
 
+    void OnEnable() override { Apply(); }
     void OnStart() override { Apply(); }
 
     const char* TypeName() const override { return "ArenaLook"; }

@@ -20,5 +20,8 @@ void ArenaStage::OnCreate() {
         Log::Warning("ArenaStage: arena '" + id + "' has no template; the level plays on its own ground", this);
         return;
     }
-    if (Instantiate(*prefab, GetNode())) arena_ = id;
+    if (Instantiate(*prefab, GetNode())) {
+        arena_ = id;
+        if (defaultGround) defaultGround->SetActive(false);
+    }
 }

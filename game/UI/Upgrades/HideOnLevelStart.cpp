@@ -13,4 +13,10 @@ void HideOnLevelStart::OnDisable() {
         bus->RemoveEvent(GameEvent::OnLevelStart, OnEvent(this, &HideOnLevelStart::OnLevelStart));
 }
 
-void HideOnLevelStart::OnLevelStart(GameEvent, orrin::Component*, const std::any&) { GetNode()->SetActive(false); }
+void HideOnLevelStart::OnLevelStart(GameEvent, orrin::Component*, const std::any&) { hidePending_ = true; }
+
+void HideOnLevelStart::OnLateUpdate() {
+    if (!hidePending_) return;
+    hidePending_ = false;
+    GetNode()->SetActive(false);
+}

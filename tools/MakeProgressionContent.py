@@ -1,0 +1,518 @@
+#!/usr/bin/env python3
+"""Writes the progression content: the skin and arena catalogues with their
+templates and materials, the upgrade panel, level bar, shop button and HUD
+templates, and the shop, reward and capture scenes.
+
+    python3 tools/MakeProgressionContent.py [assets folder]
+
+The preview pictures (Skins/Preview, Arenas/Preview) are not written here:
+the capture scenes render them (test_game_progression_gl writes them when
+FF_WRITE_PREVIEWS=1 is set).
+"""
+import json
+import math
+import os
+import random
+import sys
+
+ASSETS = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets")
+UI_LAYER = 5
+
+
+def write(path, doc):
+    full = os.path.join(ASSETS, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+# ---------------------------------------------------------------- 3D pieces
+
+def material(folder, name, color, **extra):
+    doc = {"color": color, "flatShading": True}
+    doc.update(extra)
+    write(f"{folder}/Materials/{name}.json", doc)
+    return f"{folder}/Materials/{name}"
+
+
+def part(name, mesh, pos, scale, mat, rot=None, shadows=True):
+    n = {"name": name, "position": list(pos), "scale": list(scale),
+         "components": [{"type": "MeshFilter", "fields": {"mesh": mesh}},
+                        {"type": "MeshRenderer", "fields": {"material": mat, "castShadows": shadows}}]}
+    if rot:
+        n["rotation"] = list(rot)
+    return n
+
+
+# ------------------------------------------------------------------- skins
+# Each skin is the firefighter's body (the proportions of the player's model,
+# so it fits the player's collider) in its own colours, with its own helmet
+# and gear. The template's root carries the animator the shop previews.
+
+SKINS = [
+    # id, suit, stripe, helmet colour, boots, helmet style, gear
+    ("Classic", "#E63946", "#FFD23F", "#FFD23F", "#2B2D42", "dome", []),
+    ("Night", "#1D3557", "#B8F400", "#111418", "#0B0C10", "dome", ["visor"]),
+    ("Forest", "#556B2F", "#FF8C1A", "#C8A165", "#4A3B2A", "ranger", ["scarf"]),
+    ("Arctic", "#F1F5F9", "#2D9CDB", "#BFE3F5", "#5C6B7A", "hood", ["goggles"]),
+    ("Desert", "#D9B382", "#8B5A2B", "#EADBC8", "#6B4A2B", "flap", ["shades"]),
+    ("Royal", "#6A0DAD", "#FFD700", "#FFD700", "#2A0A3D", "crest", ["cape"]),
+    ("Rescue", "#FF7F11", "#FFFFFF", "#FFFFFF", "#333333", "cross", ["backpack"]),
+    ("Chief", "#22223B", "#E63946", "#FFFFFF", "#111111", "chief", ["shoulders"]),
+    ("Volcano", "#B0B7BF", "#FF6B00", "#C9CED6", "#555B61", "heat", ["gloves"]),
+]
+
+
+def skin_template(sid, suit, stripe, helmet, boots, style, gear):
+    f = "Skins"
+    m_suit = material(f, f"{sid}Suit", suit)
+    m_stripe = material(f, f"{sid}Stripe", stripe)
+    m_helmet = material(f, f"{sid}Helmet", helmet)
+    m_boots = material(f, f"{sid}Boots", boots)
+    m_skin = material(f, "Skin", "#F2C7A5")
+    m_dark = material(f, "Dark", "#1E2430")
+    parts = [
+        part("BootL", "Cube", (-0.16, 0.12, 0.04), (0.22, 0.24, 0.34), m_boots),
+        part("BootR", "Cube", (0.16, 0.12, 0.04), (0.22, 0.24, 0.34), m_boots),
+        part("Legs", "Cube", (0, 0.5, 0), (0.5, 0.6, 0.3), m_suit),
+        part("Body", "Capsule", (0, 1.05, 0), (0.62, 0.38, 0.42), m_suit),
+        part("Stripe", "Cube", (0, 0.98, 0), (0.64, 0.08, 0.44), m_stripe, shadows=False),
+        part("LegStripe", "Cube", (0, 0.42, 0), (0.52, 0.06, 0.32), m_stripe, shadows=False),
+        part("ArmL", "Capsule", (-0.4, 1.02, 0.04), (0.16, 0.28, 0.16), m_suit, rot=(0, 0, 12)),
+        part("ArmR", "Capsule", (0.4, 1.02, 0.04), (0.16, 0.28, 0.16), m_suit, rot=(0, 0, -12)),
+        part("Head", "Sphere", (0, 1.55, 0.02), (0.34, 0.34, 0.34), m_skin),
+    ]
+    if style in ("dome", "cross", "flap", "chief"):
+        parts.append(part("Helmet", "Sphere", (0, 1.66, 0), (0.42, 0.26, 0.44), m_helmet))
+        parts.append(part("Brim", "Cylinder", (0, 1.6, 0.02), (0.5, 0.02, 0.52), m_helmet))
+    if style == "ranger":
+        parts.append(part("Brim", "Cylinder", (0, 1.64, 0.02), (0.8, 0.02, 0.8), m_helmet))
+        parts.append(part("Crown", "Cylinder", (0, 1.74, 0.02), (0.36, 0.1, 0.36), m_helmet))
+        parts.append(part("Band", "Cylinder", (0, 1.68, 0.02), (0.37, 0.03, 0.37), m_stripe))
+    if style == "hood":
+        parts.append(part("Hood", "Sphere", (0, 1.6, -0.03), (0.5, 0.44, 0.5), m_helmet))
+        parts.append(part("Fur", "Cylinder", (0, 1.52, 0.1), (0.42, 0.04, 0.3), material(f, "Fur", "#FFFFFF"),
+                          rot=(70, 0, 0)))
+    if style == "flap":
+        parts.append(part("Flap", "Cube", (0, 1.48, -0.2), (0.38, 0.2, 0.04), m_helmet))
+    if style == "crest":
+        parts.append(part("Helmet", "Cylinder", (0, 1.7, 0), (0.42, 0.12, 0.44), m_helmet))
+        parts.append(part("Crest", "Cube", (0, 1.86, -0.02), (0.06, 0.16, 0.42), material(f, "Crest", "#C1121F")))
+        parts.append(part("Brim", "Cylinder", (0, 1.6, 0.02), (0.52, 0.02, 0.54), m_helmet))
+    if style == "cross":
+        red = material(f, "Red", "#D62828")
+        parts.append(part("CrossV", "Cube", (0, 1.72, 0.2), (0.05, 0.14, 0.03), red, shadows=False))
+        parts.append(part("CrossH", "Cube", (0, 1.72, 0.2), (0.14, 0.05, 0.03), red, shadows=False))
+    if style == "chief":
+        parts.append(part("Comb", "Cube", (0, 1.8, -0.02), (0.08, 0.08, 0.4), m_helmet))
+        parts.append(part("Shield", "Cube", (0, 1.74, 0.2), (0.14, 0.12, 0.04), material(f, "Gold", "#FFD23F")))
+    if style == "heat":
+        parts.append(part("Hood", "Cylinder", (0, 1.62, 0), (0.46, 0.2, 0.46), m_helmet))
+        parts.append(part("Visor", "Cube", (0, 1.56, 0.2), (0.3, 0.14, 0.06), material(f, "GoldVisor", "#FFB703")))
+    if "visor" in gear:
+        parts.append(part("Visor", "Cube", (0, 1.57, 0.18), (0.28, 0.08, 0.04), material(f, "Visor", "#9AD1F5")))
+    if "scarf" in gear:
+        parts.append(part("Scarf", "Cylinder", (0, 1.36, 0.02), (0.36, 0.05, 0.32), material(f, "Scarf", "#2E7D32")))
+    if "goggles" in gear:
+        parts.append(part("Goggles", "Cube", (0, 1.6, 0.17), (0.32, 0.07, 0.06), material(f, "Goggles", "#FF8C1A")))
+    if "shades" in gear:
+        parts.append(part("Shades", "Cube", (0, 1.57, 0.17), (0.28, 0.06, 0.04), m_dark))
+    if "cape" in gear:
+        parts.append(part("Cape", "Cube", (0, 0.95, -0.24), (0.56, 0.8, 0.03), material(f, "Cape", "#C1121F"),
+                          rot=(-8, 0, 0)))
+    if "backpack" in gear:
+        parts.append(part("Backpack", "Cube", (0, 1.05, -0.28), (0.42, 0.46, 0.16), material(f, "Pack", "#C1121F")))
+    if "shoulders" in gear:
+        gold = material(f, "Gold", "#FFD23F")
+        parts.append(part("PadL", "Sphere", (-0.34, 1.28, 0), (0.2, 0.1, 0.2), gold))
+        parts.append(part("PadR", "Sphere", (0.34, 1.28, 0), (0.2, 0.1, 0.2), gold))
+    if "gloves" in gear:
+        glove = material(f, "Gloves", "#FF6B00")
+        parts.append(part("GloveL", "Sphere", (-0.46, 0.76, 0.06), (0.14, 0.14, 0.14), glove))
+        parts.append(part("GloveR", "Sphere", (0.46, 0.76, 0.06), (0.14, 0.14, 0.14), glove))
+    return {"name": sid,
+            "components": [{"type": "Animator", "fields": {"controller": "Animation/Firefighter"}}],
+            "children": parts}
+
+
+# ------------------------------------------------------------------ arenas
+# An arena dresses the land around a level: the ground under it, the sky and
+# fog colours, and backdrop props beyond the reach of the hose (no colliders,
+# so neither the aim probe nor the navigation mesh sees them).
+
+ARENAS = ["CityBlock", "Suburb", "ForestCamp", "Harbour"]
+
+
+def ring(rng, count, r0, r1):
+    for i in range(count):
+        a = (i + rng.uniform(-0.3, 0.3)) / count * 2 * math.pi
+        r = rng.uniform(r0, r1)
+        yield math.sin(a) * r, math.cos(a) * r, math.degrees(a)
+
+
+def arena_template(aid):
+    f = "Arenas"
+    rng = random.Random(aid)
+    props = []
+    if aid == "CityBlock":
+        look = dict(skyTopColor="#4F7CC9FF", skyHorizonColor="#D3E0EDFF", skyGroundColor="#8A9098FF",
+                    ambientLight="#A4AEBCFF", ambientGroundLight="#5E5A55FF", fogColor="#C9D4E0FF")
+        ground = material(f, "CityGround", "#7A7F87")
+        walk = material(f, "CitySidewalk", "#B9B4AA")
+        props.append(part("Sidewalk", "Plane", (0, 0.004, 0), (7, 1, 7), walk, shadows=False))
+        colours = ["#E8D5B7", "#C9D6EA", "#F2B5A0", "#B8C4A9", "#D9C2E9", "#F0E0A0"]
+        window = material(f, "CityWindow", "#3C5A78")
+        for i, (x, z, a) in enumerate(ring(rng, 26, 40, 62)):
+            h = rng.uniform(10, 28)
+            w = rng.uniform(7, 11)
+            mat = material(f, f"CityTower{i % len(colours)}", colours[i % len(colours)])
+            props.append(part(f"Tower{i}", "Cube", (x, h / 2, z), (w, h, w), mat, rot=(0, a, 0)))
+            props.append(part(f"Windows{i}", "Cube", (x, h * 0.55, z), (w + 0.1, h * 0.7, w * 0.55), window,
+                              rot=(0, a, 0), shadows=False))
+    elif aid == "Suburb":
+        look = dict(skyTopColor="#3F97F2FF", skyHorizonColor="#E2F3FFFF", skyGroundColor="#7FA36BFF",
+                    ambientLight="#AFC4D6FF", ambientGroundLight="#60704FFF", fogColor="#DCEEFFFF")
+        ground = material(f, "SuburbLawn", "#7CC36A")
+        roofs = ["#B5483A", "#4A5A7A", "#7A4A3A", "#3F6E5A"]
+        walls = ["#FFF4E0", "#F7D9C4", "#DDE8F4", "#FBE9A7"]
+        fence = material(f, "SuburbFence", "#FFFFFF")
+        for i, (x, z, a) in enumerate(ring(rng, 18, 38, 55)):
+            wall = material(f, f"SuburbWall{i % 4}", walls[i % 4])
+            roof = material(f, f"SuburbRoof{i % 4}", roofs[(i + 1) % 4])
+            props.append(part(f"House{i}", "Cube", (x, 2.2, z), (7, 4.4, 6), wall, rot=(0, a, 0)))
+            props.append(part(f"Roof{i}", "Cube", (x, 4.9, z), (5.2, 5.2, 6.4), roof, rot=(45, a, 0)))
+        for i, (x, z, a) in enumerate(ring(rng, 60, 33, 33.5)):
+            props.append(part(f"Picket{i}", "Cube", (x, 0.5, z), (0.15, 1.0, 0.15), fence, shadows=False))
+    elif aid == "ForestCamp":
+        look = dict(skyTopColor="#3D5A80FF", skyHorizonColor="#F4B183FF", skyGroundColor="#5B4636FF",
+                    ambientLight="#B09A8AFF", ambientGroundLight="#4A3A2EFF", fogColor="#E8C9A8FF")
+        ground = material(f, "ForestFloor", "#4E7D3A")
+        dirt = material(f, "ForestDirt", "#8B6B4A")
+        trunk = material(f, "ForestTrunk", "#6B4A2B")
+        pine = material(f, "ForestPine", "#2F5D3A")
+        pine2 = material(f, "ForestPineLight", "#3E7A46")
+        props.append(part("Clearing", "Cylinder", (0, 0.005, 0), (60, 0.01, 60), dirt, shadows=False))
+        for i, (x, z, a) in enumerate(ring(rng, 44, 36, 70)):
+            s = rng.uniform(0.8, 1.5)
+            props.append(part(f"Trunk{i}", "Cylinder", (x, 1.5 * s, z), (0.6 * s, 1.5 * s, 0.6 * s), trunk))
+            props.append(part(f"Pine{i}", "Cone", (x, 4.5 * s, z), (4.2 * s, 5 * s, 4.2 * s), pine if i % 2 else pine2))
+        tents = [material(f, "TentOrange", "#F28C28"), material(f, "TentBlue", "#2F7DC1")]
+        for i, (x, z, a) in enumerate(ring(rng, 5, 31, 34)):
+            props.append(part(f"Tent{i}", "Cone", (x, 1.2, z), (3.2, 2.4, 3.2), tents[i % 2], rot=(0, a, 0)))
+        log = material(f, "ForestLog", "#5A3B22")
+        props.append(part("LogA", "Cylinder", (-30, 0.3, 8), (0.5, 1.6, 0.5), log, rot=(0, 0, 90)))
+        props.append(part("LogB", "Cylinder", (31, 0.3, -6), (0.5, 1.8, 0.5), log, rot=(90, 30, 0)))
+    else:  # Harbour
+        look = dict(skyTopColor="#6C8EADFF", skyHorizonColor="#D9E2EAFF", skyGroundColor="#56697AFF",
+                    ambientLight="#A7B3BFFF", ambientGroundLight="#4D5660FF", fogColor="#CBD5DDFF")
+        ground = material(f, "HarbourConcrete", "#9AA3A8")
+        water = material(f, "HarbourWater", "#2F6690")
+        props.append(part("Sea", "Plane", (0, -0.3, 95), (16, 1, 10), water, shadows=False))
+        props.append(part("Quay", "Cube", (0, -0.2, 45), (160, 0.6, 1.2), material(f, "HarbourQuay", "#6E767B")))
+        boxes = ["#C0392B", "#2471A3", "#229954", "#D68910", "#7D3C98"]
+        for i in range(24):
+            x = -70 + (i % 12) * 12 + rng.uniform(-1, 1)
+            z = -45 if i < 12 else rng.choice([-58, 38])
+            mat = material(f, f"Container{i % 5}", boxes[i % 5])
+            high = 1 + (i * 7) % 3
+            for k in range(high):
+                props.append(part(f"Container{i}_{k}", "Cube", (x, 1.3 + 2.6 * k, z), (6, 2.6, 2.5), mat))
+        crane = material(f, "HarbourCrane", "#F4C430")
+        for i, x in enumerate((-40, 0, 40)):
+            props.append(part(f"CraneLegL{i}", "Cube", (x - 4, 9, 42), (1, 18, 1), crane))
+            props.append(part(f"CraneLegR{i}", "Cube", (x + 4, 9, 42), (1, 18, 1), crane))
+            props.append(part(f"CraneBoom{i}", "Cube", (x, 18, 48), (1.2, 1.2, 22), crane))
+        bollard = material(f, "HarbourBollard", "#2B2B2B")
+        for i in range(14):
+            props.append(part(f"Bollard{i}", "Cylinder", (-65 + i * 10, 0.4, 44), (0.5, 0.4, 0.5), bollard))
+    fields = {k: v for k, v in look.items()}
+    fields["tintFog"] = True
+    children = [part("Ground", "Plane", (0, 0, 0), (16, 1, 16), ground, shadows=True)]
+    children.append({"name": "Props", "children": props})
+    return {"name": aid, "components": [{"type": "ArenaLook", "fields": fields}], "children": children}
+
+
+# ---------------------------------------------------------------------- UI
+
+def rt(amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    amax = amax or amin
+    return {"type": "RectTransform", "fields": {"anchorMin": list(amin), "anchorMax": list(amax),
+                                                "pivot": list(pivot), "anchoredPosition": list(pos),
+                                                "sizeDelta": list(size)}}
+
+
+def stretch(inset=0):
+    return rt((0, 0), (1, 1), size=(-2 * inset, -2 * inset))
+
+
+def img(color, raycast=False, **extra):
+    fields = {"color": color, "raycastTarget": raycast}
+    fields.update(extra)
+    return {"type": "Image", "fields": fields}
+
+
+def txt(text, size, color="#FFFFFFFF", align="MiddleCenter"):
+    return {"type": "Text", "fields": {"text": text, "fontSize": size, "color": color, "alignment": align,
+                                       "raycastTarget": False}}
+
+
+def ui(name, comps, children=None, active=True, layer=UI_LAYER, **kw):
+    n = {"name": name, "layer": layer, "components": comps, "children": children or []}
+    if not active:
+        n["active"] = False
+    n.update(kw)
+    return n
+
+
+def label(name, text, size, rect=None, color="#FFFFFFFF", align="MiddleCenter"):
+    return ui(name, [rect or stretch(), txt(text, size, color, align)])
+
+
+def button(name, rect, color, text, size, calls, extra_children=None, extra_comps=None):
+    comps = [rect, img(color, True), {"type": "Button", "fields": {"onClick": calls}}]
+    comps += extra_comps or []
+    return ui(name, comps, [label("Label", text, size)] + (extra_children or []))
+
+
+UPGRADES = [("Pipe", "PipeLength", "HOSE", "#E63946"), ("Range", "WaterRange", "RANGE", "#2D9CDB"),
+            ("Amount", "WaterAmount", "TANK", "#27AE60"), ("Quality", "WaterQuality", "POWER", "#F2994A")]
+
+
+def upgrade_panel():
+    rows = []
+    for i, (name, utype, title, colour) in enumerate(UPGRADES):
+        rows.append(ui(name, [
+            rt((i / 4, 0), ((i + 1) / 4, 1), size=(-24, 0)),
+            img("#FFFFFFEE", True),
+            {"type": "Button", "fields": {}},
+            {"type": "UpgradeButton", "fields": {
+                "type": utype, "priceText": f"{name}/PriceGroup/Price", "levelText": f"{name}/Level",
+                "priceGroup": f"{name}/PriceGroup", "rvGroup": f"{name}/RvGroup"}},
+        ], [
+            ui("Icon", [rt((0.5, 1), pivot=(0.5, 1), pos=(0, -18), size=(96, 96)), img(colour)]),
+            label("Title", title, 40, rt((0, 1), (1, 1), (0.5, 1), (0, -120), (0, 50)), "#14324AFF"),
+            label("Level", "LVL <b>1</b>", 36, rt((0, 1), (1, 1), (0.5, 1), (0, -170), (0, 44)), "#5A6B7BFF"),
+            ui("PriceGroup", [rt((0, 0), (1, 0), (0.5, 0), (0, 14), (-28, 76)), img("#2BB673FF")], [
+                ui("Coin", [rt((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(44, 44)), img("#FFC83DFF")]),
+                label("Price", "100$", 38, rt((0, 0), (1, 1), (0.5, 0.5), (26, 0), (-60, 0))),
+            ]),
+            ui("RvGroup", [rt((0, 0), (1, 0), (0.5, 0), (0, 14), (-28, 76)), img("#7B4DFFFF")], [
+                ui("Play", [rt((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(40, 40)), img("#FFFFFFFF")]),
+                label("Label", "FREE", 38, rt((0, 0), (1, 1), (0.5, 0.5), (26, 0), (-60, 0))),
+            ], active=False),
+        ]))
+    return ui("UpgradePanel", [rt((0, 0), (1, 0), (0.5, 0), (0, 60), (-48, 300)),
+                               {"type": "UpgradePanel"}, {"type": "HideOnLevelStart"}], rows)
+
+
+def level_bar(dots=5):
+    spacing = 170
+    width = spacing * (dots - 1)
+    children = []
+    for i in range(dots):
+        x = -width / 2 + i * spacing
+        children.append(ui(f"Dot{i + 1}", [rt(pos=(x, 0), size=(96, 96))], [
+            ui("Upcoming", [stretch(), img("#C8D1DBFF")]),
+            ui("Passed", [stretch(), img("#2BB673FF")], active=False),
+            ui("Current", [stretch(-10), img("#FF8C1AFF")], active=False),
+            label("Normal", str(i + 1), 44, color="#14324AFF"),
+            ui("Special", [rt(size=(70, 70)), img("#FFC83DFF")], rotation=[0, 0, 45], active=False),
+        ]))
+    return ui("LevelBar", [
+        rt((0.5, 1), pivot=(0.5, 1), pos=(0, -350), size=(width + 140, 130)),
+        {"type": "CanvasGroup"},
+        {"type": "LevelBar", "fields": {"canvasGroup": "", "dotGroup": "Dots", "fill": "Track/Fill",
+                                        "startAppearLevel": 1}},
+    ], [
+        ui("Track", [rt(size=(width, 18)), img("#FFFFFF80")], [
+            ui("Fill", [stretch(), img("#FF8C1AFF", type="Filled", fillMethod="Horizontal", fillAmount=0)]),
+        ]),
+        ui("Dots", [rt(size=(width + 96, 96))], children),
+    ])
+
+
+def shop_button():
+    return ui("ShopButton", [
+        rt((1, 0), pivot=(1, 0), pos=(-40, 420), size=(200, 150)),
+        img("#FF6A00FF", True),
+        {"type": "Button", "fields": {"onClick": [{"target": "", "component": "ShopButton", "method": "OpenShop"}]}},
+        {"type": "ShopButton", "fields": {"noticeAnimation": "Notice"}},
+        {"type": "HideOnLevelStart"},
+    ], [
+        label("Label", "SHOP", 52),
+        ui("Notice", [rt((1, 1), pivot=(0.5, 0.5), pos=(-10, -10), size=(56, 56)), img("#E63946FF"),
+                      {"type": "Animator", "fields": {"controller": "Animation/UIPop", "unscaledTime": True}}],
+           [label("Mark", "!", 40)], active=False),
+    ])
+
+
+def progression_hud():
+    # Templates are given by instance, so each piece can also be used alone.
+    return {"name": "ProgressionHUD", "layer": UI_LAYER,
+            "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 10}},
+                           {"type": "RewardFlow"}],
+            "children": [{"template": "UI/LevelBar", "name": "LevelBar"},
+                         {"template": "UI/UpgradePanel", "name": "UpgradePanel"},
+                         {"template": "UI/ShopButton", "name": "ShopButton"}]}
+
+
+# ------------------------------------------------------------------ scenes
+
+SKIN_IDS = [s[0] for s in SKINS]
+TILES_PER_PAGE = 6
+PAGE_W, PAGE_H = 960, 760
+
+
+def tile(i):
+    col, row = i % 3, (i // 3) % 2
+    x = -PAGE_W / 3 + col * PAGE_W / 3
+    y = PAGE_H / 4 - row * PAGE_H / 2
+    n = f"Tile{i + 1}"
+    return ui(n, [
+        rt(pos=(x, y), size=(290, 350)),
+        img("#FFFFFFFF", True),
+        {"type": "Button", "fields": {"onClick": [{"target": f"Shop/Scroll/Content/Page{i // TILES_PER_PAGE + 1}/{n}",
+                                                   "component": "ShopItemView", "method": "OnClick"}]}},
+        {"type": "ShopItemView", "fields": {
+            "ownedObject": f"Shop/Scroll/Content/Page{i // TILES_PER_PAGE + 1}/{n}/Owned",
+            "lockedObject": f"Shop/Scroll/Content/Page{i // TILES_PER_PAGE + 1}/{n}/Locked",
+            "selectedObject": f"Shop/Scroll/Content/Page{i // TILES_PER_PAGE + 1}/{n}/Selected",
+            "vipObject": f"Shop/Scroll/Content/Page{i // TILES_PER_PAGE + 1}/{n}/Vip",
+            "rvLockObject": f"Shop/Scroll/Content/Page{i // TILES_PER_PAGE + 1}/{n}/RvLock",
+            "newObject": f"Shop/Scroll/Content/Page{i // TILES_PER_PAGE + 1}/{n}/New",
+            "icon": f"Shop/Scroll/Content/Page{i // TILES_PER_PAGE + 1}/{n}/Icon"}},
+    ], [
+        ui("Icon", [rt(pos=(0, 20), size=(250, 250)), img("#FFFFFFFF")]),
+        ui("Owned", [rt((0, 0), (1, 0), (0.5, 0), (0, 10), (-20, 50)), img("#DDE8F4FF")]),
+        ui("Locked", [rt(pos=(0, 20), size=(250, 250)), img("#14324ACC")], [label("Mark", "?", 120)]),
+        ui("Selected", [rt((0, 0), (1, 0), (0.5, 0), (0, 10), (-20, 50)), img("#2BB673FF")],
+           [label("Label", "EQUIPPED", 34)], active=False),
+        ui("Vip", [rt((0, 1), pivot=(0, 1), pos=(8, -8), size=(80, 40)), img("#FFC83DFF")], active=False),
+        ui("RvLock", [rt((1, 1), pivot=(1, 1), pos=(-8, -8), size=(60, 40)), img("#7B4DFFFF")], active=False),
+        ui("New", [rt((1, 1), pivot=(1, 1), pos=(-8, -8), size=(96, 46)), img("#E63946FF")],
+           [label("Label", "NEW", 32)], active=False),
+    ])
+
+
+def shop_scene():
+    pages = (len(SKIN_IDS) + TILES_PER_PAGE - 1) // TILES_PER_PAGE
+    page_nodes = []
+    for p in range(pages):
+        tiles = [tile(i) for i in range(p * TILES_PER_PAGE, min(len(SKIN_IDS), (p + 1) * TILES_PER_PAGE))]
+        page_nodes.append(ui(f"Page{p + 1}", [rt((0, 0), (0, 1), (0, 0.5), (p * PAGE_W, 0), (PAGE_W, 0))], tiles))
+    dots = [ui(f"Dot{p + 1}", [rt(pos=(-(pages - 1) * 30 + p * 60, 0), size=(28, 28)), img("#FFFFFFFF")],
+               active=(p == 0)) for p in range(pages)]
+    canvas = ui("Shop", [
+        rt(), {"type": "Canvas", "fields": {"sortingOrder": 100}}, img("#23304AFF", True),
+        {"type": "ShopScene", "fields": {
+            "unlockButton": "Shop/Unlock", "getCoinButton": "Shop/GetCoin", "priceText": "Shop/Unlock/Price",
+            "previewTransform": "PreviewRig/Models", "scroll": "Shop/Scroll",
+            "dots": [f"Shop/Dots/Dot{p + 1}" for p in range(pages)],
+            "navs": ["Shop/Prev", "Shop/Next"], "rewardCoinAmount": 500, "snapVelocity": 50, "snapForce": 50}},
+    ], [
+        label("Title", "SKINS", 84, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -60), size=(800, 110))),
+        ui("Coins", [rt((0, 1), pivot=(0, 1), pos=(40, -60), size=(300, 100)), img("#00000066"),
+                     {"type": "GlobalCoin", "fields": {"coinText": "Shop/Coins/Text"}}],
+           [ui("Icon", [rt((0, 0.5), pivot=(0, 0.5), pos=(16, 0), size=(64, 64)), img("#FFC83DFF")]),
+            label("Text", "$0", 56, rt((0, 0), (1, 1), pos=(40, 0), size=(-90, 0)))]),
+        button("Close", rt((1, 1), pivot=(1, 1), pos=(-40, -60), size=(110, 110)), "#FFFFFF33", "X", 64,
+               [{"target": "Shop", "component": "ShopScene", "method": "Close"}]),
+        ui("Preview", [rt((0.5, 1), pivot=(0.5, 1), pos=(0, -200), size=(620, 620)), img("#FFFFFF14")]),
+        ui("Scroll", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 430), size=(PAGE_W, PAGE_H)), img("#FFFFFF0A", True),
+                      {"type": "ScrollRect", "fields": {"content": "Shop/Scroll/Content", "horizontal": True,
+                                                        "vertical": False, "movementType": "Elastic",
+                                                        "inertia": True, "decelerationRate": 0.135}}],
+           [ui("Content", [rt((0, 0), (0, 1), (0, 0.5), (0, 0), (pages * PAGE_W, 0))], page_nodes)]),
+        ui("Dots", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 390), size=(400, 30))], dots),
+        ui("Prev", [rt((0, 0), pivot=(0, 0.5), pos=(8, 430 + PAGE_H / 2), size=(64, 120)), img("#FFFFFF40")],
+           [label("Label", "<", 72)], active=False),
+        ui("Next", [rt((1, 0), pivot=(1, 0.5), pos=(-8, 430 + PAGE_H / 2), size=(64, 120)), img("#FFFFFF40")],
+           [label("Label", ">", 72)]),
+        ui("Unlock", [rt((0.5, 0), pivot=(0.5, 0), pos=(-230, 200), size=(520, 150)), img("#2BB673FF", True),
+                      {"type": "Button", "fields": {"onClick": [{"target": "Shop", "component": "ShopScene",
+                                                                 "method": "UnlockRandom"}]}}],
+           [label("Label", "UNLOCK RANDOM", 46, rt((0, 0.5), (1, 1), size=(0, 0))),
+            ui("Coin", [rt((0.5, 0.25), pivot=(1, 0.5), pos=(-10, 0), size=(48, 48)), img("#FFC83DFF")]),
+            label("Price", "500", 46, rt((0.5, 0.25), pivot=(0, 0.5), pos=(0, 0), size=(200, 60)), align="MiddleLeft")]),
+        ui("GetCoin", [rt((0.5, 0), pivot=(0.5, 0), pos=(290, 200), size=(380, 150)), img("#7B4DFFFF", True),
+                       {"type": "Button", "fields": {"onClick": [{"target": "Shop", "component": "ShopScene",
+                                                                  "method": "GetCoin"}]}}],
+           [label("Label", "+500 COINS", 46)]),
+    ])
+    rig = {"name": "PreviewRig", "position": [0, -200, 0], "children": [
+        {"name": "PreviewCamera", "position": [0, 1.05, 4.2], "rotation": [4, 180, 0],
+         "components": [{"type": "Camera", "fields": {
+             "fieldOfView": 34, "clearFlags": "SolidColor", "backgroundColor": "#00000000", "depth": -5,
+             "cullingMask": [UI_LAYER], "targetTexture": {"width": 512, "height": 512, "depth": 24},
+             "nearClipPlane": 0.1, "farClipPlane": 20}}]},
+        {"name": "Models", "rotation": [0, 20, 0]},
+    ]}
+    return {"nodes": [canvas, rig]}
+
+
+def reward_scene(kind):
+    is_skin = kind == "RewardSkin"
+    title = "NEW SKIN!" if is_skin else "NEW ARENA!"
+    comp = ({"type": "RewardSkin", "fields": {"skinWraper": "Rig/Wraper"}} if is_skin
+            else {"type": "RewardArena", "fields": {"preview": f"{kind}/Card/Preview"}})
+    card = [label("Title", title, 88, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(800, 120)), "#14324AFF"),
+            ui("Preview", [rt(pos=(0, 40), size=(640, 640)), img("#FFFFFFFF" if not is_skin else "#DDE8F4FF")]),
+            button("Claim", rt((0.5, 0), pivot=(0.5, 0), pos=(0, 170), size=(560, 150)), "#2BB673FF", "CLAIM", 60,
+                   [{"target": kind, "component": kind, "method": "OnClaimClick"}]),
+            button("Skip", rt((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(400, 100)), "#00000000", "NO, THANKS", 44,
+                   [{"target": kind, "component": kind, "method": "OnSkipClick"}])]
+    card[3]["children"][0]["components"][1]["fields"]["color"] = "#5A6B7BFF"
+    root = ui(kind, [rt(), {"type": "Canvas", "fields": {"sortingOrder": 200}}, img("#000000B3", True), comp],
+              [ui("Card", [rt(size=(900, 1200)), img("#FFFFFFFF")], card)])
+    nodes = [root]
+    if is_skin:
+        nodes.append({"name": "Rig", "position": [0, -300, 0], "children": [
+            {"name": "Camera", "position": [0, 1.05, 4.2], "rotation": [4, 180, 0],
+             "components": [{"type": "Camera", "fields": {
+                 "fieldOfView": 34, "clearFlags": "SolidColor", "backgroundColor": "#00000000", "depth": -5,
+                 "targetTexture": {"width": 512, "height": 512, "depth": 24}, "nearClipPlane": 0.1,
+                 "farClipPlane": 20}}]},
+            {"name": "Wraper", "rotation": [0, 20, 0]}]})
+    return {"nodes": nodes}
+
+
+def capture_scene(folder, ids, camera_pos, camera_rot, fov, size):
+    # The capture tool renders each child alone and names the picture after it.
+    return {"nodes": [
+        {"name": "Sun", "rotation": [50, -30, 0],
+         "components": [{"type": "Light", "fields": {"color": "#FFF4E0FF", "intensity": 1.1}}]},
+        {"name": "CaptureCamera", "position": list(camera_pos), "rotation": list(camera_rot),
+         "components": [{"type": "Camera", "fields": {
+             "fieldOfView": fov, "clearFlags": "SolidColor",
+             "backgroundColor": "#00000000" if folder == "Skins" else "#9FD3F0FF",
+             "targetTexture": {"width": size, "height": size, "depth": 24},
+             "nearClipPlane": 0.1, "farClipPlane": 400}}]},
+        {"name": "Capture", "components": [{"type": "CaptureSkin", "fields": {
+            "savePath": f"{folder}/Preview", "cam": "CaptureCamera"}}],
+         "children": [{"template": f"{folder}/{i}", "name": i} for i in ids]},
+    ]}
+
+
+def main():
+    write("OutfitItem.json", {"prefabFolder": "Skins", "list": SKIN_IDS})
+    write("ArenaItem.json", {"prefabFolder": "Arenas", "list": ARENAS})
+    for s in SKINS:
+        write(f"Skins/{s[0]}.json", skin_template(*s))
+    for a in ARENAS:
+        write(f"Arenas/{a}.json", arena_template(a))
+    write("UI/UpgradePanel.json", upgrade_panel())
+    write("UI/LevelBar.json", level_bar())
+    write("UI/ShopButton.json", shop_button())
+    write("UI/ProgressionHUD.json", progression_hud())
+    write("scenes/Shop.json", shop_scene())
+    write("scenes/RewardSkin.json", reward_scene("RewardSkin"))
+    write("scenes/RewardArena.json", reward_scene("RewardArena"))
+    write("scenes/CaptureSkins.json",
+          capture_scene("Skins", SKIN_IDS, (0, 1.05, 3.6), (4, 180, 0), 34, 512))
+    write("scenes/CaptureArenas.json",
+          capture_scene("Arenas", ARENAS, (0, 60, -95), (32, 0, 0), 50, 512))
+
+
+if __name__ == "__main__":
+    main()
