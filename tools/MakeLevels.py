@@ -118,9 +118,11 @@ def make_level(n):
         lo = 7.0 if not spots else 8.0
         hi = max(lo + 1.0, radius if spots else min(radius, 12.0))
         d = rng.uniform(lo, hi)
-        a = rng.uniform(-0.75 * math.pi, 0.75 * math.pi) + math.pi / 2  # mostly ahead (+z)
+        # Ahead of the firefighter (+z): the first one in view from the start.
+        spread = 0.22 * math.pi if not spots else 0.7 * math.pi
+        a = rng.uniform(-spread, spread) + math.pi / 2
         x, z = d * math.cos(a), d * math.sin(a)
-        if z < -6:
+        if z < -3:
             continue
         if any(math.hypot(x - sx, z - sz) < 4.5 for sx, sz in spots):
             continue
@@ -328,11 +330,12 @@ def gameplay_scene():
         {"name": "Ground", "components": [
             {"type": "BoxCollider", "fields": {"size": [160, 1, 160], "center": [0, -0.5, 0]}}],
          "children": [visual("Grass", "Plane", "Grass", (0, 0, 0), (16, 1, 16)),
-                      visual("Road", "Plane", "Asphalt", (0, 0.01, -4), (6, 1, 0.6), shadows=False)]},
+                      visual("Road", "Plane", "Asphalt", (0, 0.01, -5), (8, 1, 0.5), shadows=False)]},
         {"name": "Main Camera", "position": [0, 14, -8.5], "components": [
             {"type": "Camera", "fields": {"fieldOfView": 80, "backgroundColor": "#9FD3F0FF",
                                           "nearClipPlane": 0.3, "farClipPlane": 200}},
-            {"type": "FollowCamera", "fields": {"target": "Player"}}]},
+            {"type": "FollowCamera", "fields": {"target": "Player", "offset": [0, 10, -8.5],
+                                                "lookOffset": [0, 0, 5]}}]},
         {"name": "Sun", "rotation": [52, -35, 0], "components": [
             {"type": "Light", "fields": {"color": "#FFF4E0FF", "intensity": 1.05, "shadows": "Soft",
                                          "shadowStrength": 0.55}}]},
