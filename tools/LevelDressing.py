@@ -402,15 +402,17 @@ def dress_level(level, n):
             {"type": "BoxCollider", "fields": {"size": [84, 1, 84], "center": [0, -0.5, 0]}}]})
 
     if n in PEOPLE_LEVELS:
-        # Two or three people trapped by the fires farthest out.
+        # Two or three people trapped by the fires farthest out, well away
+        # from the van: within reach of it they would count as rescued at once.
+        van = next(((c["position"][0], c["position"][2]) for c in children if c.get("name") == "Ambulance"), None)
         far = sorted(fires, key=lambda f: -math.hypot(*f))
         count = 2 + n % 2
         placed = 0
-        for fx, fz in far:
+        for fx, fz in far * count:  # round the fires again when there are few
             if placed >= count:
                 break
             s = spot_near(fx, fz, 3.0, 4.5, 0.6)
-            if not s:
+            if not s or (van and math.hypot(s[0] - van[0], s[1] - van[1]) < 10.0):
                 continue
             taken.append((s[0], s[1], 0.6))
             placed += 1

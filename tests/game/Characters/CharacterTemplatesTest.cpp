@@ -83,7 +83,10 @@ TEST_F(CharacterTemplatesTest, EveryLevelIsDressedAndAThirdOfThemHaveTrappedPeop
         if (!people.empty() || !colleagues.empty()) {
             ASSERT_NE(lvl->GetComponent<NavMeshSurface>(), nullptr) << where;
             EXPECT_TRUE(lvl->GetComponent<NavMeshSurface>()->HasMesh()) << where;
-            for (People* p : people) EXPECT_TRUE(p->agent->IsOnNavMesh()) << where << " " << p->NodeName();
+            for (People* p : people) {
+                EXPECT_TRUE(p->agent->IsOnNavMesh()) << where << " " << p->NodeName();
+                EXPECT_EQ(p->ambo.Get(), nullptr) << where << " " << p->NodeName() << " starts rescued";
+            }
             for (CharacterBase* c : colleagues) {
                 EXPECT_TRUE(c->GetCharacter()->GetAgent()->IsOnNavMesh()) << where;
                 EXPECT_FALSE(c->Targets().empty()) << where;
