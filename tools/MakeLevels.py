@@ -94,6 +94,12 @@ def fire(name, x, z, dead_time, volume=1.0):
                            "fields": {"startVolume": volume, "deadTime": dead_time}}]}
 
 
+def path_piece(name, template, position, points):
+    return {"name": name, "template": template, "position": [r2(c) for c in position],
+            "overrides": [{"path": "Piece", "component": "PathObject",
+                           "fields": {"bezier": {"points": [[r2(c) for c in p] for p in points]}}}]}
+
+
 def level_spec(n):
     """Difficulty knobs of level n (1-based)."""
     special = n % 5 == 0
@@ -182,6 +188,17 @@ def make_level(n):
         if clear_of_everything(x, z, 1.0):
             obstacles.append((x, z, 0.4))
             children.append(tree("Tree %d" % (i + 1), x, z))
+
+    # Curved pieces from the path tool behind the start: a road with its
+    # kerbs and a garden fence, built at level load from their paths.
+    if n % 5 == 3:
+        bend = rng.uniform(-4, 4)
+        road = [[-30, 0, 0], [-12, 0, bend], [12, 0, -bend], [30, 0, 0]]
+        children.append(path_piece("Road", "Paths/Road", (0, 0.02, -9), road))
+        children.append(path_piece("Kerb North", "Paths/Kerb", (0, 0, -6.6), road))
+        children.append(path_piece("Kerb South", "Paths/Kerb", (0, 0, -11.4), road))
+        fence = [[-14, 0, 0], [-6, 0, -2.5], [6, 0, 2.5], [14, 0, 0]]
+        children.append(path_piece("Garden Fence", "Paths/Fence", (0, 0, -15), fence))
 
     name = "Level %d" % n
     return {"name": name, "components": [{"type": "Level"}], "children": children}
