@@ -82,6 +82,8 @@ def skin_template(sid, suit, stripe, helmet, boots, style, gear):
         part("ArmL", "Capsule", (-0.4, 1.02, 0.04), (0.16, 0.28, 0.16), m_suit, rot=(0, 0, 12)),
         part("ArmR", "Capsule", (0.4, 1.02, 0.04), (0.16, 0.28, 0.16), m_suit, rot=(0, 0, -12)),
         part("Head", "Sphere", (0, 1.55, 0.02), (0.34, 0.34, 0.34), m_skin),
+        part("EyeL", "Sphere", (-0.07, 1.57, 0.17), (0.05, 0.06, 0.03), m_dark, shadows=False),
+        part("EyeR", "Sphere", (0.07, 1.57, 0.17), (0.05, 0.06, 0.03), m_dark, shadows=False),
     ]
     if style in ("dome", "cross", "flap", "chief"):
         parts.append(part("Helmet", "Sphere", (0, 1.66, 0), (0.42, 0.26, 0.44), m_helmet))
@@ -158,15 +160,15 @@ def arena_template(aid):
     if aid == "CityBlock":
         look = dict(skyTopColor="#4F7CC9FF", skyHorizonColor="#D3E0EDFF", skyGroundColor="#8A9098FF",
                     ambientLight="#A4AEBCFF", ambientGroundLight="#5E5A55FF", fogColor="#C9D4E0FF")
-        ground = material(f, "CityGround", "#7A7F87")
-        walk = material(f, "CitySidewalk", "#B9B4AA")
-        props.append(part("Sidewalk", "Plane", (0, 0.004, 0), (7, 1, 7), walk, shadows=False))
+        ground = material(f, "CityGround", "#6E737B")
+        kerb = material(f, "CityKerb", "#A39E95")
         colours = ["#E8D5B7", "#C9D6EA", "#F2B5A0", "#B8C4A9", "#D9C2E9", "#F0E0A0"]
         window = material(f, "CityWindow", "#3C5A78")
         for i, (x, z, a) in enumerate(ring(rng, 26, 40, 62)):
             h = rng.uniform(10, 28)
             w = rng.uniform(7, 11)
             mat = material(f, f"CityTower{i % len(colours)}", colours[i % len(colours)])
+            props.append(part(f"Slab{i}", "Cube", (x, 0.08, z), (w + 3, 0.16, w + 3), kerb, rot=(0, a, 0)))
             props.append(part(f"Tower{i}", "Cube", (x, h / 2, z), (w, h, w), mat, rot=(0, a, 0)))
             props.append(part(f"Windows{i}", "Cube", (x, h * 0.55, z), (w + 0.1, h * 0.7, w * 0.55), window,
                               rot=(0, a, 0), shadows=False))
@@ -192,7 +194,7 @@ def arena_template(aid):
         trunk = material(f, "ForestTrunk", "#6B4A2B")
         pine = material(f, "ForestPine", "#2F5D3A")
         pine2 = material(f, "ForestPineLight", "#3E7A46")
-        props.append(part("Clearing", "Cylinder", (0, 0.005, 0), (60, 0.01, 60), dirt, shadows=False))
+        props.append(part("Clearing", "Cylinder", (0, -0.004, 0), (60, 0.002, 60), dirt, shadows=False))
         for i, (x, z, a) in enumerate(ring(rng, 44, 36, 70)):
             s = rng.uniform(0.8, 1.5)
             props.append(part(f"Trunk{i}", "Cylinder", (x, 1.5 * s, z), (0.6 * s, 1.5 * s, 0.6 * s), trunk))
@@ -206,7 +208,7 @@ def arena_template(aid):
     else:  # Harbour
         look = dict(skyTopColor="#6C8EADFF", skyHorizonColor="#D9E2EAFF", skyGroundColor="#56697AFF",
                     ambientLight="#A7B3BFFF", ambientGroundLight="#4D5660FF", fogColor="#CBD5DDFF")
-        ground = material(f, "HarbourConcrete", "#9AA3A8")
+        ground = material(f, "HarbourConcrete", "#7D858A")
         water = material(f, "HarbourWater", "#2F6690")
         props.append(part("Sea", "Plane", (0, -0.3, 95), (16, 1, 10), water, shadows=False))
         props.append(part("Quay", "Cube", (0, -0.2, 45), (160, 0.6, 1.2), material(f, "HarbourQuay", "#6E767B")))
@@ -228,7 +230,8 @@ def arena_template(aid):
             props.append(part(f"Bollard{i}", "Cylinder", (-65 + i * 10, 0.4, 44), (0.5, 0.4, 0.5), bollard))
     fields = {k: v for k, v in look.items()}
     fields["tintFog"] = True
-    children = [part("Ground", "Plane", (0, 0, 0), (16, 1, 16), ground, shadows=True)]
+    # A hair below the level's own ground pieces, so they never fight it.
+    children = [part("Ground", "Plane", (0, -0.01, 0), (16, 1, 16), ground, shadows=True)]
     children.append({"name": "Props", "children": props})
     return {"name": aid, "components": [{"type": "ArenaLook", "fields": fields}], "children": children}
 
@@ -477,10 +480,10 @@ def reward_scene(kind):
     return {"nodes": nodes}
 
 
-def capture_scene(folder, ids, camera_pos, camera_rot, fov, size):
+def capture_scene(folder, ids, camera_pos, camera_rot, fov, size, turn=0):
     # The capture tool renders each child alone and names the picture after it.
     return {"nodes": [
-        {"name": "Sun", "rotation": [50, -30, 0],
+        {"name": "Sun", "rotation": [35, 150, 0] if folder == "Skins" else [50, -30, 0],
          "components": [{"type": "Light", "fields": {"color": "#FFF4E0FF", "intensity": 1.1}}]},
         {"name": "CaptureCamera", "position": list(camera_pos), "rotation": list(camera_rot),
          "components": [{"type": "Camera", "fields": {
@@ -490,7 +493,7 @@ def capture_scene(folder, ids, camera_pos, camera_rot, fov, size):
              "nearClipPlane": 0.1, "farClipPlane": 400}}]},
         {"name": "Capture", "components": [{"type": "CaptureSkin", "fields": {
             "savePath": f"{folder}/Preview", "cam": "CaptureCamera"}}],
-         "children": [{"template": f"{folder}/{i}", "name": i} for i in ids]},
+         "children": [{"template": f"{folder}/{i}", "name": i, "rotation": [0, turn, 0]} for i in ids]},
     ]}
 
 
@@ -509,7 +512,7 @@ def main():
     write("scenes/RewardSkin.json", reward_scene("RewardSkin"))
     write("scenes/RewardArena.json", reward_scene("RewardArena"))
     write("scenes/CaptureSkins.json",
-          capture_scene("Skins", SKIN_IDS, (0, 1.05, 3.6), (4, 180, 0), 34, 512))
+          capture_scene("Skins", SKIN_IDS, (0, 1.0, 4.4), (3, 180, 0), 30, 512, turn=25))
     write("scenes/CaptureArenas.json",
           capture_scene("Arenas", ARENAS, (0, 60, -95), (32, 0, 0), 50, 512))
 

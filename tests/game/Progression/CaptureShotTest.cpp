@@ -1,0 +1,135 @@
+// Pictures drawn by OpenGL on a private Xvfb (skipped without one): the
+// capture scenes write one preview per skin and per arena, and the shop's
+// preview camera draws the equipped skin into its render texture. Pictures
+// go to render-shots/ in the test's working folder; with FF_WRITE_PREVIEWS=1
+// the captures are written into the resources as the game ships them.
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "GameTypes.h"
+#include "Render/RenderTexture.h"
+#include "Scene/SceneManager.h"
+#include "UI/Shop/ArenaItem.h"
+#include "UI/Shop/CaptureSkin.h"
+#include "UI/Shop/OutfitItem.h"
+#include "UI/Button.h"
+#include "UI/Shop/ShopScene.h"
+#include "engine/Render/GlTestScene.h"
+
+namespace orrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CaptureShot : public GlTest {
+protected:
+    CaptureShot() { RegisterAllTypes(TypeRegistry::Global()); }
+
+    static bool WriteIntoResources() {
+        const char* v = std::getenv("FF_WRITE_PREVIEWS");
+        return v && std::string(v) == "1";
+    }
+
+    // Runs a capture scene to its end; returns the folder the pictures went to.
+    std::string Capture(const std::string& scene) {
+        engine->Scenes().Load(scene);
+        Frame();
+        CaptureSkin* tool = World::Get().FindFirstObjectOf<CaptureSkin>();
+        EXPECT_NE(tool, nullptr);
+        if (!tool) return "";
+        const std::string savePath = tool->savePath;
+        std::string root = Application::DataPath();
+        if (!WriteIntoResources()) {
+            // Everything the scene needs is loaded by now.
+            root = (fs::current_path() / "render-shots" / ("captures-" + scene)).string();
+            fs::remove_all(root);
+            fs::create_directories(root);
+            Application::SetDataPath(root);
+        }
+        for (int i = 0; i < 60 * 60 && !tool->Done(); ++i) Frame();
+        if (const char* assets = std::getenv("FF_ASSETS")) Application::SetDataPath(assets);
+        EXPECT_TRUE(tool->Done());
+        return root + "/" + savePath;
+    }
+
+    // Share of pixels that are not the background, and how many colours they hold.
+    static void Measure(const Bitmap& img, Color background, float& coverage, size_t& colours) {
+        std::set<uint32_t> seen;
+        int covered = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const Color c = img.GetPixel(x, y);
+                if (!ColourNear(c, background, 0.02f) || std::abs(c.a - background.a) > 0.02f) {
+                    ++covered;
+                    seen.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
+                }
+            }
+        coverage = float(covered) / float(img.width * img.height);
+        colours = seen.size();
+    }
+
+    void ExpectPictures(const std::string& folder, const std::vector<std::string>& ids, Color background,
+                        float minCoverage) {
+        std::vector<std::vector<uint8_t>> pictures;
+        for (const std::string& id : ids) {
+            auto img = Bitmap::Load(folder + "/" + id + ".png");
+            ASSERT_TRUE(img.has_value()) << id;
+            EXPECT_EQ(img->width, 512);
+            EXPECT_EQ(img->height, 512);
+            float coverage = 0;
+            size_t colours = 0;
+            Measure(*img, background, coverage, colours);
+            EXPECT_GT(coverage, minCoverage) << id << " is blank";
+            EXPECT_GT(colours, 20u) << id;
+            for (const auto& other : pictures) EXPECT_NE(other, img->rgba) << id << " looks like an earlier one";
+            pictures.push_back(img->rgba);
+        }
+    }
+};
+
+TEST_F(CaptureShot, TheSkinCaptureWritesOnePictureOfEachSkin) {
+    const std::vector<std::string> ids = OutfitItem::Instance()->Define()->list;
+    const std::string folder = Capture("CaptureSkins");
+    ExpectPictures(folder, ids, Color{0, 0, 0, 0}, 0.04f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(CaptureShot, TheArenaCaptureWritesOnePictureOfEachArena) {
+    const std::vector<std::string> ids = ArenaItem::Instance()->Define()->list;
+    const std::string folder = Capture("CaptureArenas");
+    ExpectPictures(folder, ids, Color{0.62f, 0.83f, 0.94f, 1}, 0.3f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(CaptureShot, TheShopDrawsTheEquippedSkinIntoItsPreviewTexture) {
+    OutfitItem::Instance()->Unlock("Royal", true);
+    engine->Scenes().Load("Shop");
+    Frames(3);
+    ShopScene* shop = World::Get().FindFirstObjectOf<ShopScene>();
+    ASSERT_NE(shop, nullptr);
+    Camera* preview = shop->previewTransform->GetParent()->Find("PreviewCamera")->GetComponent<Camera>();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->targetTexture);
+    Bitmap picture;
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(preview->targetTexture.get(), picture));
+    ASSERT_TRUE(picture.SavePng(ShotPath("shop_preview_royal")));
+    float coverage = 0;
+    size_t colours = 0;
+    Measure(picture, Color{0, 0, 0, 0}, coverage, colours);
+    EXPECT_GT(coverage, 0.04f) << "the equipped skin is in the picture";
+
+    // Another skin equipped from its tile (the first: Classic): another picture.
+    Node* tile = World::Get().FindNode("Shop")->Find("Scroll/Content/Page1/Tile1");
+    ASSERT_NE(tile, nullptr);
+    tile->GetComponent<Button>()->Press();
+    EXPECT_EQ(OutfitItem::Instance()->Current(), "Classic");
+    Frames(2);
+    Bitmap classic;
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(preview->targetTexture.get(), classic));
+    ASSERT_TRUE(classic.SavePng(ShotPath("shop_preview_classic")));
+    EXPECT_NE(classic.rgba, picture.rgba);
+}
+
+}  // namespace
+}  // namespace orrin::test
