@@ -156,3 +156,45 @@ TEST_F(LevelFlowTest, EndIsFinalAndAWinNeedsEveryFireOut) {
 
 }  // namespace
 }  // namespace orrin::test
+
+namespace orrin::test {
+namespace {
+
+struct BrokenLevels {
+    const char* name;
+    const char* levels;  // the controller's level list
+    const char* line;    // the error it logs
+};
+
+const BrokenLevels kBroken[] = {
+    {"EmptyList", "[]", "Gameplay: the level list is empty; nothing to play"},
+    {"MissingTemplate", R"(["Levels/Nowhere"])", "Gameplay: level template 0 could not be loaded"},
+};
+
+class BrokenLevelList : public LevelFlowTest, public ::testing::WithParamInterface<BrokenLevels> {};
+
+TEST_P(BrokenLevelList, IsReportedAndTheAttemptStillEndsAndPays) {
+    Json scene = Json::parse(R"({"nodes": [
+        {"name": "Gameplay", "components": [{"type": "Gameplay", "fields": {"player": "Player"}}]},
+        {"name": "Player", "components": [{"type": "Player"}]}]})");
+    scene["nodes"][0]["components"][0]["fields"]["levels"] = Json::parse(GetParam().levels);
+    engine->Scenes().Register("Gameplay", scene);
+    Launch(4);
+    ASSERT_NE(G(), nullptr);
+    EXPECT_TRUE(log.Contains(GetParam().line));
+    EXPECT_EQ(G()->State, GameState::WarmUp);
+    EXPECT_TRUE(G()->targets.empty());
+    G()->Play();
+    Player::ThrowWaterAmount = 1.0f;
+    G()->End();  // a give-up: paid, level kept, the profile intact
+    EXPECT_EQ(Profile::Instance()->Coins(), 10);
+    EXPECT_EQ(Profile::Instance()->LevelNumber(), 4);
+    Frames(4);
+    EXPECT_NE(G(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BrokenLevelList, ::testing::ValuesIn(kBroken),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orrin::test
