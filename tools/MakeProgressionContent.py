@@ -5,7 +5,9 @@ templates, and the shop, reward and capture scenes.
 
     python3 tools/MakeProgressionContent.py [assets folder]
 
-The preview pictures (Skins/Preview, Arenas/Preview) are not written here:
+It also dresses the gameplay scene (run it after MakeLevels.py and
+LevelDressing.py). The preview pictures (Skins/Preview, Arenas/Preview) are
+not written here:
 the capture scenes render them (test_game_progression_gl writes them when
 FF_WRITE_PREVIEWS=1 is set).
 """
@@ -337,7 +339,7 @@ def level_bar(dots=5):
 
 def shop_button():
     return ui("ShopButton", [
-        rt((1, 0), pivot=(1, 0), pos=(-40, 420), size=(200, 150)),
+        rt((1, 0), pivot=(1, 0), pos=(-40, 640), size=(200, 150)),
         img("#FF6A00FF", True),
         {"type": "Button", "fields": {"onClick": [{"target": "", "component": "ShopButton", "method": "OpenShop"}]}},
         {"type": "ShopButton", "fields": {"noticeAnimation": "Notice"}},
@@ -497,6 +499,32 @@ def capture_scene(folder, ids, camera_pos, camera_rot, fov, size, turn=0):
     ]}
 
 
+def dress_gameplay_scene():
+    """The progression pieces in the gameplay scene (which MakeLevels.py
+    writes): the player wears the equipped skin, the level stands in an arena,
+    and the HUD gains the level bar, the upgrade rows, the shop button and the
+    reward flow. Safe to run again."""
+    path = os.path.join(ASSETS, "scenes", "Gameplay.json")
+    with open(path, encoding="utf-8") as f:
+        scene = json.load(f)
+    nodes = [n for n in scene["nodes"] if n.get("name") not in ("Arena", "ProgressionHUD")]
+    for node in nodes:
+        if node.get("name") != "Player":
+            continue
+        for child in node.get("children", []):
+            if child.get("name") == "Model":
+                comps = [c for c in child.get("components", []) if c.get("type") != "OutfitWearer"]
+                comps.append({"type": "OutfitWearer"})
+                child["components"] = comps
+    at = next((i for i, n in enumerate(nodes) if n.get("name") == "Ground"), len(nodes) - 1) + 1
+    nodes.insert(at, {"name": "Arena", "components": [
+        {"type": "ArenaStage", "fields": {"defaultGround": "Ground/Grass"}}]})
+    at = next((i for i, n in enumerate(nodes) if n.get("name") == "HUD"), len(nodes) - 1) + 1
+    nodes.insert(at, {"name": "ProgressionHUD", "template": "UI/ProgressionHUD"})
+    scene["nodes"] = nodes
+    write("scenes/Gameplay.json", scene)
+
+
 def main():
     write("OutfitItem.json", {"prefabFolder": "Skins", "list": SKIN_IDS})
     write("ArenaItem.json", {"prefabFolder": "Arenas", "list": ARENAS})
@@ -515,6 +543,7 @@ def main():
           capture_scene("Skins", SKIN_IDS, (0, 1.0, 4.4), (3, 180, 0), 30, 512, turn=25))
     write("scenes/CaptureArenas.json",
           capture_scene("Arenas", ARENAS, (0, 60, -95), (32, 0, 0), 50, 512))
+    dress_gameplay_scene()
 
 
 if __name__ == "__main__":
