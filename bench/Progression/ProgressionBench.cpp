@@ -1,0 +1,78 @@
+// The shop screen over the gameplay scene's managers: a frame while a swipe
+// slows down and the pages snap, the dots and arrows follow. Once warmed up a
+// frame allocates nothing.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "Core/Application.h"
+#include "Core/Log.h"
+#include "Core/TypeRegistry.h"
+#include "Core/World.h"
+#include "GameTypes.h"
+#include "Manager/Profile.h"
+#include "Runtime/Engine.h"
+#include "Runtime/HeadlessDriver.h"
+#include "Scene/SceneManager.h"
+#include "Storage/Prefs.h"
+#include "UI/ScrollRect.h"
+#include "UI/Shop/ShopScene.h"
+
+static std::atomic<long> g_allocations{0};
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace orrin;
+
+void BM_ShopSnappingFrame(benchmark::State& state) {
+    Application::ResetForTests();
+    Log::SetQuiet(true);
+    const auto dir = std::filesystem::temp_directory_path() / "ff-bench-progression";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Application::SetPersistentDataPath(dir.string());
+    Application::SetDataPath(FF_ASSETS_DIR);
+    Application::SetHeadless(true);
+    RegisterAllTypes(TypeRegistry::Global());
+    Prefs::Close();
+    Engine engine;
+    Profile::Instance()->SetCoins(1000);
+    engine.Scenes().Load("Shop");
+    HeadlessDriver driver(engine);
+    driver.Run(10);
+    ShopScene* shop = World::Get().FindFirstObjectOf<ShopScene>();
+    if (!shop || !shop->scroll) {
+        state.SkipWithError("no shop");
+        return;
+    }
+    auto swipe = [&] {
+        shop->scroll->SetHorizontalNormalizedPosition(0.35f);
+        shop->scroll->SetVelocity(Vec2(-900, 0));
+    };
+    swipe();
+    driver.Run(120);  // one swipe to the end, to warm every path up
+    const long before = g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        if (frames % 90 == 0) swipe();
+        driver.Run(1);
+        ++frames;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    engine.RunQuit();
+}
+BENCHMARK(BM_ShopSnappingFrame)->Iterations(900)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
