@@ -46,7 +46,7 @@ void LeaderboardFlow::Show() {
         return;
     }
     panel.Reset(made);
-    if (orrin::Node* next = made->Find("Card/Continue"))
+    if (orrin::Node* next = made->Find("Continue"))
         if (orrin::Button* button = next->GetComponent<orrin::Button>())
             button->onClick.AddListener([this] { Close(); }, this);
 }
