@@ -313,7 +313,7 @@ def chest_room_scene():
     # which paints over the level behind the room.
     gold = material("ChestRoom", "Gold", "#FFC83D")
     gold_dark = material("ChestRoom", "GoldDark", "#E0A800")
-    plinth = material("ChestRoom", "Plinth", "#7A4FB0")
+    plinth = material("ChestRoom", "Plinth", "#9A6FD0")
     coins = []
     stacks = [(0, 0, 7), (-0.55, 0.2, 5), (0.55, 0.15, 5), (-0.2, -0.5, 4), (0.3, -0.45, 3), (-0.85, -0.25, 2),
               (0.85, -0.3, 2)]
@@ -325,6 +325,9 @@ def chest_room_scene():
         part("Plinth", "Cylinder", (0, -0.15, 0), (2.6, 0.15, 2.6), plinth, layer=UI_LAYER),
         {"name": "GemsModel", "layer": UI_LAYER, "rotation": [0, 20, 0], "children": coins},
         {"name": "PreviewWraper", "layer": UI_LAYER, "rotation": [0, 160, 0]},
+        # The room is seen on its own: it brings its own light.
+        {"name": "RoomLight", "rotation": [35, -30, 0],
+         "components": [{"type": "Light", "fields": {"color": "#FFF4E0FF", "intensity": 1.1}}]},
         {"name": "RoomCamera", "position": [0, 0.1, -8.5], "rotation": [2.5, 0, 0],
          "components": [{"type": "Camera", "fields": {
              "fieldOfView": 40, "clearFlags": "SolidColor", "backgroundColor": "#5B2A86FF", "depth": 10,
