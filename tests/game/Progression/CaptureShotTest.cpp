@@ -22,6 +22,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
+    // Share of pixels that are not the background, and how many colours they hold.
+void Measure(const Bitmap& img, Color background, float& coverage, size_t& colours) {
+        std::set<uint32_t> seen;
+        int covered = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const Color c = img.GetPixel(x, y);
+                if (!ColourNear(c, background, 0.02f) || std::abs(c.a - background.a) > 0.02f) {
+                    ++covered;
+                    seen.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
+                }
+            }
+        coverage = float(covered) / float(img.width * img.height);
+        colours = seen.size();
+    }
+
+void ExpectPictures(const std::string& folder, const std::vector<std::string>& ids, Color background,
+                        float minCoverage) {
+        std::vector<std::vector<uint8_t>> pictures;
+        for (const std::string& id : ids) {
+            auto img = Bitmap::Load(folder + "/" + id + ".png");
+            ASSERT_TRUE(img.has_value()) << id;
+            EXPECT_EQ(img->width, 512);
+            EXPECT_EQ(img->height, 512);
+            float coverage = 0;
+            size_t colours = 0;
+            Measure(*img, background, coverage, colours);
+            EXPECT_GT(coverage, minCoverage) << id << " is blank";
+            EXPECT_GT(colours, 20u) << id;
+            for (const auto& other : pictures) EXPECT_NE(other, img->rgba) << id << " looks like an earlier one";
+            pictures.push_back(img->rgba);
+        }
+    }
+
 class CaptureShot : public GlTest {
 protected:
     CaptureShot() { RegisterAllTypes(TypeRegistry::Global()); }
@@ -53,39 +87,6 @@ protected:
         return root + "/" + savePath;
     }
 
-    // Share of pixels that are not the background, and how many colours they hold.
-    static void Measure(const Bitmap& img, Color background, float& coverage, size_t& colours) {
-        std::set<uint32_t> seen;
-        int covered = 0;
-        for (int y = 0; y < img.height; ++y)
-            for (int x = 0; x < img.width; ++x) {
-                const Color c = img.GetPixel(x, y);
-                if (!ColourNear(c, background, 0.02f) || std::abs(c.a - background.a) > 0.02f) {
-                    ++covered;
-                    seen.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
-                }
-            }
-        coverage = float(covered) / float(img.width * img.height);
-        colours = seen.size();
-    }
-
-    void ExpectPictures(const std::string& folder, const std::vector<std::string>& ids, Color background,
-                        float minCoverage) {
-        std::vector<std::vector<uint8_t>> pictures;
-        for (const std::string& id : ids) {
-            auto img = Bitmap::Load(folder + "/" + id + ".png");
-            ASSERT_TRUE(img.has_value()) << id;
-            EXPECT_EQ(img->width, 512);
-            EXPECT_EQ(img->height, 512);
-            float coverage = 0;
-            size_t colours = 0;
-            Measure(*img, background, coverage, colours);
-            EXPECT_GT(coverage, minCoverage) << id << " is blank";
-            EXPECT_GT(colours, 20u) << id;
-            for (const auto& other : pictures) EXPECT_NE(other, img->rgba) << id << " looks like an earlier one";
-            pictures.push_back(img->rgba);
-        }
-    }
 };
 
 TEST_F(CaptureShot, TheSkinCaptureWritesOnePictureOfEachSkin) {
@@ -130,6 +131,29 @@ TEST_F(CaptureShot, TheShopDrawsTheEquippedSkinIntoItsPreviewTexture) {
     ASSERT_TRUE(classic.SavePng(ShotPath("shop_preview_classic")));
     EXPECT_NE(classic.rgba, picture.rgba);
 }
+
+#ifdef FF_EXE
+// The command line the content is made with: the executable under the
+// private display writes every skin's and arena's picture.
+TEST(CaptureCommand, FirefighterCaptureSkinsWritesOnePicturePerSkinAndArenaNoneBlank) {
+    auto& display = XvfbDisplay::Shared();
+    if (!display.Ready()) GTEST_SKIP() << display.Why();
+    TempDir out;
+    const std::string command = std::string(FF_EXE) + " --capture-skins --arenas --out " + out.Path() + " > " +
+                                out.Path() + "/list.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << Resources::ReadText(out.Path() + "/list.txt").value_or("");
+    const std::string list = Resources::ReadText(out.Path() + "/list.txt").value_or("");
+    auto ids = [](const char* kind) {
+        auto j = Json::parse(Resources::ReadText(Application::DataPath() + "/" + kind + ".json").value_or("{}"));
+        return j.value("list", std::vector<std::string>{});
+    };
+    const auto skins = ids("OutfitItem"), arenas = ids("ArenaItem");
+    ASSERT_GE(skins.size(), 9u);
+    for (const std::string& id : skins) EXPECT_NE(list.find("/Skins/Preview/" + id + ".png"), std::string::npos) << id;
+    ExpectPictures(out.Path() + "/Skins/Preview", skins, Color{0, 0, 0, 0}, 0.04f);
+    ExpectPictures(out.Path() + "/Arenas/Preview", arenas, Color{0.62f, 0.83f, 0.94f, 1}, 0.3f);
+}
+#endif
 
 }  // namespace
 }  // namespace orrin::test
