@@ -268,8 +268,10 @@ def chest_room_scene():
     for i in range(6):
         col, row = i % 3, i // 3
         chests.append(chest(i, -330 + col * 330, 740 - row * 340))
+    # The transparent cover keeps touches off the level below, whose warm-up
+    # would take a touch in the prize window for the start of play.
     canvas = ui("ChestRoom", [
-        stretch(), {"type": "Canvas", "fields": {"sortingOrder": 150}},
+        stretch(), {"type": "Canvas", "fields": {"sortingOrder": 150}}, img("#00000000", True),
         {"type": "ChestRoom", "fields": {
             "chestWraper": "ChestRoom/Bottom/Chests", "previewWraper": "Stage/PreviewWraper",
             "gemsModel": "Stage/GemsModel", "key": "ChestRoom/Top/Key/Icon",

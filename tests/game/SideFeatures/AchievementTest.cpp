@@ -236,6 +236,10 @@ TEST_F(AchievementTest, AnOvershootStopsAtTheTargetAndLaterReportsAreIgnored) {
     Report(id, 999);
     EXPECT_EQ(missions()[1].current, 3);
     EXPECT_TRUE(missions()[1].completed);
+    AchievementSave stored;
+    ASSERT_TRUE(JsonRecord::Read(Stored(), stored));
+    EXPECT_EQ(stored.dailyMissions[1].current, 3);
+    EXPECT_TRUE(stored.dailyMissions[1].completed);
     ASSERT_EQ(notices->params.size(), 1u);
     EXPECT_EQ(std::any_cast<std::string>(notices->params[0]), id);
     EXPECT_EQ(notices->senders[0], manager);
