@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Android/AndroidBridge.h"
+#include "Android/JavaRuntime.h"
 #include "Android/Simulator/StoreSimulator.h"
 #include "Android/StoreSettings.h"
 #include "Core/Application.h"
@@ -54,6 +56,8 @@ public:
 
     StoreSimulator& UseStore(StoreSimulatorSettings settings = InstantStore()) {
         sim = &engine->GetSystem<AndroidBridge>().UseSimulator(std::move(settings));
+        // A quitting engine lets go of its store; the tests still read its record.
+        keepSim_ = JavaRuntime::Current();
         return *sim;
     }
     void Settle() { ASSERT_TRUE(sim->WaitIdle(5.0)) << "the store never went quiet"; }
@@ -76,6 +80,9 @@ public:
     }
 
     StoreSimulator* sim = nullptr;
+
+private:
+    std::shared_ptr<JavaRuntime> keepSim_;
 };
 
 }  // namespace orrin::test
