@@ -337,7 +337,7 @@ def gameplay_scene():
     levels = ["Levels/Level %d" % n for n in range(1, LEVEL_COUNT + 1)]
     nodes = [
         {"name": "Gameplay", "components": [{"type": "Gameplay", "fields": {
-            "levels": levels, "player": "Player", "giveUpButton": "HUD/GiveUp", "uiParent": "HUD"}}]},
+            "levels": levels, "player": "Player", "giveUpButton": "HUD/GiveUp", "uiParent": "UIRoot"}}]},
         firefighter(),
         stream(),
         {"name": "Hose", "components": [
@@ -358,6 +358,12 @@ def gameplay_scene():
                                          "shadowStrength": 0.55}}]},
         hud(),
         result_card(),
+        # The store layer: panels the UI manager opens, the rewarded-ad
+        # controller, and the privacy panel of a first launch over everything.
+        {"name": "UIRoot", "layer": 5, "components": [{"type": "RectTransform"},
+                                                      {"type": "Canvas", "fields": {"sortingOrder": 900}}]},
+        {"name": "RewardAdController", "components": [{"type": "RewardAdController"}]},
+        {"template": "UI/PrivacyPanel"},
     ]
     return {"nodes": nodes}
 
