@@ -138,12 +138,12 @@ TEST_F(ChestRoomTest, OpeningWithoutAKeyToastsAndChangesNothing) {
 TEST_F(ChestRoomTest, TheBestPrizeComesOutAtTheDrawnIndexAndTheRestPaySmallCoins) {
     Enter();
     std::set<int> indices, small;
+    bool nightWon = false;
     for (int visit = 0; visit < 40; ++visit) {
         if (visit > 0) ReEnter();
         for (int k = 0; k < 3; ++k) {
             if (k > 0) room->GetMoreKey();
             const int coins = profile().Coins();
-            const bool wasNew = OutfitItem::Instance()->IsNew(room->rewardSkin);
             ChestItemView* c = chest(k);
             room->OpenChest(c);
             const bool best = k == room->bestPrizeIndex;
@@ -156,7 +156,10 @@ TEST_F(ChestRoomTest, TheBestPrizeComesOutAtTheDrawnIndexAndTheRestPaySmallCoins
                 EXPECT_EQ(c->data.gem, 10);
                 EXPECT_EQ(profile().Coins(), coins) << "an outfit prize pays no coins";
                 EXPECT_TRUE(OutfitItem::Instance()->Owned(room->rewardSkin));
-                if (room->rewardSkin != "Classic" && !wasNew) EXPECT_TRUE(OutfitItem::Instance()->IsNew(room->rewardSkin));
+                if (room->rewardSkin == "Night") {
+                    EXPECT_TRUE(OutfitItem::Instance()->IsNew("Night")) << "unlocked, waiting to be looked at";
+                    nightWon = true;
+                }
                 EXPECT_NE(OutfitItem::Instance()->Current(), "Night") << "a won outfit is not put on";
             } else {
                 const int paid = profile().Coins() - coins;
@@ -170,6 +173,7 @@ TEST_F(ChestRoomTest, TheBestPrizeComesOutAtTheDrawnIndexAndTheRestPaySmallCoins
         indices.insert(room->bestPrizeIndex);
     }
     EXPECT_EQ(indices, (std::set<int>{1, 2}));
+    EXPECT_TRUE(nightWon);
     EXPECT_EQ(small, (std::set<int>{50, 100, 150, 200, 250}));
 }
 
