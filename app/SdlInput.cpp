@@ -44,7 +44,19 @@ SdlInput::~SdlInput() {
 }
 
 void SdlInput::Handle(const SDL_Event& e, InputSystem& input, int w, int h) {
-    auto flip = [h](int y) { return static_cast<float>(h - y); };
+    // Mouse positions come in window points; the game works in drawable
+    // pixels, which a high-density screen has more of.
+    float sx = 1, sy = 1;
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION) {
+        const Uint32 id = e.type == SDL_MOUSEMOTION ? e.motion.windowID : e.button.windowID;
+        int ww = 0, wh = 0;
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) SDL_GetWindowSize(window, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            sx = static_cast<float>(w) / static_cast<float>(ww);
+            sy = static_cast<float>(h) / static_cast<float>(wh);
+        }
+    }
+    auto flip = [h, sy](int y) { return static_cast<float>(h) - static_cast<float>(y) * sy; };
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -56,11 +68,12 @@ void SdlInput::Handle(const SDL_Event& e, InputSystem& input, int w, int h) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-            input.PushPointer(0, static_cast<float>(e.button.x), flip(e.button.y), e.type == SDL_MOUSEBUTTONDOWN);
+            input.PushPointer(0, static_cast<float>(e.button.x) * sx, flip(e.button.y), e.type == SDL_MOUSEBUTTONDOWN);
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)
-            input.PushPointer(0, static_cast<float>(e.motion.x), flip(e.motion.y), (e.motion.state & SDL_BUTTON_LMASK) != 0);
+            input.PushPointer(0, static_cast<float>(e.motion.x) * sx, flip(e.motion.y),
+                            (e.motion.state & SDL_BUTTON_LMASK) != 0);
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:

@@ -1,5 +1,6 @@
 // The firefighter executable: the game in a window, or headless for tests,
 // the demo and the autoplay bot.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
 
 #include "Core/Application.h"
 #include "Core/Log.h"
@@ -19,7 +22,10 @@
 #include "Runtime/HeadlessDriver.h"
 #include "Input/InputSystem.h"
 #include "Render/WindowDriver.h"
+#include "Render/RenderSystem.h"
+#include "ParticleDrawing.h"
 #include "SdlInput.h"
+#include "WindowSession.h"
 #include "Scene/SceneManager.h"
 #include "Script/SDK/MainThreadDispatcher.h"
 #include "Storage/Prefs.h"
@@ -40,6 +46,14 @@ struct Options {
     unsigned seed = 0;
     bool seeded = false;
     long autoplay = 0;  // attempts for the bot; 0: no bot
+    long level = 0;     // 0: the profile's own
+    // In the window only:
+    std::string inputScript;
+    std::vector<WindowSession::Screenshot> screenshots;
+    double quitAfter = -1;
+    long benchFrames = 0;
+
+    bool NeedsWindow() const { return !inputScript.empty() || !screenshots.empty() || benchFrames > 0; }
 };
 
 const char* kUsage =
@@ -51,6 +65,14 @@ const char* kUsage =
     "  --data-dir DIR    folder for saved progress (default $XDG_DATA_HOME/firefighter)\n"
     "  --seed S          seed the random generator (deterministic runs)\n"
     "  --autoplay N      headless: a bot plays N attempts through the joystick's control\n"
+    "  --level N         start at level N (written to the saved progress)\n"
+    "window only; times are seconds since the first frame:\n"
+    "  --input-script FILE   timed pointer and key events, one a line, window pixels from the top-left:\n"
+    "                        '0.5 down 270 700', '0.6 move 300 520', '1.2 up', '2 key escape'\n"
+    "  --screenshot-at T=FILE.png  write what the window shows at T (repeatable)\n"
+    "  --quit-after T        quit at T\n"
+    "  --bench-frames N      run N frames unthrottled, print the median and 95th percentile frame time,\n"
+    "                        the time from start to the first frame and the resident memory, then quit\n"
     "  --extrude PATH_FILE --mesh MESH --out FILE [--axis Z|X]\n"
     "                    lay a mesh along a path and write the result (OBJ or .mesh.json)\n"
     "  --capture-skins [--arenas] [--out DIR]\n"
@@ -60,6 +82,14 @@ bool ParseLong(const char* text, long& out) {
     char* end = nullptr;
     long v = std::strtol(text, &end, 10);
     if (!text[0] || *end || v < 0) return false;
+    out = v;
+    return true;
+}
+
+bool ParseSeconds(const char* text, double& out) {
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    if (!text[0] || *end || !(v >= 0) || v > 1e7) return false;
     out = v;
     return true;
 }
@@ -102,6 +132,34 @@ int Parse(int argc, char** argv, Options& o) {
             if (!v || !ParseLong(v, o.autoplay) || o.autoplay < 1)
                 return v ? (std::fprintf(stderr, "firefighter: bad attempt count '%s'\n", v), 2) : 2;
             o.headless = true;
+        } else if (a == "--level") {
+            const char* v = value("--level");
+            if (!v || !ParseLong(v, o.level) || o.level < 1)
+                return v ? (std::fprintf(stderr, "firefighter: bad level '%s'\n", v), 2) : 2;
+        } else if (a == "--input-script") {
+            const char* v = value("--input-script");
+            if (!v) return 2;
+            o.inputScript = v;
+        } else if (a == "--screenshot-at") {
+            const char* v = value("--screenshot-at");
+            if (!v) return 2;
+            const std::string s = v;
+            const size_t eq = s.find('=');
+            WindowSession::Screenshot shot;
+            if (eq == std::string::npos || eq + 1 == s.size() || !ParseSeconds(s.substr(0, eq).c_str(), shot.time)) {
+                std::fprintf(stderr, "firefighter: --screenshot-at wants TIME=FILE.png, not '%s'\n", v);
+                return 2;
+            }
+            shot.path = s.substr(eq + 1);
+            o.screenshots.push_back(shot);
+        } else if (a == "--quit-after") {
+            const char* v = value("--quit-after");
+            if (!v || !ParseSeconds(v, o.quitAfter))
+                return v ? (std::fprintf(stderr, "firefighter: bad time '%s'\n", v), 2) : 2;
+        } else if (a == "--bench-frames") {
+            const char* v = value("--bench-frames");
+            if (!v || !ParseLong(v, o.benchFrames) || o.benchFrames < 1)
+                return v ? (std::fprintf(stderr, "firefighter: bad frame count '%s'\n", v), 2) : 2;
         } else {
             std::fprintf(stderr, "firefighter: unknown option '%s'\n%s", a.c_str(), kUsage);
             return 2;
@@ -112,15 +170,25 @@ int Parse(int argc, char** argv, Options& o) {
 
 void OnSignal(int) { orrin::Application::Quit(); }
 
+// Sets the saved level before the gameplay scene reads it.
+void StartAtLevel(const Options& opt) {
+    if (opt.level <= 0) return;
+    if (Profile* profile = Profile::Instance()) profile->SetLevelNumber(static_cast<int32_t>(opt.level));
+}
+
 // The game in a window. False when no window could be opened (nothing was
-// left running then).
-bool RunWindow(const Options& opt) {
+// left running then); otherwise `exitCode` says how the session went.
+bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, WindowSession::Clock::time_point processStart,
+               int& exitCode) {
     using namespace orrin;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
     Application::SetHeadless(false);
     Engine engine;
     WindowDriver window;
-    if (!window.Open(engine)) {
+    WindowSession session(std::move(sessionOptions), processStart);
+    WindowDriver::Options windowOptions;
+    windowOptions.vsync = !session.Benchmarking();
+    if (!window.Open(engine, windowOptions)) {
         Application::SetHeadless(true);
         return false;
     }
@@ -128,9 +196,19 @@ bool RunWindow(const Options& opt) {
     SdlInput sdl;
     InputSystem& input = InputSystem::Get();
     window.SetEventHandler([&](const SDL_Event& e) { sdl.Handle(e, input, window.Width(), window.Height()); });
+    // Particles are drawn only where someone sees them.
+    engine.GetSystem<ParticleDrawing>();
+    StartAtLevel(opt);
     engine.Scenes().Load(opt.scene);
-    window.Run();
+    const unsigned windowId = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    RenderSystem& render = RenderSystem::Get();
+    for (;;) {
+        session.BeforeFrame(windowId);
+        if (!window.RunFrame()) break;
+        session.AfterFrame(render, window.Width(), window.Height());
+    }
     engine.RunQuit();
+    exitCode = session.ExitCode();
     return true;
 }
 
@@ -147,6 +225,7 @@ int RunAutoplay(const Options& opt) {
         Node* botNode = Node::Create("AutoPlayer");
         engine.Scenes().MarkPersistent(botNode);
         auto* bot = botNode->AddComponent<AutoPlayer>();
+        StartAtLevel(opt);
         bot->onAttempt = [&](const AutoPlayer::Attempt& a) {
             ++done;
             wins += a.win ? 1 : 0;
@@ -190,8 +269,24 @@ int main(int argc, char** argv) {
         RegisterAllTypes(orrin::TypeRegistry::Global());
         return RunCaptureSkinsCommand(std::vector<std::string>(argv + 1, argv + argc));
     }
+    const auto processStart = WindowSession::Clock::now();
     Options opt;
     if (int rc = Parse(argc, argv, opt)) return rc < 0 ? 0 : rc;
+    WindowSession::Options session;
+    if (!opt.inputScript.empty()) {
+        std::string error;
+        if (!InputScript::Load(opt.inputScript, session.script, error)) {
+            std::fprintf(stderr, "firefighter: input script %s: %s\n", opt.inputScript.c_str(), error.c_str());
+            return 2;
+        }
+    }
+    session.screenshots = opt.screenshots;
+    session.quitAfter = opt.quitAfter;
+    session.benchFrames = opt.benchFrames;
+    if (opt.headless && opt.NeedsWindow()) {
+        std::fprintf(stderr, "firefighter: --input-script, --screenshot-at and --bench-frames need a window\n");
+        return 2;
+    }
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -208,7 +303,12 @@ int main(int argc, char** argv) {
 
     RegisterAllTypes(TypeRegistry::Global());
     if (!opt.headless) {
-        if (RunWindow(opt)) return 0;
+        int exitCode = 0;
+        if (RunWindow(opt, std::move(session), processStart, exitCode)) return exitCode;
+        if (opt.NeedsWindow()) {
+            std::printf("firefighter: no display found; nothing to script or measure without a window\n");
+            return 1;
+        }
         // The demo on a machine without a display: the bot plays a few levels.
         std::printf("firefighter: no display found; running the headless demo instead\n");
         std::fflush(stdout);
@@ -226,6 +326,7 @@ int main(int argc, char** argv) {
         LogCapture capture;
         Engine engine;
         MainThreadDispatcher::Initialize();
+        StartAtLevel(opt);
         engine.Scenes().Load(opt.scene);
         HeadlessDriver driver(engine);
         ran = driver.Run(opt.frames);

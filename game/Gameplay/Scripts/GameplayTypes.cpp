@@ -4,6 +4,7 @@
 #include "Gameplay/Scripts/AutoPlayer.h"
 #include "Gameplay/Scripts/FollowCamera.h"
 #include "Gameplay/Scripts/Gameplay.h"
+#include "Gameplay/Scripts/HoseRenderer.h"
 #include "Gameplay/Scripts/Hydrant.h"
 #include "Gameplay/Scripts/JoystickControl.h"
 #include "Gameplay/Scripts/Level.h"
@@ -24,6 +25,7 @@ void RegisterGameplayTypes(orrin::TypeRegistry& registry) {
     registry.Register<Tube>("Tube");
     registry.Register<Hydrant>("Hydrant");
     registry.Register<FollowCamera>("FollowCamera");
+    registry.Register<HoseRenderer>("HoseRenderer");
     registry.Register<StartOnTouch>("StartOnTouch");
     registry.Register<AutoPlayer>("AutoPlayer");
     registry.Register<ResultCard>("ResultCard");

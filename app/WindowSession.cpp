@@ -1,0 +1,130 @@
+#include "WindowSession.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "Core/Application.h"
+#include "Core/Log.h"
+#include "Render/RenderSystem.h"
+
+using namespace orrin;
+
+WindowSession::WindowSession(Options options, Clock::time_point processStart)
+    : options_(std::move(options)), processStart_(processStart) {
+    std::stable_sort(options_.screenshots.begin(), options_.screenshots.end(),
+                     [](const Screenshot& a, const Screenshot& b) { return a.time < b.time; });
+    frameMs_.reserve(static_cast<size_t>(std::max(0L, options_.benchFrames)));
+}
+
+double WindowSession::Now() const {
+    if (!shown_) return 0;
+    return std::chrono::duration<double>(Clock::now() - firstFrame_).count();
+}
+
+void WindowSession::BeforeFrame(unsigned windowId) {
+    if (Benchmarking()) Application::SetTargetFrameRate(0);  // the game sets its cap when it starts
+    for (const InputScript::Event& e : options_.script.Take(Now())) {
+        SDL_Event sdl;
+        InputScript::ToSdl(e, windowId, pointerX_, pointerY_, pointerHeld_, sdl);
+        if (e.hasPosition) {
+            pointerX_ = e.x;
+            pointerY_ = e.y;
+        }
+        if (e.kind == InputScript::Event::Kind::Down) pointerHeld_ = true;
+        if (e.kind == InputScript::Event::Kind::Up) pointerHeld_ = false;
+        if (SDL_PushEvent(&sdl) < 0)
+            Log::Warning("Input script, line " + std::to_string(e.line) + ": the event was dropped (" +
+                         SDL_GetError() + ")");
+    }
+}
+
+void WindowSession::AfterFrame(RenderSystem& render, int width, int height) {
+    const Clock::time_point now = Clock::now();
+    if (!shown_) {
+        shown_ = true;
+        firstFrame_ = now;
+        firstFrameMs_ = std::chrono::duration<double, std::milli>(now - processStart_).count();
+        lastFrameEnd_ = 0;
+    } else if (Benchmarking() && static_cast<long>(frameMs_.size()) < options_.benchFrames) {
+        const double t = Now();
+        frameMs_.push_back((t - lastFrameEnd_) * 1000.0);
+        lastFrameEnd_ = t;
+    } else {
+        lastFrameEnd_ = Now();
+    }
+    const double t = Now();
+
+    while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].time <= t) {
+        const Screenshot& s = options_.screenshots[nextShot_++];
+        if (render.CaptureToPng(s.path)) {
+            std::printf("firefighter: screenshot at %.2f s (%dx%d) written to %s\n", t, width, height, s.path.c_str());
+        } else {
+            std::fprintf(stderr, "firefighter: the screenshot for %.2f s could not be written to %s\n", s.time,
+                         s.path.c_str());
+            failed_ = true;
+        }
+        std::fflush(stdout);
+    }
+
+    if (quitAsked_) return;
+    const bool benchDone = Benchmarking() && static_cast<long>(frameMs_.size()) >= options_.benchFrames;
+    if (benchDone) Report(render, width, height);
+    if (benchDone || (options_.quitAfter >= 0 && t >= options_.quitAfter)) {
+        for (size_t i = nextShot_; i < options_.screenshots.size(); ++i) {
+            std::fprintf(stderr, "firefighter: quit at %.2f s before the screenshot for %.2f s\n", t,
+                         options_.screenshots[i].time);
+            failed_ = true;
+        }
+        quitAsked_ = true;
+        Application::Quit();
+    }
+}
+
+int WindowSession::ExitCode() const {
+    if (failed_) return 1;
+    if (Benchmarking() && static_cast<long>(frameMs_.size()) < options_.benchFrames) return 1;
+    return 0;
+}
+
+void WindowSession::Percentiles(std::vector<double>& times, double& median, double& p95) {
+    median = p95 = 0;
+    if (times.empty()) return;
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    median = n % 2 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]);
+    const size_t rank = static_cast<size_t>(std::ceil(0.95 * static_cast<double>(n)));
+    p95 = times[std::clamp<size_t>(rank, 1, n) - 1];
+}
+
+void WindowSession::ResidentMemory(long& currentKb, long& peakKb) {
+    currentKb = peakKb = 0;
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        long value = 0;
+        if (key == "VmRSS:" && status >> value) currentKb = value;
+        else if (key == "VmHWM:" && status >> value) peakKb = value;
+        status.ignore(256, '\n');
+    }
+}
+
+void WindowSession::Report(const RenderSystem& render, int width, int height) {
+    std::vector<double> times = frameMs_;
+    double median = 0, p95 = 0;
+    Percentiles(times, median, p95);
+    long rss = 0, peak = 0;
+    ResidentMemory(rss, peak);
+    std::printf("bench: %zu frames at %dx%d: median %.2f ms (%.0f fps), 95th percentile %.2f ms; "
+                "first frame %.0f ms after start; resident memory %.1f MB (peak %.1f MB)\n",
+                frameMs_.size(), width, height, median, median > 0 ? 1000.0 / median : 0.0, p95, firstFrameMs_,
+                static_cast<double>(rss) / 1024.0, static_cast<double>(peak) / 1024.0);
+    const RenderSystem::FrameStats& f = render.Stats();
+    std::printf("bench: last frame: %d cameras, %d draws, %d culled, %d shadow casters, %d triangles, %d particles\n",
+                f.cameras, f.drawn, f.culled, f.casters, f.triangles, f.billboards);
+    std::fflush(stdout);
+}

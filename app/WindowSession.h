@@ -1,0 +1,69 @@
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "InputScript.h"
+
+namespace orrin {
+class RenderSystem;
+}
+
+// What a run in a window does besides the game itself: plays an input
+// script, takes screenshots at given times, quits at a given time, and
+// measures frames for the benchmark. Times are seconds of real time since
+// the first frame was shown, so a slow start does not eat into a script.
+class WindowSession {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Screenshot {
+        double time = 0;
+        std::string path;
+    };
+    struct Options {
+        InputScript script;
+        std::vector<Screenshot> screenshots;
+        double quitAfter = -1;  // negative: play on
+        long benchFrames = 0;   // frames measured after the first; 0: no benchmark
+    };
+
+    WindowSession(Options options, Clock::time_point processStart);
+
+    // Frames run as fast as they can while benchmarking (no vsync, no cap),
+    // so the numbers show what a frame costs.
+    bool Benchmarking() const { return options_.benchFrames > 0; }
+
+    // Before each frame: the script's due events go into SDL's queue for the
+    // frame to pick up, as if the player had made them in the window.
+    void BeforeFrame(unsigned windowId);
+    // After each frame was drawn and shown: screenshots, the benchmark's
+    // sample, and the quit once the time (or the frame count) is up.
+    void AfterFrame(orrin::RenderSystem& render, int width, int height);
+
+    // 0 when every screenshot was written and the benchmark finished.
+    int ExitCode() const;
+
+    // Median and 95th percentile (nearest rank) of frame times in
+    // milliseconds; `times` is reordered.
+    static void Percentiles(std::vector<double>& times, double& median, double& p95);
+    // Of this process, from /proc (0 where it cannot be read).
+    static void ResidentMemory(long& currentKb, long& peakKb);
+
+private:
+    double Now() const;
+    void Report(const orrin::RenderSystem& render, int width, int height);
+
+    Options options_;
+    Clock::time_point processStart_;
+    Clock::time_point firstFrame_{};
+    bool shown_ = false;
+    double firstFrameMs_ = 0;
+    double lastFrameEnd_ = 0;
+    size_t nextShot_ = 0;
+    bool failed_ = false;
+    bool quitAsked_ = false;
+    float pointerX_ = 0, pointerY_ = 0;
+    bool pointerHeld_ = false;
+    std::vector<double> frameMs_;
+};

@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "Core/Component.h"
+#include "Core/Math.h"
+#include "Core/TypeRegistry.h"
+#include "Kits/Rope.h"
+#include "Render/Mesh.h"
+
+// Draws the hose as a round tube along its rope's points. One mesh, refilled
+// in place after the physics has moved the rope, so a warm frame allocates
+// nothing. Needs a MeshFilter and a MeshRenderer on its node; the tube is
+// built in the node's space, so the node may sit anywhere.
+class HoseRenderer : public orrin::Behaviour {
+public:
+    orrin::Ref<orrin::Rope> rope;  // none: the rope on this node
+    float radius = 0;              // 0: the rope's own radius
+    int sides = 8;
+    float textureRepeat = 2;       // texture turns per unit of length
+
+    void OnCreate() override;
+    void OnLateUpdate() override;
+
+    // The tube drawn last, in the node's space (for tests and tools).
+    const orrin::Mesh* TubeMesh() const { return mesh_.get(); }
+
+    const char* TypeName() const override { return "HoseRenderer"; }
+    static void Describe(orrin::TypeBuilder<HoseRenderer>& b) {
+        b.Field("rope", &HoseRenderer::rope);
+        b.Field("radius", &HoseRenderer::radius);
+        b.Field("sides", &HoseRenderer::sides);
+        b.Field("textureRepeat", &HoseRenderer::textureRepeat);
+    }
+
+private:
+    std::shared_ptr<orrin::Mesh> mesh_;
+    std::vector<orrin::Vec3> local_;
+    bool warned_ = false;
+};
