@@ -82,10 +82,12 @@ def tree(name, x, z):
 
 
 def hydrant():
-    return {"name": "Hydrant", "components": [{"type": "Hydrant"}], "children": [
+    # The hose comes off the outlet on the post's side, not out of the ground.
+    return {"name": "Hydrant", "children": [
         visual("Post", "Cylinder", "Hydrant", (0, 0.4, 0), (0.35, 0.4, 0.35)),
         visual("Cap", "Sphere", "HydrantCap", (0, 0.85, 0), (0.38, 0.25, 0.38)),
-        visual("Nozzle", "Cylinder", "Hydrant", (0.22, 0.5, 0), (0.14, 0.12, 0.14), (0, 0, 90))]}
+        visual("Nozzle", "Cylinder", "Hydrant", (0.22, 0.5, 0), (0.14, 0.12, 0.14), (0, 0, 90)),
+        {"name": "Outlet", "position": [0.34, 0.5, 0], "components": [{"type": "Hydrant"}]}]}
 
 
 def fire(name, x, z, dead_time, volume=1.0):
@@ -307,7 +309,8 @@ def firefighter():
     nozzle = {"name": "Nozzle", "position": [0.28, 1.0, 0.42], "components": [
         {"type": "AudioSource", "fields": {"clip": "Sounds/water", "loop": True, "volume": 0.05,
                                            "playOnAwake": True}},
-        {"type": "WaterThrower", "fields": {"stroke": "Stream", "throwMask": [FIRE_LAYER], "startPoint": "Player/Nozzle/Tip"}}],
+        {"type": "WaterThrower", "fields": {"stroke": "Stream", "hitFX": "Splash", "throwMask": [FIRE_LAYER],
+                                            "startPoint": "Player/Nozzle/Tip"}}],
         "children": [visual("Pipe", "Cylinder", "Steel", (0, 0, 0.2), (0.1, 0.22, 0.1), (90, 0, 0)),
                      {"name": "Tip", "position": [0, 0, 0.45]}]}
     return {"name": "Player", "position": [0, 0, 1.5], "components": [
@@ -342,8 +345,14 @@ def gameplay_scene():
         stream(),
         {"name": "Hose", "components": [
             {"type": "Rope", "fields": {"attachment": "Player/Tank", "restLength": 2, "radius": 0.09,
-                                        "segmentLength": 0.8, "iterations": 8}},
-            {"type": "RopeCursor"}]},
+                                        "segmentLength": 0.8, "iterations": 8,
+                                        "compressionStiffness": 0}},
+            {"type": "RopeCursor"},
+            {"type": "MeshFilter"},
+            {"type": "MeshRenderer", "fields": {"material": "Materials/HoseRed", "castShadows": True}},
+            {"type": "HoseRenderer", "fields": {"sides": 8}}]},
+        # Where the stream lands on a fire; the nozzle shows and places it.
+        {"name": "Splash", "template": "Water/Splash"},
         {"name": "Ground", "components": [
             {"type": "BoxCollider", "fields": {"size": [160, 1, 160], "center": [0, -0.5, 0]}}],
          "children": [visual("Grass", "Plane", "Grass", (0, 0, 0), (16, 1, 16)),
@@ -351,8 +360,8 @@ def gameplay_scene():
         {"name": "Main Camera", "position": [0, 14, -8.5], "components": [
             {"type": "Camera", "fields": {"fieldOfView": 80, "backgroundColor": "#9FD3F0FF",
                                           "nearClipPlane": 0.3, "farClipPlane": 200}},
-            {"type": "FollowCamera", "fields": {"target": "Player", "offset": [0, 10, -8.5],
-                                                "lookOffset": [0, 0, 5]}}]},
+            {"type": "FollowCamera", "fields": {"target": "Player", "offset": [0, 7.5, -6],
+                                                "lookOffset": [0, 0, 3.5]}}]},
         {"name": "Sun", "rotation": [52, -35, 0], "components": [
             {"type": "Light", "fields": {"color": "#FFF4E0FF", "intensity": 1.05, "shadows": "Soft",
                                          "shadowStrength": 0.55}}]},

@@ -112,7 +112,8 @@ void Rope::Simulate(const Vec3& from, const Vec3& to, float dt) {
             const Vec3 delta = b - a;
             const float len = glm::length(delta);
             if (len < 1e-6f) continue;
-            const Vec3 fix = delta * ((len - rest) / len);
+            const float k = len < rest ? compressionStiffness : 1.0f;
+            const Vec3 fix = delta * (k * (len - rest) / len);
             // The two ends are held by the hydrant and the tank.
             const float wa = i == 0 ? 0.0f : (i + 1 == n ? 1.0f : 0.5f);
             const float wb = i + 1 == n ? 0.0f : (i == 0 ? 1.0f : 0.5f);
@@ -121,6 +122,10 @@ void Rope::Simulate(const Vec3& from, const Vec3& to, float dt) {
         }
         for (int i = 1; i < n; ++i) points_[i].y = std::max(points_[i].y, floor);
     }
+    // The ground takes the fall: a point resting on it keeps no speed up or
+    // down, or every lift off the floor above would come back as a bounce.
+    for (int i = 1; i < n; ++i)
+        if (points_[i].y <= floor + 1e-4f) previous_[i].y = points_[i].y;
 }
 
 void Rope::OnFixedUpdate() {
@@ -145,7 +150,8 @@ void Rope::Describe(TypeBuilder<Rope>& b) {
         .Field("damping", &Rope::damping)
         .Field("leashStiffness", &Rope::leashStiffness)
         .Field("leashDamping", &Rope::leashDamping)
-        .Field("maxStretch", &Rope::maxStretch);
+        .Field("maxStretch", &Rope::maxStretch)
+        .Field("compressionStiffness", &Rope::compressionStiffness);
 }
 
 }  // namespace orrin

@@ -28,6 +28,10 @@ public:
     float leashStiffness = 200.0f;  // pull per unit of stretch, per second squared
     float leashDamping = 28.0f;     // against the speed away from the anchor, per second
     float maxStretch = 1.0f;        // beyond rest length + this, moving away is stopped dead
+    // Share of the correction applied where a segment is shorter than its
+    // rest length. 1 holds the rope at its length even when it is slack; a
+    // small share lets a slack hose sag and lie down instead of buckling up.
+    float compressionStiffness = 1.0f;
 
     const char* TypeName() const override { return "Rope"; }
     float RestLength() const { return restLength; }

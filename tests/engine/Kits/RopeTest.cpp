@@ -125,6 +125,25 @@ TEST_F(RopeTest, TheSlackRopeLiesOnTheGroundBetweenItsEnds) {
     EXPECT_NEAR(p[10].y, rope->radius, 0.05f);
 }
 
+// The game's hose pays out 30 units at once while the player stands a few
+// steps from the hydrant: the slack must lie on the ground, not stand up in
+// spikes as it would if the segments pushed apart when bunched.
+TEST_F(RopeTest, ASlackRopeWithoutCompressionStiffnessStaysOnTheGround) {
+    rope->compressionStiffness = 0;
+    rope->segmentLength = 0.8f;
+    player->GetNode()->SetPosition({3, 0.5f, 0});
+    Frames(2);
+    cursor->ChangeLength(30);
+    float highest = 0;
+    for (int i = 0; i < 120; ++i) {
+        Frame();
+        for (const Vec3& p : rope->Points()) highest = std::max(highest, p.y);
+    }
+    // Nothing rises above the higher of the two ends.
+    EXPECT_LE(highest, 0.5f + 1e-3f);
+    EXPECT_EQ(rope->Points().back(), player->GetNode()->Position());
+}
+
 TEST_F(RopeTest, ARopeWithoutAnAnchorWarnsOnceAndIdles) {
     rope->anchor = nullptr;
     Frames(10);
