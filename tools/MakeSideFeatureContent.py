@@ -330,7 +330,7 @@ def chest_room_scene():
         # The room is seen on its own: it brings its own light.
         {"name": "RoomLight", "rotation": [35, -30, 0],
          "components": [{"type": "Light", "fields": {"color": "#FFF4E0FF", "intensity": 1.1}}]},
-        {"name": "RoomCamera", "position": [0, 0.1, -8.5], "rotation": [2.5, 0, 0],
+        {"name": "RoomCamera", "position": [0, 0.1, -9.8], "rotation": [0.5, 0, 0],
          "components": [{"type": "Camera", "fields": {
              "fieldOfView": 40, "clearFlags": "SolidColor", "backgroundColor": "#5B2A86FF", "depth": 10,
              "cullingMask": [UI_LAYER], "nearClipPlane": 0.1, "farClipPlane": 40}}]},
@@ -342,12 +342,12 @@ def chest_room_scene():
 
 DEFINITIONS = [
     # id, name, description, min, max (exclusive), multiple
-    ("get-ranks", "Climber", "Climb {0} places on the leaderboard", 1, 4, 50),
+    ("get-ranks", "Climber", "Climb {0} ranks", 1, 4, 50),
     ("put-out-fires", "Fire Crew", "Put out {0} fires", 2, 6, 5),
     ("play-levels", "On Duty", "Play {0} levels", 3, 7, 1),
     ("win-levels", "Hero of the Day", "Win {0} levels", 2, 5, 1),
-    ("throw-water", "Soaker", "Spray {0} units of water", 2, 5, 50),
-    ("find-keys", "Treasure Hunter", "Find {0} keys in the levels", 1, 3, 1),
+    ("throw-water", "Soaker", "Spray {0} water", 2, 5, 50),
+    ("find-keys", "Treasure Hunter", "Keys to find: {0}", 1, 3, 1),
     ("buy-upgrades", "Well Equipped", "Buy {0} upgrades", 1, 4, 1),
 ]
 
@@ -520,6 +520,8 @@ def leaderboard_panel():
                                f"Card/List/Row{i + 1}"))
     from_row = 23
     player = fill_paths(rank_row("Player", LIST_TOP - from_row * ROW_H, "#FF8C1AFF", "#FFFFFFFF"), "Card/Player")
+    player["children"][1]["components"][1]["fields"]["sprite"] = "flags/helio"
+    player["children"][2]["components"][1]["fields"]["text"] = "YOU"
     return ui("Leaderboard", [
         stretch(), img("#000000B3", True),
         {"type": "Leaderboard", "fields": {
