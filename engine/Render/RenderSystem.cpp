@@ -16,6 +16,7 @@
 #include "Render/Light.h"
 #include "Render/MeshRenderer.h"
 #include "Render/NullRenderBackend.h"
+#include "Render/UiRenderer.h"
 
 namespace orrin {
 namespace {
@@ -57,18 +58,48 @@ const Material& DefaultParticleMaterial() {
 }  // namespace
 
 RenderSystem::RenderSystem() : backend_(std::make_unique<NullRenderBackend>()) {}
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+    ReleaseClients();
+    for (GpuClient* c : clients_) c->joined_ = nullptr;
+}
+
+GpuClient::~GpuClient() {
+    if (joined_) joined_->RemoveGpuClient(this);
+}
 
 RenderSystem& RenderSystem::Get() { return Engine::Get().GetSystem<RenderSystem>(); }
 
+void RenderSystem::AddGpuClient(GpuClient* client) {
+    if (!client || client->joined_ == this) return;
+    if (client->joined_) client->joined_->RemoveGpuClient(client);
+    client->joined_ = this;
+    clients_.push_back(client);
+}
+
+void RenderSystem::RemoveGpuClient(GpuClient* client) {
+    if (!client || client->joined_ != this) return;
+    client->joined_ = nullptr;
+    std::erase(clients_, client);
+}
+
+void RenderSystem::ReleaseClients() {
+    for (size_t i = 0; i < clients_.size(); ++i) clients_[i]->ReleaseGpu();
+}
+
 bool RenderSystem::UseOpenGL() {
+    ReleaseClients();  // what they hold belongs to the old context
     auto gl = std::make_unique<GlRenderBackend>();
     if (!gl->Initialise()) return false;
     backend_ = std::move(gl);
+    // A picture on the GPU comes with the UI drawn over it.
+    if (Engine* engine = Engine::Current()) engine->GetSystem<UiRenderer>();
     return true;
 }
 
-void RenderSystem::UseNull() { backend_ = std::make_unique<NullRenderBackend>(); }
+void RenderSystem::UseNull() {
+    ReleaseClients();
+    backend_ = std::make_unique<NullRenderBackend>();
+}
 
 void RenderSystem::Shutdown() { UseNull(); }
 

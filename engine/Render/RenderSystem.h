@@ -13,6 +13,25 @@ class BillboardRenderer;
 class Camera;
 class Light;
 class MeshRenderer;
+class RenderSystem;
+
+// Drawing that shares the screen target with the render system and keeps GPU
+// objects of its own (the UI, the debug panel). It is told to let them go
+// before the back end changes, while the old context is still current.
+class GpuClient {
+public:
+    virtual void ReleaseGpu() = 0;
+
+protected:
+    GpuClient() = default;
+    ~GpuClient();  // leaves the render system it joined, if that is still there
+    GpuClient(const GpuClient&) = delete;
+    GpuClient& operator=(const GpuClient&) = delete;
+
+private:
+    friend class RenderSystem;
+    RenderSystem* joined_ = nullptr;
+};
 
 // The rendering server. Components register while enabled; each frame's
 // render stage draws every camera: culling by layer and view, sorting
@@ -39,6 +58,10 @@ public:
     bool IsGpu() const { return backend_->IsGpu(); }
 
     RenderSettings& Settings() { return settings_; }
+
+    // Drawing beside the render system: told before every change of back end.
+    void AddGpuClient(GpuClient* client);
+    void RemoveGpuClient(GpuClient* client);
 
     // Draws one camera now into its target, outside the frame.
     void RenderCamera(Camera& camera);
@@ -78,6 +101,7 @@ public:
                              int resolution);
 
 private:
+    void ReleaseClients();
     template <class T>
     static void AddSlot(std::vector<T*>& list, T* item, uint64_t serial);
     template <class T>
@@ -91,6 +115,7 @@ private:
     std::vector<MeshRenderer*> renderers_;
     std::vector<Light*> lights_;
     std::vector<BillboardRenderer*> billboards_;
+    std::vector<GpuClient*> clients_;
     uint64_t nextSerial_ = 1;
     // Per-view scratch, kept between frames.
     std::vector<Camera*> sortedCameras_;

@@ -1,13 +1,43 @@
 #include "UI/Sprite.h"
 
+#include <nlohmann/json.hpp>
+
+#include "Core/Log.h"
 #include "Scene/Resources.h"
 
 namespace orrin {
 
+namespace {
+
+// The border from a sprite's side file; a broken one is reported and ignored.
+void ReadBorder(const std::string& path, Sprite& sprite) {
+    auto meta = Resources::Find(path, {".sprite.json"});
+    if (!meta) return;
+    auto text = Resources::ReadText(*meta);
+    const auto json = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    const auto it = json.is_object() ? json.find("border") : json.end();
+    bool ok = json.is_object() && it != json.end() && it->is_array() && it->size() == 4;
+    Vec4 border(0.0f);
+    for (size_t i = 0; ok && i < 4; ++i) {
+        ok = (*it)[i].is_number() && (*it)[i].get<float>() >= 0;
+        if (ok) border[static_cast<int>(i)] = (*it)[i].get<float>();
+    }
+    if (!ok) {
+        Log::Warning("Sprite '" + path + "': " + *meta +
+                     " should hold {\"border\": [left, bottom, right, top]} in pixels; drawn without a border");
+        return;
+    }
+    sprite.border = border;
+}
+
+}  // namespace
+
 std::shared_ptr<Sprite> Sprite::LoadResource(const std::string& path) {
     auto file = Resources::Find(path, {".png", ".jpg", ".jpeg"});
     if (!file) return nullptr;
-    return std::make_shared<Sprite>(path, *file);
+    auto sprite = std::make_shared<Sprite>(path, *file);
+    ReadBorder(path, *sprite);
+    return sprite;
 }
 
 }  // namespace orrin

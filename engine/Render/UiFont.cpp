@@ -1,0 +1,98 @@
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+#include "Render/UiFont.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace orrin {
+
+struct UiFont::Impl {
+    std::vector<unsigned char> bytes;
+    stbtt_fontinfo info{};
+    float scale = 1;
+};
+
+UiFont::UiFont() : impl_(std::make_unique<Impl>()) {}
+UiFont::~UiFont() = default;
+
+std::unique_ptr<UiFont> UiFont::Load(const std::string& path, std::string* why) {
+    auto fail = [&](const std::string& reason) -> std::unique_ptr<UiFont> {
+        if (why) *why = reason;
+        return nullptr;
+    };
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail("cannot read " + path);
+    std::unique_ptr<UiFont> font(new UiFont());
+    Impl& d = *font->impl_;
+    d.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int offset = d.bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(d.bytes.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&d.info, d.bytes.data(), offset)) return fail(path + " is not a TrueType font");
+    d.scale = stbtt_ScaleForMappingEmToPixels(&d.info, kBaseSize);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&d.info, &ascent, &descent, &gap);
+    font->ascent_ = static_cast<float>(ascent) * d.scale;
+    font->descent_ = static_cast<float>(descent) * d.scale;
+    font->lineGap_ = static_cast<float>(gap) * d.scale;
+    font->path_ = path;
+    font->asciiKerning_.assign(95 * 95, std::numeric_limits<float>::quiet_NaN());
+    return font;
+}
+
+UiFont::Glyph UiFont::Rasterise(uint32_t codepoint, UiGlyphAtlas& atlas) {
+    Impl& d = *impl_;
+    Glyph g;
+    int index = stbtt_FindGlyphIndex(&d.info, static_cast<int>(codepoint));
+    g.missing = index == 0;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&d.info, index, &advance, &bearing);
+    g.advance = static_cast<float>(advance) * d.scale;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(&d.info, d.scale, index, kSpread, 128, 128.0f / kSpread, &w, &h, &xoff, &yoff);
+    if (!sdf) return g;  // a space: an advance and nothing to draw
+    int x = 0, y = 0;
+    if (atlas.Allocate(w, h, x, y)) {
+        atlas.Write(x, y, w, h, sdf);
+        g.ax = x;
+        g.ay = y;
+        g.aw = w;
+        g.ah = h;
+        g.x0 = static_cast<float>(xoff);
+        g.x1 = static_cast<float>(xoff + w);
+        g.y1 = static_cast<float>(-yoff);
+        g.y0 = static_cast<float>(-(yoff + h));
+    } else {
+        atlasFull_ = true;
+    }
+    stbtt_FreeSDF(sdf, nullptr);
+    return g;
+}
+
+const UiFont::Glyph& UiFont::Find(uint32_t codepoint, UiGlyphAtlas& atlas) {
+    if (codepoint < 256) {
+        if (!latinReady_[codepoint]) {
+            latin_[codepoint] = Rasterise(codepoint, atlas);
+            latinReady_[codepoint] = true;
+        }
+        return latin_[codepoint];
+    }
+    auto it = others_.find(codepoint);
+    if (it == others_.end()) it = others_.emplace(codepoint, Rasterise(codepoint, atlas)).first;
+    return it->second;
+}
+
+float UiFont::Kerning(uint32_t left, uint32_t right) {
+    const bool ascii = left >= 32 && left < 127 && right >= 32 && right < 127;
+    float* slot = ascii ? &asciiKerning_[(left - 32) * 95 + (right - 32)] : nullptr;
+    if (slot && !std::isnan(*slot)) return *slot;
+    const float k = static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
+                                                                     static_cast<int>(right))) *
+                    impl_->scale;
+    if (slot) *slot = k;
+    return k;
+}
+
+}  // namespace orrin
