@@ -380,7 +380,7 @@ def gameplay_scene():
 def materials():
     for name, color in PALETTE.items():
         write("Materials/%s.json" % name, {"color": color, "flatShading": True})
-    write("Materials/Water.json", {"color": "#3C9BE8C8", "blend": "Alpha", "lit": True, "doubleSided": True})
+    write("Materials/Water.json", {"color": "#1E6FE6D8", "blend": "Alpha", "lit": True, "doubleSided": True})
 
 
 def main():
