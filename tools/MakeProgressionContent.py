@@ -425,6 +425,7 @@ def shop_scene():
                [{"target": "Shop", "component": "ShopScene", "method": "Close"}]),
         ui("Preview", [rt((0.5, 1), pivot=(0.5, 1), pos=(0, -200), size=(620, 620)), img("#FFFFFF14")]),
         ui("Scroll", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 430), size=(PAGE_W, PAGE_H)), img("#FFFFFF0A", True),
+                      {"type": "RectMask2D"},
                       {"type": "ScrollRect", "fields": {"content": "Shop/Scroll/Content", "horizontal": True,
                                                         "vertical": False, "movementType": "Elastic",
                                                         "inertia": True, "decelerationRate": 0.135}}],

@@ -1,0 +1,120 @@
+// The progression screens on screen, drawn by the OpenGL renderer in a
+// portrait window on a private Xvfb: the warm-up HUD with the upgrade rows on
+// either face, the shop on both of its pages, and the arena reward screen.
+// Pictures go to render-shots/ in the test's working folder. Until the
+// renderer draws canvases the checks of the widgets skip, saying so.
+#include <set>
+
+#include "GameTypes.h"
+#include "Manager/Profile.h"
+#include "Render/Light.h"
+#include "Scene/SceneFile.h"
+#include "Scene/SceneManager.h"
+#include "Storage/Prefs.h"
+#include "UI/ScrollRect.h"
+#include "UI/Shop/ShopScene.h"
+#include "UI/Upgrades/UpgradeButton.h"
+#include "engine/Render/GlTestScene.h"
+
+namespace orrin::test {
+namespace {
+
+class ProgressionShot : public GlTest {
+protected:
+    ProgressionShot() { RegisterAllTypes(TypeRegistry::Global()); }
+
+    void Backdrop() {
+        Node* camNode = MakeNode("Main Camera");
+        camNode->SetPosition({0, 8, -12});
+        camNode->LookAt({0, 0, 0});
+        Camera* cam = camNode->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = Color{0.62f, 0.80f, 0.94f, 1};
+        Node* sun = MakeNode("Sun");
+        sun->SetEulerAngles({50, -30, 0});
+        sun->AddComponent<Light>();
+        Shape("Ground", PrimitiveType::Plane, {0, 0, 0}, {3, 1, 3}, Colour({0.48f, 0.76f, 0.42f, 1}));
+    }
+    Bitmap Shot(const std::string& name) {
+        Frame(0.0f);
+        const std::string path = ShotPath(name);
+        EXPECT_TRUE(RenderSystem::Get().CaptureToPng(path));
+        auto shot = Bitmap::Load(path);
+        EXPECT_TRUE(shot.has_value());
+        return shot ? *shot : Bitmap();
+    }
+    static int Changed(const Bitmap& a, const Bitmap& b) {
+        int n = 0;
+        for (size_t i = 0; i + 2 < a.rgba.size() && i + 2 < b.rgba.size(); i += 4)
+            n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
+        return n;
+    }
+    // The pixels `part` paints: those that change when it goes.
+    int Share(Node* part, const Bitmap& with) {
+        part->SetActive(false);
+        Frame(0.0f);
+        Bitmap without;
+        EXPECT_TRUE(RenderSystem::Get().ReadPixels(nullptr, without));
+        part->SetActive(true);
+        Frame(0.0f);
+        return Changed(with, without);
+    }
+    bool UiDrawn(Node* canvas, const Bitmap& with) { return Share(canvas, with) > 0; }
+    int Pixels() const { return options.width * options.height; }
+};
+
+TEST_F(ProgressionShot, TheWarmUpHudWithTheUpgradeRowsOnEitherFace) {
+    Backdrop();
+    Profile::Instance()->SetLevelNumber(3);
+    Profile::Instance()->SetCoins(5000);
+    Prefs::SetInt(UpgradeButton::KeyOf(UpgradeType::WaterRange), 2);
+    auto templ = Resources::Load<NodeTemplate>("UI/ProgressionHUD");
+    ASSERT_TRUE(templ);
+    Node* hud = Instantiate(*templ);
+    Frame();
+    const Bitmap coins = Shot("upgrade_panel_coins");
+    Profile::Instance()->SetCoins(300);  // the bought range upgrade is now out of reach
+    const Bitmap ads = Shot("upgrade_panel_ads");
+    // Hiding the HUD below unregisters its rows, so the faces are pictured first.
+    if (!UiDrawn(hud, ads)) GTEST_SKIP() << "the renderer draws no canvases yet";
+    EXPECT_GT(Changed(coins, ads), Pixels() / 200) << "every row turned to its ad face";
+    EXPECT_GT(Share(hud->Find("UpgradePanel"), ads), Pixels() / 40) << "four rows across the bottom";
+    EXPECT_GT(Share(hud->Find("LevelBar"), ads), Pixels() / 200);
+}
+
+TEST_F(ProgressionShot, TheShopOnBothPagesWithTheEquippedSkin) {
+    Profile::Instance()->SetCoins(800);
+    engine->Scenes().Load("Shop", LoadSceneMode::Additive);
+    Frames(3);
+    ShopScene* shop = World::Get().FindFirstObjectOf<ShopScene>();
+    ASSERT_NE(shop, nullptr);
+    // The preview camera's own picture, which the screen shows above the tiles.
+    Camera* preview = shop->previewTransform->GetParent()->Find("PreviewCamera")->GetComponent<Camera>();
+    Bitmap model;
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(preview->targetTexture.get(), model));
+    EXPECT_TRUE(model.SavePng(ShotPath("shop_preview")));
+
+    const Bitmap first = Shot("shop_page1");
+    if (!UiDrawn(shop->GetNode(), first)) GTEST_SKIP() << "the renderer draws no canvases yet";
+    shop->snapForce = 0;
+    shop->scroll->SetHorizontalNormalizedPosition(1);
+    Frame(0.0f);
+    const Bitmap second = Shot("shop_page2");
+    EXPECT_GT(Changed(first, second), Pixels() / 50) << "the second page's tiles and dot";
+    EXPECT_TRUE(shop->dots[1]->ActiveSelf());
+    EXPECT_FALSE(shop->navs[1]->ActiveSelf());
+}
+
+TEST_F(ProgressionShot, TheArenaRewardScreen) {
+    Backdrop();
+    engine->Scenes().Load("RewardArena", LoadSceneMode::Additive);
+    Frames(3);
+    Node* screen = World::Get().FindNode("RewardArena");
+    ASSERT_NE(screen, nullptr);
+    const Bitmap shot = Shot("reward_arena");
+    if (!UiDrawn(screen, shot)) GTEST_SKIP() << "the renderer draws no canvases yet";
+    EXPECT_GT(Share(screen->Find("Card/Preview"), shot), Pixels() / 20) << "the arena's picture";
+}
+
+}  // namespace
+}  // namespace orrin::test
