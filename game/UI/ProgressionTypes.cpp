@@ -22,7 +22,8 @@
 void RegisterProgressionTypes(orrin::TypeRegistry& registry) {
     registry.RegisterEnum<UpgradeType>(
         "UpgradeType", {{"PipeLength", 0}, {"WaterRange", 1}, {"WaterAmount", 2}, {"WaterQuality", 3}});
-    registry.RegisterEnum<ArenaItem::ArenaSaveKey>("ArenaSaveKey", {{"LastArenaKey", 0}, {"NewestArenaKey", 1}});
+    registry.RegisterEnum<ArenaItem::ArenaSaveKey>("ArenaSaveKey",
+                                                   {{"LastArenaKey", 0}, {"NewestArenaKey", 1}});
 
     registry.Register<UpgradeButton>("UpgradeButton");
     registry.Register<UpgradePanel>("UpgradePanel");

@@ -13,7 +13,9 @@
 using namespace orrin;
 
 namespace {
-Node* ChildOf(Node* dot, int index) { return dot && index < dot->ChildCount() ? dot->GetChild(index) : nullptr; }
+Node* ChildOf(Node* dot, int index) {
+    return dot && index < dot->ChildCount() ? dot->GetChild(index) : nullptr;
+}
 void SetChildActive(Node* dot, int index, bool active) {
     if (Node* child = ChildOf(dot, index)) child->SetActive(active);
 }
@@ -107,13 +109,10 @@ void LevelBar::OnLevelEnd(GameEvent, Component*, const std::any&) {
         if (!current || !current->ActiveSelf()) continue;
         dot->SetLocalScale(Vec3(0.9f));
         Ref<Node> marker(dot);
-        Tweens::Scale(dot, Vec3(1.1f), 0.35f)
-            .SetDelay(1.0f)
-            .SetEase(Ease::InOutBack)
-            .OnComplete([marker] {
-                Node* d = marker.Get();
-                SetChildActive(d, 1, true);
-                SetChildActive(d, 2, false);
-            });
+        Tweens::Scale(dot, Vec3(1.1f), 0.35f).SetDelay(1.0f).SetEase(Ease::InOutBack).OnComplete([marker] {
+            Node* d = marker.Get();
+            SetChildActive(d, 1, true);
+            SetChildActive(d, 2, false);
+        });
     }
 }

@@ -7,21 +7,29 @@ using namespace orrin;
 
 const char* ArenaItem::KeyName(ArenaSaveKey key) {
     switch (key) {
-    case ArenaSaveKey::LastArenaKey: return "LastArenaKey";
-    case ArenaSaveKey::NewestArenaKey: return "NewestArenaKey";
+        case ArenaSaveKey::LastArenaKey:
+            return "LastArenaKey";
+        case ArenaSaveKey::NewestArenaKey:
+            return "NewestArenaKey";
     }
     return "";
 }
 
-std::string ArenaItem::LastArena() { return Prefs::GetString(KeyName(ArenaSaveKey::LastArenaKey), ""); }
+std::string ArenaItem::LastArena() {
+    return Prefs::GetString(KeyName(ArenaSaveKey::LastArenaKey), "");
+}
 
-std::string ArenaItem::NewestItem() { return Prefs::GetString(KeyName(ArenaSaveKey::NewestArenaKey), ""); }
+std::string ArenaItem::NewestItem() {
+    return Prefs::GetString(KeyName(ArenaSaveKey::NewestArenaKey), "");
+}
 
 void ArenaItem::SetNewestItem(const std::string& value) {
     Prefs::SetString(KeyName(ArenaSaveKey::NewestArenaKey), value);
 }
 
-void ArenaItem::OnNewItem(const std::string& itemName) { SetNewestItem(itemName); }
+void ArenaItem::OnNewItem(const std::string& itemName) {
+    SetNewestItem(itemName);
+}
 
 std::string ArenaItem::RandomOwnedItem(const std::string& notInclude) {
     EnsureInit();

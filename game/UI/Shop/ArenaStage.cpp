@@ -17,7 +17,8 @@ void ArenaStage::OnCreate() {
     arenas->Play(id);
     auto prefab = arenas->GetLevelPrefab(id);
     if (!prefab) {
-        Log::Warning("ArenaStage: arena '" + id + "' has no template; the level plays on its own ground", this);
+        Log::Warning("ArenaStage: arena '" + id + "' has no template; the level plays on its own ground",
+                     this);
         return;
     }
     if (Instantiate(*prefab, GetNode())) {

@@ -19,7 +19,9 @@ public:
     void OnCreate() override;
 
     const char* TypeName() const override { return "ArenaStage"; }
-    static void Describe(orrin::TypeBuilder<ArenaStage>& b) { b.Field("defaultGround", &ArenaStage::defaultGround); }
+    static void Describe(orrin::TypeBuilder<ArenaStage>& b) {
+        b.Field("defaultGround", &ArenaStage::defaultGround);
+    }
 
 private:
     std::string arena_;

@@ -6,8 +6,8 @@
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
-#include "Render/Camera.h"
 #include "Render/Bitmap.h"
+#include "Render/Camera.h"
 #include "Render/RenderSystem.h"
 
 using namespace orrin;
@@ -17,7 +17,9 @@ void CaptureSkin::Describe(TypeBuilder<CaptureSkin>& b) {
     b.Field("cam", &CaptureSkin::cam);
 }
 
-void CaptureSkin::OnStart() { StartRoutine(AutoCapture()); }
+void CaptureSkin::OnStart() {
+    StartRoutine(AutoCapture());
+}
 
 Routine CaptureSkin::AutoCapture() {
     Node* node = GetNode();
@@ -36,7 +38,8 @@ Routine CaptureSkin::AutoCapture() {
 void CaptureSkin::Capture(const std::string& name) {
     Camera* camera = cam.Get();
     if (!camera || !camera->targetTexture) {
-        Log::Error("CaptureSkin: the camera draws into no render texture; '" + name + "' is not captured", this);
+        Log::Error("CaptureSkin: the camera draws into no render texture; '" + name + "' is not captured",
+                   this);
         return;
     }
     // Drawn now, so the picture holds this child whether or not the frame
@@ -44,7 +47,8 @@ void CaptureSkin::Capture(const std::string& name) {
     camera->Render();
     Bitmap picture;
     if (!RenderSystem::Get().ReadPixels(camera->targetTexture.get(), picture) || picture.IsEmpty()) {
-        Log::Error("CaptureSkin: the camera's texture could not be read back; '" + name + "' is not captured", this);
+        Log::Error("CaptureSkin: the camera's texture could not be read back; '" + name + "' is not captured",
+                   this);
         return;
     }
     const std::filesystem::path folder = std::filesystem::path(Application::DataPath()) / savePath;

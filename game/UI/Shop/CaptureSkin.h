@@ -16,7 +16,7 @@ class Camera;
 // skin ids give the files the catalogue looks up.
 class CaptureSkin : public orrin::Behaviour {
 public:
-    std::string savePath;     // below the resources folder
+    std::string savePath;           // below the resources folder
     orrin::Ref<orrin::Camera> cam;  // must draw into a render texture
 
     // Pictures written so far, and whether the routine has run through.

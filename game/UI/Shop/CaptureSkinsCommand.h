@@ -11,4 +11,5 @@
 // the resources folder, or under DIR; with --arenas the arena pictures too.
 // Prints one line per picture; returns the process exit code (0 when every
 // picture was written).
-int RunCaptureSkinsCommand(const std::vector<std::string>& args, std::FILE* out = stdout, std::FILE* err = stderr);
+int RunCaptureSkinsCommand(const std::vector<std::string>& args, std::FILE* out = stdout,
+                           std::FILE* err = stderr);

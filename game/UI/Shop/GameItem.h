@@ -31,8 +31,8 @@
 template <class T>
 class GameItem : public Singleton<T> {
 public:
-    std::optional<GameItemSave> data;     // absent until initialisation succeeds
-    std::shared_ptr<ItemDefine> define;   // absent while the asset is missing
+    std::optional<GameItemSave> data;    // absent until initialisation succeeds
+    std::shared_ptr<ItemDefine> define;  // absent while the asset is missing
     bool Initialized = false;
 
     const ItemDefine* Define() {
@@ -184,8 +184,8 @@ protected:
             if (orrin::JsonRecord::Read(orrin::Prefs::GetString(SaveKey()), loaded))
                 data = std::move(loaded);
             else
-                orrin::Log::Warning(SaveKey() + ": the stored record does not read; starting from an empty one",
-                                    this);
+                orrin::Log::Warning(
+                    SaveKey() + ": the stored record does not read; starting from an empty one", this);
         } else {
             data.emplace();
             if (data->owned.empty() && !define->list.empty()) data->owned.push_back(define->list.front());
@@ -211,7 +211,8 @@ private:
         if (it != v.end()) v.erase(it);
     }
     static void PostChange() {
-        if (auto* bus = EventManager::Instance()) bus->PostNotification(GameEvent::OnInteractiveSkin, nullptr);
+        if (auto* bus = EventManager::Instance())
+            bus->PostNotification(GameEvent::OnInteractiveSkin, nullptr);
     }
 
     std::vector<const std::string*> pool_;  // RandomItem's candidates, reused

@@ -44,8 +44,8 @@ public:
 
 private:
     bool IsOwned();
-    void RefreshNewNotice(GameEvent Event_Type = GameEvent::OnInteractiveSkin, orrin::Component* Sender = nullptr,
-                          const std::any& Param = {});
+    void RefreshNewNotice(GameEvent Event_Type = GameEvent::OnInteractiveSkin,
+                          orrin::Component* Sender = nullptr, const std::any& Param = {});
 
     std::string id_;
 };

@@ -44,7 +44,8 @@ void ShopScene::Describe(TypeBuilder<ShopScene>& b) {
 
 void ShopScene::OnEnable() {
     itemViews.clear();
-    for (ShopItemView* view : GetNode()->GetComponentsInChildren<ShopItemView>(false)) itemViews.emplace_back(view);
+    for (ShopItemView* view : GetNode()->GetComponentsInChildren<ShopItemView>(false))
+        itemViews.emplace_back(view);
 
     OutfitItem* items = OutfitItem::Instance();
     if (const ItemDefine* define = items ? items->Define() : nullptr)
@@ -91,7 +92,8 @@ Node* ShopScene::MakePreviewModel(const std::string& id) {
     if (!root) return nullptr;
     Animator* animator = root->GetComponentInChildren<Animator>(false);
     if (!animator) {
-        Log::Warning("ShopScene: skin '" + id + "' has no Animator in its template; it gets no preview model", this);
+        Log::Warning("ShopScene: skin '" + id + "' has no Animator in its template; it gets no preview model",
+                     this);
         World::Get().DestroyImmediate(root);
         return nullptr;
     }
@@ -141,7 +143,8 @@ void ShopScene::RefreshUI(GameEvent, Component*, const std::any&) {
         // this is x rounded (ties to even); the general form also finds the
         // middle pages of a longer shop.
         const int32_t pages = std::max(1, content->GetNode()->ChildCount());
-        const int32_t page = std::clamp(Math::RoundToEvenInt(x * static_cast<float>(pages) - 0.5f), 0, pages - 1);
+        const int32_t page =
+            std::clamp(Math::RoundToEvenInt(x * static_cast<float>(pages) - 0.5f), 0, pages - 1);
         const float position = pages > 1 ? static_cast<float>(page) / static_cast<float>(pages - 1) : 0.0f;
         scroll->SetHorizontalNormalizedPosition(position);
         return;

@@ -35,7 +35,9 @@ void RewardArena::OnClaimClick() {
     Close();
 }
 
-void RewardArena::OnSkipClick() { Close(); }
+void RewardArena::OnSkipClick() {
+    Close();
+}
 
 void RewardArena::Close() {
     if (SceneMaster* sm = SceneMaster::Instance()) sm->CloseScene(SceneID::RewardArena);

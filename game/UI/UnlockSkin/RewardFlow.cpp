@@ -22,7 +22,8 @@ SceneID RewardFlow::ScreenFor(int32_t level, int32_t chapterLength) {
     const bool skinsLeft = skins && !skins->IsFull();
     const bool arenasLeft = arenas && !arenas->IsFull();
     const bool skinTurn = ((level - 1) / chapterLength) % 2 == 0;
-    if (skinTurn) return skinsLeft ? SceneID::RewardSkin : (arenasLeft ? SceneID::RewardArena : SceneID::Main);
+    if (skinTurn)
+        return skinsLeft ? SceneID::RewardSkin : (arenasLeft ? SceneID::RewardArena : SceneID::Main);
     return arenasLeft ? SceneID::RewardArena : (skinsLeft ? SceneID::RewardSkin : SceneID::Main);
 }
 

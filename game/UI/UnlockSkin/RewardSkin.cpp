@@ -34,7 +34,9 @@ void RewardSkin::OnClaimClick() {
     Close();
 }
 
-void RewardSkin::OnSkipClick() { Close(); }
+void RewardSkin::OnSkipClick() {
+    Close();
+}
 
 void RewardSkin::Close() {
     if (SceneMaster* sm = SceneMaster::Instance()) sm->CloseScene(SceneID::RewardSkin);

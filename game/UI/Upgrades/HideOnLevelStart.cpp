@@ -13,7 +13,9 @@ void HideOnLevelStart::OnDisable() {
         bus->RemoveEvent(GameEvent::OnLevelStart, OnEvent(this, &HideOnLevelStart::OnLevelStart));
 }
 
-void HideOnLevelStart::OnLevelStart(GameEvent, orrin::Component*, const std::any&) { hidePending_ = true; }
+void HideOnLevelStart::OnLevelStart(GameEvent, orrin::Component*, const std::any&) {
+    hidePending_ = true;
+}
 
 void HideOnLevelStart::OnLateUpdate() {
     if (!hidePending_) return;

@@ -20,15 +20,21 @@ using namespace orrin;
 
 const char* UpgradeTypeName(UpgradeType type) {
     switch (type) {
-    case UpgradeType::PipeLength: return "PipeLength";
-    case UpgradeType::WaterRange: return "WaterRange";
-    case UpgradeType::WaterAmount: return "WaterAmount";
-    case UpgradeType::WaterQuality: return "WaterQuality";
+        case UpgradeType::PipeLength:
+            return "PipeLength";
+        case UpgradeType::WaterRange:
+            return "WaterRange";
+        case UpgradeType::WaterAmount:
+            return "WaterAmount";
+        case UpgradeType::WaterQuality:
+            return "WaterQuality";
     }
     return "Unknown";
 }
 
-int32_t UpgradeButton::GetLevel(UpgradeType type) { return orrin::Prefs::GetInt(KeyOf(type), 0); }
+int32_t UpgradeButton::GetLevel(UpgradeType type) {
+    return orrin::Prefs::GetInt(KeyOf(type), 0);
+}
 
 void UpgradeButton::Describe(TypeBuilder<UpgradeButton>& b) {
     b.Field("type", &UpgradeButton::type);
@@ -73,11 +79,17 @@ void UpgradeButton::ForgetDeadRows() {
     std::erase_if(allButtons, [](const Ref<UpgradeButton>& r) { return !r; });
 }
 
-int32_t UpgradeButton::GetLevel() const { return GetLevel(type); }
+int32_t UpgradeButton::GetLevel() const {
+    return GetLevel(type);
+}
 
-void UpgradeButton::SetLevel(int32_t level) { Prefs::SetInt(KeyOf(type), level); }
+void UpgradeButton::SetLevel(int32_t level) {
+    Prefs::SetInt(KeyOf(type), level);
+}
 
-void UpgradeButton::Refresh(GameEvent, Component*, const std::any&) { RefreshRow(); }
+void UpgradeButton::Refresh(GameEvent, Component*, const std::any&) {
+    RefreshRow();
+}
 
 void UpgradeButton::RefreshRow() {
     level_ = GetLevel();
@@ -184,14 +196,16 @@ void UpgradeButton::RefreshAllButtons() {
 }
 
 namespace orrin {
-bool FieldTraits<UpgradeButton::PriceTable>::Read(const Json& j, UpgradeButton::PriceTable& v, FieldReadContext& ctx) {
+bool FieldTraits<UpgradeButton::PriceTable>::Read(const Json& j, UpgradeButton::PriceTable& v,
+                                                  FieldReadContext& ctx) {
     std::vector<int32_t> read;
     if (!FieldTraits<std::vector<int32_t>>::Read(j, read, ctx)) return false;
     if (read.empty()) return detail::Fail(ctx, "the price table is empty; it needs at least one price");
     v.assign(read.begin(), read.end());
     return true;
 }
-Json FieldTraits<UpgradeButton::PriceTable>::Write(const UpgradeButton::PriceTable& v, FieldWriteContext& ctx) {
+Json FieldTraits<UpgradeButton::PriceTable>::Write(const UpgradeButton::PriceTable& v,
+                                                   FieldWriteContext& ctx) {
     return FieldTraits<std::vector<int32_t>>::Write(v, ctx);
 }
 }  // namespace orrin

@@ -1,6 +1,8 @@
 #include "UI/Upgrades/UpgradePanel.h"
 
-int32_t UpgradePanel::GetUpdradeLevel(const std::string&) { return -1; }
+int32_t UpgradePanel::GetUpdradeLevel(const std::string&) {
+    return -1;
+}
 
 void UpgradePanel::OnMorePowerClicked(UpgradeButton*) {}
 

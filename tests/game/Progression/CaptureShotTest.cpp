@@ -10,10 +10,10 @@
 #include "GameTypes.h"
 #include "Render/RenderTexture.h"
 #include "Scene/SceneManager.h"
+#include "UI/Button.h"
 #include "UI/Shop/ArenaItem.h"
 #include "UI/Shop/CaptureSkin.h"
 #include "UI/Shop/OutfitItem.h"
-#include "UI/Button.h"
 #include "UI/Shop/ShopScene.h"
 #include "engine/Render/GlTestScene.h"
 
@@ -22,39 +22,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-    // Share of pixels that are not the background, and how many colours they hold.
+// Share of pixels that are not the background, and how many colours they hold.
 void Measure(const Bitmap& img, Color background, float& coverage, size_t& colours) {
-        std::set<uint32_t> seen;
-        int covered = 0;
-        for (int y = 0; y < img.height; ++y)
-            for (int x = 0; x < img.width; ++x) {
-                const Color c = img.GetPixel(x, y);
-                if (!ColourNear(c, background, 0.02f) || std::abs(c.a - background.a) > 0.02f) {
-                    ++covered;
-                    seen.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
-                }
+    std::set<uint32_t> seen;
+    int covered = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const Color c = img.GetPixel(x, y);
+            if (!ColourNear(c, background, 0.02f) || std::abs(c.a - background.a) > 0.02f) {
+                ++covered;
+                seen.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
             }
-        coverage = float(covered) / float(img.width * img.height);
-        colours = seen.size();
-    }
+        }
+    coverage = float(covered) / float(img.width * img.height);
+    colours = seen.size();
+}
 
 void ExpectPictures(const std::string& folder, const std::vector<std::string>& ids, Color background,
-                        float minCoverage) {
-        std::vector<std::vector<uint8_t>> pictures;
-        for (const std::string& id : ids) {
-            auto img = Bitmap::Load(folder + "/" + id + ".png");
-            ASSERT_TRUE(img.has_value()) << id;
-            EXPECT_EQ(img->width, 512);
-            EXPECT_EQ(img->height, 512);
-            float coverage = 0;
-            size_t colours = 0;
-            Measure(*img, background, coverage, colours);
-            EXPECT_GT(coverage, minCoverage) << id << " is blank";
-            EXPECT_GT(colours, 20u) << id;
-            for (const auto& other : pictures) EXPECT_NE(other, img->rgba) << id << " looks like an earlier one";
-            pictures.push_back(img->rgba);
-        }
+                    float minCoverage) {
+    std::vector<std::vector<uint8_t>> pictures;
+    for (const std::string& id : ids) {
+        auto img = Bitmap::Load(folder + "/" + id + ".png");
+        ASSERT_TRUE(img.has_value()) << id;
+        EXPECT_EQ(img->width, 512);
+        EXPECT_EQ(img->height, 512);
+        float coverage = 0;
+        size_t colours = 0;
+        Measure(*img, background, coverage, colours);
+        EXPECT_GT(coverage, minCoverage) << id << " is blank";
+        EXPECT_GT(colours, 20u) << id;
+        for (const auto& other : pictures) EXPECT_NE(other, img->rgba) << id << " looks like an earlier one";
+        pictures.push_back(img->rgba);
     }
+}
 
 class CaptureShot : public GlTest {
 protected:
@@ -86,7 +86,6 @@ protected:
         EXPECT_TRUE(tool->Done());
         return root + "/" + savePath;
     }
-
 };
 
 TEST_F(CaptureShot, TheSkinCaptureWritesOnePictureOfEachSkin) {
@@ -139,17 +138,19 @@ TEST(CaptureCommand, FirefighterCaptureSkinsWritesOnePicturePerSkinAndArenaNoneB
     auto& display = XvfbDisplay::Shared();
     if (!display.Ready()) GTEST_SKIP() << display.Why();
     TempDir out;
-    const std::string command = std::string(FF_EXE) + " --capture-skins --arenas --out " + out.Path() + " > " +
-                                out.Path() + "/list.txt 2>&1";
+    const std::string command = std::string(FF_EXE) + " --capture-skins --arenas --out " + out.Path() +
+                                " > " + out.Path() + "/list.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << Resources::ReadText(out.Path() + "/list.txt").value_or("");
     const std::string list = Resources::ReadText(out.Path() + "/list.txt").value_or("");
     auto ids = [](const char* kind) {
-        auto j = Json::parse(Resources::ReadText(Application::DataPath() + "/" + kind + ".json").value_or("{}"));
+        auto j =
+            Json::parse(Resources::ReadText(Application::DataPath() + "/" + kind + ".json").value_or("{}"));
         return j.value("list", std::vector<std::string>{});
     };
     const auto skins = ids("OutfitItem"), arenas = ids("ArenaItem");
     ASSERT_GE(skins.size(), 9u);
-    for (const std::string& id : skins) EXPECT_NE(list.find("/Skins/Preview/" + id + ".png"), std::string::npos) << id;
+    for (const std::string& id : skins)
+        EXPECT_NE(list.find("/Skins/Preview/" + id + ".png"), std::string::npos) << id;
     ExpectPictures(out.Path() + "/Skins/Preview", skins, Color{0, 0, 0, 0}, 0.04f);
     ExpectPictures(out.Path() + "/Arenas/Preview", arenas, Color{0.62f, 0.83f, 0.94f, 1}, 0.3f);
 }

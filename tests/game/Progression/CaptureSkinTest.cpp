@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "ProgressionTest.h"
-#include "Render/Camera.h"
 #include "Render/Bitmap.h"
+#include "Render/Camera.h"
 #include "Render/RenderTexture.h"
 #include "UI/Shop/CaptureSkin.h"
 
@@ -49,7 +49,9 @@ protected:
         tool->cam.Reset(cam);
         root->SetActive(true);
     }
-    std::string File(const std::string& name) const { return scratch.Path() + "/Shots/Preview/" + name + ".png"; }
+    std::string File(const std::string& name) const {
+        return scratch.Path() + "/Shots/Preview/" + name + ".png";
+    }
     Color PictureColour(const std::string& name) const {
         auto picture = orrin::Bitmap::Load(File(name));
         EXPECT_TRUE(picture.has_value()) << name;

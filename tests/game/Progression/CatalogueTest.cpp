@@ -40,14 +40,16 @@ TEST_F(CatalogueTest, UnlockingWithoutEquippingMarksNewPostsAndStoresTheWholeRec
     EXPECT_TRUE(skins().IsNew("Night"));
     EXPECT_TRUE(skins().HasNew());
     EXPECT_EQ(skins().Current(), "Classic");
-    EXPECT_EQ(Stored("OutfitItem_SAVE_DATA"),
-              R"({"current":"","owned":["Classic","Night"],"newUnlocks":["Night"],"unlockIndex":0,"unlockProgress":0.0})");
+    EXPECT_EQ(
+        Stored("OutfitItem_SAVE_DATA"),
+        R"({"current":"","owned":["Classic","Night"],"newUnlocks":["Night"],"unlockIndex":0,"unlockProgress":0.0})");
 
     skins().SetCurrent("Night");
     EXPECT_EQ(changes->count, 2);
     EXPECT_FALSE(skins().HasNew());
-    EXPECT_EQ(Stored("OutfitItem_SAVE_DATA"),
-              R"({"current":"Night","owned":["Classic","Night"],"newUnlocks":[],"unlockIndex":0,"unlockProgress":0.0})");
+    EXPECT_EQ(
+        Stored("OutfitItem_SAVE_DATA"),
+        R"({"current":"Night","owned":["Classic","Night"],"newUnlocks":[],"unlockIndex":0,"unlockProgress":0.0})");
     EXPECT_FALSE(Prefs::HasKey("ArenaItem_SAVE_DATA")) << "each kind keeps its own record";
 }
 
@@ -55,8 +57,9 @@ TEST_F(CatalogueTest, UnlockingANewSkinWithEquipWearsItWithoutTheBadge) {
     skins().Unlock("Royal", true);
     EXPECT_EQ(skins().Current(), "Royal");
     EXPECT_FALSE(skins().IsNew("Royal"));
-    EXPECT_EQ(Stored("OutfitItem_SAVE_DATA"),
-              R"({"current":"Royal","owned":["Classic","Royal"],"newUnlocks":[],"unlockIndex":0,"unlockProgress":0.0})");
+    EXPECT_EQ(
+        Stored("OutfitItem_SAVE_DATA"),
+        R"({"current":"Royal","owned":["Classic","Royal"],"newUnlocks":[],"unlockIndex":0,"unlockProgress":0.0})");
 }
 
 TEST_F(CatalogueTest, EquippingAnOwnedSkinThroughUnlockNeitherSavesNorPosts) {
@@ -99,10 +102,12 @@ TEST_F(CatalogueTest, AStoredRecordWithNothingOwnedStaysEmpty) {
 TEST_F(CatalogueTest, ARecordThatDoesNotReadIsReplacedByAnEmptyOneAndOverwrittenAtTheNextSave) {
     Prefs::SetString("OutfitItem_SAVE_DATA", R"({"owned":["Classic"],"unlockIndex":"three")");
     EXPECT_FALSE(skins().Owned("Classic"));
-    EXPECT_TRUE(log.Contains("OutfitItem_SAVE_DATA: the stored record does not read; starting from an empty one"));
+    EXPECT_TRUE(
+        log.Contains("OutfitItem_SAVE_DATA: the stored record does not read; starting from an empty one"));
     skins().Unlock("Night", true);
-    EXPECT_EQ(Stored("OutfitItem_SAVE_DATA"),
-              R"({"current":"Night","owned":["Night"],"newUnlocks":[],"unlockIndex":0,"unlockProgress":0.0})");
+    EXPECT_EQ(
+        Stored("OutfitItem_SAVE_DATA"),
+        R"({"current":"Night","owned":["Night"],"newUnlocks":[],"unlockIndex":0,"unlockProgress":0.0})");
 }
 
 TEST_F(CatalogueTest, WithoutADefinitionAssetEveryOperationReportsItAndAnswersSafely) {

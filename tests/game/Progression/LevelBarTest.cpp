@@ -27,7 +27,8 @@ protected:
         bar->startAppearLevel = startAppearLevel;
         for (int i = 0; i < count; ++i) {
             Node* dot = MakeNode("Dot" + std::to_string(i + 1), dots);
-            for (const char* marker : {"Upcoming", "Passed", "Current", "Normal", "Special"}) MakeNode(marker, dot);
+            for (const char* marker : {"Upcoming", "Passed", "Current", "Normal", "Special"})
+                MakeNode(marker, dot);
             dot->GetChild(3)->AddComponent<Text>();
         }
         root->SetActive(true);

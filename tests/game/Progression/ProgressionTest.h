@@ -48,8 +48,8 @@ protected:
     static void UseTemplate(const std::string& path, const std::string& name, bool animated = true) {
         Json root = {{"name", name}, {"children", Json::array({Json{{"name", "Part"}}})}};
         if (animated)
-            root["components"] = Json::array({Json{{"type", "Animator"},
-                                                   {"fields", {{"controller", "Animation/Firefighter"}}}}});
+            root["components"] = Json::array(
+                {Json{{"type", "Animator"}, {"fields", {{"controller", "Animation/Firefighter"}}}}});
         Resources::Add<NodeTemplate>(path, std::make_shared<NodeTemplate>(path, root));
     }
 
@@ -73,7 +73,9 @@ protected:
     }
 
     // Logged lines among `wanted`, in order, at any level.
-    std::vector<std::string> Lines(const std::vector<std::string>& wanted) const { return LinesAmong(wanted); }
+    std::vector<std::string> Lines(const std::vector<std::string>& wanted) const {
+        return LinesAmong(wanted);
+    }
 };
 
 // While it lives the resources folder is an empty temporary one (files

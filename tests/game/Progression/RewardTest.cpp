@@ -48,7 +48,8 @@ protected:
     }
     std::vector<SceneAction>& Queue() {
         static std::vector<SceneAction> out;
-        out.assign(SceneMaster::Instance()->sceneActions.begin(), SceneMaster::Instance()->sceneActions.end());
+        out.assign(SceneMaster::Instance()->sceneActions.begin(),
+                   SceneMaster::Instance()->sceneActions.end());
         return out;
     }
     OutfitItem& skins() { return *OutfitItem::Instance(); }

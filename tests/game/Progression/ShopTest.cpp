@@ -3,6 +3,7 @@
 // dots and arrows, the shop button's notice, opening and closing.
 #include <cmath>
 
+#include "Animation/Animator.h"
 #include "Input/InputSystem.h"
 #include "Manager/GameConst.h"
 #include "Manager/SceneManager/SceneMaster.h"
@@ -17,7 +18,6 @@
 #include "UI/Shop/ShopItemView.h"
 #include "UI/Shop/ShopScene.h"
 #include "UI/Text.h"
-#include "Animation/Animator.h"
 
 namespace orrin::test {
 namespace {
@@ -76,8 +76,8 @@ protected:
             Rect(page, Vec2(0, 0), Vec2(0, 1), Vec2(0, 0.5f), Vec2(kPage * p, 0), Vec2(kPage, 0));
             for (int t = p * perPage; t < std::min(tileCount, (p + 1) * perPage); ++t) {
                 Node* tileNode = MakeNode("Tile" + std::to_string(t + 1), page);
-                Rect(tileNode, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(0.5f), Vec2(150 + 250 * (t - p * perPage), 0),
-                     Vec2(200, 300));
+                Rect(tileNode, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(0.5f),
+                     Vec2(150 + 250 * (t - p * perPage), 0), Vec2(200, 300));
                 auto* view = tileNode->AddComponent<ShopItemView>();
                 view->ownedObject.Reset(Marker("Owned", tileNode));
                 view->lockedObject.Reset(Marker("Locked", tileNode));
@@ -150,7 +150,8 @@ TEST_F(ShopTest, TheScreenGivesEachTileAPreviewModelAndShowsOnlyTheEquippedOne) 
         EXPECT_EQ(tiles[i]->Id(), id);
         EXPECT_EQ(models->GetChild(i)->GetName(), id);
         EXPECT_EQ(models->GetChild(i)->GetLayer(), GameConst::Data().UILayer);
-        ASSERT_TRUE(tiles[i]->icon->sprite == nullptr || tiles[i]->icon->sprite->Path() == "TestSkins/Preview/" + id);
+        ASSERT_TRUE(tiles[i]->icon->sprite == nullptr ||
+                    tiles[i]->icon->sprite->Path() == "TestSkins/Preview/" + id);
     }
     EXPECT_EQ(VisibleModels(), std::vector<std::string>{"A"});
     EXPECT_EQ(price->text, "500");
@@ -168,7 +169,8 @@ TEST_F(ShopTest, SkinsWithoutATemplateOrAnAnimatorGetNoModelAndTilesFollowTheMod
     ASSERT_EQ(models->ChildCount(), 1);
     EXPECT_EQ(tiles[0]->Id(), "A");
     EXPECT_EQ(tiles[1]->Id(), "") << "tiles past the models get no id";
-    EXPECT_TRUE(log.Contains("ShopScene: skin 'B' has no Animator in its template; it gets no preview model"));
+    EXPECT_TRUE(
+        log.Contains("ShopScene: skin 'B' has no Animator in its template; it gets no preview model"));
     EXPECT_TRUE(log.Contains("ShopScene: skin 'C' has no template; it gets no preview model"));
 }
 

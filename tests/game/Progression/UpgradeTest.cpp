@@ -52,7 +52,8 @@ protected:
         UseStore(std::move(s));
         JavaClass("com.xiaomi.gamecenter.sdk.MiCommplatform")
             .CallStatic<JavaObject>("getInstance")
-            .Call("onUserAgreed", JavaClass(OrrinPlayer::ClassName).GetStatic<JavaObject>(OrrinPlayer::ActivityField));
+            .Call("onUserAgreed",
+                  JavaClass(OrrinPlayer::ClassName).GetStatic<JavaObject>(OrrinPlayer::ActivityField));
         PrivacyButtonController::InitializeSDK();
         Settle();
         MakeNode("Ads")->AddComponent<RewardAdController>();
@@ -117,15 +118,14 @@ TEST_P(UpgradeFace, EveryRowShowsTheAdFaceOnceABoughtUpgradeIsUnaffordable) {
     for (UpgradeButton* row : rows) EXPECT_EQ(AdFace(row), c.adFace) << row->GetNode()->GetName();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, UpgradeFace,
-    ::testing::Values(FaceCase{"NothingBoughtAndNoCoins", {0, 0, 0, 0}, 0, false},
-                      FaceCase{"BoughtRowShort", {2, 0, 0, 0}, 799, true},
-                      FaceCase{"BoughtRowJustAffordable", {2, 0, 0, 0}, 800, false},
-                      FaceCase{"LastRowShortTurnsTheFirst", {0, 0, 0, 5}, 1999, true},
-                      FaceCase{"AllBoughtAllAffordable", {1, 1, 1, 1}, 500, false},
-                      FaceCase{"OneOfSeveralShort", {1, 3, 1, 0}, 900, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, UpgradeFace,
+                         ::testing::Values(FaceCase{"NothingBoughtAndNoCoins", {0, 0, 0, 0}, 0, false},
+                                           FaceCase{"BoughtRowShort", {2, 0, 0, 0}, 799, true},
+                                           FaceCase{"BoughtRowJustAffordable", {2, 0, 0, 0}, 800, false},
+                                           FaceCase{"LastRowShortTurnsTheFirst", {0, 0, 0, 5}, 1999, true},
+                                           FaceCase{"AllBoughtAllAffordable", {1, 1, 1, 1}, 500, false},
+                                           FaceCase{"OneOfSeveralShort", {1, 3, 1, 0}, 900, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpgradeTest, BuyingWithExactlyThePriceLeavesNoCoinsAndRaisesTheLevel) {
     Build({}, 100);
@@ -150,7 +150,8 @@ TEST_F(UpgradeTest, OneCoinShortTheClickOnlyLogs) {
     EXPECT_EQ(profile().Coins(), 99);
     EXPECT_EQ(UpgradeButton::GetLevel(UpgradeType::PipeLength), 0);
     EXPECT_EQ(Plays("hit-08"), 0);
-    EXPECT_EQ(Lines({"触发广告点击", "又升级了", "升级！"}), (std::vector<std::string>{"触发广告点击", "又升级了"}));
+    EXPECT_EQ(Lines({"触发广告点击", "又升级了", "升级！"}),
+              (std::vector<std::string>{"触发广告点击", "又升级了"}));
     EXPECT_TRUE(rows[0]->isAdInProgress) << "every click sets it, a purchase does not clear it";
 }
 
@@ -200,7 +201,8 @@ TEST_F(UpgradeTest, AnEmptyPriceTableInASceneFileIsRefusedWithTheFileAndField) {
     const Json row = Json::parse(R"({"name": "Row", "components": [
         {"type": "UpgradeButton", "fields": {"type": "WaterAmount", "prices": []}}]})");
     EXPECT_EQ(SceneFile::Build(row, "UI/BrokenPanel.json", nullptr), nullptr);
-    EXPECT_TRUE(log.ContainsSubstring("UI/BrokenPanel.json: /components/0/fields/prices: the price table is empty"));
+    EXPECT_TRUE(
+        log.ContainsSubstring("UI/BrokenPanel.json: /components/0/fields/prices: the price table is empty"));
     EXPECT_TRUE(UpgradeButton::allButtons.empty());
 }
 
@@ -224,7 +226,9 @@ struct AdCase {
     const char* shownLine;   // what the ad controller logs when it is asked to show
 };
 
-void PrintTo(const AdCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AdCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UpgradeAd : public UpgradeTest, public ::testing::WithParamInterface<AdCase> {};
 
@@ -260,19 +264,21 @@ TEST_P(UpgradeAd, OneShowingGrantsAtMostOneLevelAfterTheTwoSecondWait) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UpgradeAd,
-    ::testing::Values(
-        AdCase{"WatchedReportsSuccessTwice",
-               [](StoreSimulatorSettings& s) { s.rewardVideo.user = Video::User::Watch; }, 1, 2, 2, 0, "开始执行展示"},
-        AdCase{"RewardReportedThreeTimes",
-               [](StoreSimulatorSettings& s) {
-                   s.rewardVideo.user = Video::User::Watch;
-                   s.duplicateCallbacks = {"onAdReward"};
-               },
-               1, 3, 3, 0, "开始执行展示"},
-        AdCase{"Skipped", [](StoreSimulatorSettings& s) { s.rewardVideo.user = Video::User::Skip; }, 0, 0, 0, 2,
-               "开始执行展示"},
-        AdCase{"NoFill", [](StoreSimulatorSettings& s) { s.rewardVideo.load = Video::Load::Empty; }, 0, 0, 0, 1,
-               "rewardAd字段为空"}),
+    ::testing::Values(AdCase{"WatchedReportsSuccessTwice",
+                             [](StoreSimulatorSettings& s) { s.rewardVideo.user = Video::User::Watch; }, 1, 2,
+                             2, 0, "开始执行展示"},
+                      AdCase{"RewardReportedThreeTimes",
+                             [](StoreSimulatorSettings& s) {
+                                 s.rewardVideo.user = Video::User::Watch;
+                                 s.duplicateCallbacks = {"onAdReward"};
+                             },
+                             1, 3, 3, 0, "开始执行展示"},
+                      AdCase{"Skipped",
+                             [](StoreSimulatorSettings& s) { s.rewardVideo.user = Video::User::Skip; }, 0, 0,
+                             0, 2, "开始执行展示"},
+                      AdCase{"NoFill",
+                             [](StoreSimulatorSettings& s) { s.rewardVideo.load = Video::Load::Empty; }, 0, 0,
+                             0, 1, "rewardAd字段为空"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpgradeTest, TheFailureNoticeIsLoggedOnTheAdThreadAndTheReminderOnTheMainThread) {
