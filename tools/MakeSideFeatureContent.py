@@ -358,7 +358,7 @@ def achievement_data():
 
 
 def mission_row(i):
-    p = f"Missions/Menu/Card/Rows/Row{i + 1}"
+    p = f"Menu/Card/Rows/Row{i + 1}"
     return ui(f"Row{i + 1}", [
         rt((0, 1), (1, 1), (0.5, 1), (0, -20 - i * 250), (-60, 230)), img("#F4F7FBFF"),
         {"type": "MissionItemView", "fields": {
@@ -376,7 +376,7 @@ def mission_row(i):
             label("Label", "50", 54, rt((0, 0), (1, 1), pos=(30, 0), size=(-60, 0))),
             ui("Gem", [rt((0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(64, 64)), img("#FFFFFFFF", sprite="Missions/gem")]),
             ui("Burst", [rt(size=(10, 10)),
-                         {"type": "CollectAnimation", "fields": {"target": "Missions/GemTarget", "amount": 8,
+                         {"type": "CollectAnimation", "fields": {"target": "GemTarget", "amount": 8,
                                                                  "radius": 140, "moveSpeed": 2200}}],
                [ui("Icon", [rt(size=(70, 70)), img("#FFFFFFFF", sprite="Missions/gem")])]),
         ]),
@@ -385,7 +385,8 @@ def mission_row(i):
     ])
 
 
-def missions_part():
+def missions_overlay():
+    # Its own root and canvas: the HUD brings it in once and it stays for the run.
     menu = ui("Menu", [stretch(), img("#000000B3", True)], [
         ui("Card", [rt(size=(980, 1120)), img("#FFFFFFFF")], [
             label("Title", "DAILY MISSIONS", 76, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(900, 100)),
@@ -394,7 +395,7 @@ def missions_part():
                   "#5A6B7BFF"),
             ui("Rows", [rt((0, 1), (1, 1), (0.5, 1), (0, -210), (0, 760))], [mission_row(i) for i in range(3)]),
             button("Close", rt((1, 1), pivot=(0.5, 0.5), pos=(-20, -20), size=(110, 110)), "#E63946FF", "X", 60,
-                   [call("Missions", "Achievement", "CloseMenu")]),
+                   [call("", "Achievement", "CloseMenu")]),
         ]),
     ], active=False)
     notice = ui("Notice", [rt((0.5, 1), pivot=(0.5, 0.5), pos=(0, -480), size=(900, 220)), img("#14324AF0")], [
@@ -405,12 +406,11 @@ def missions_part():
         label("Desc", "", 38, rt((0, 1), (1, 1), (0, 1), (220, -146), (-250, 50)), "#C9D6EAFF", "MiddleLeft"),
     ])
     return ui("Missions", [
-        stretch(),
+        stretch(), {"type": "Canvas", "fields": {"sortingOrder": 30}},
         {"type": "Animator", "fields": {"controller": "Animation/AchievementNotice", "unscaledTime": True}},
         {"type": "Achievement", "fields": {
-            "achievementList": "AchievementData", "menu": "Missions/Menu", "animator": "Missions",
-            "missionName": "Missions/Notice/Name", "missionDesc": "Missions/Notice/Desc",
-            "missionIcon": "Missions/Notice/Icon"}},
+            "achievementList": "AchievementData", "menu": "Menu", "animator": "",
+            "missionName": "Notice/Name", "missionDesc": "Notice/Desc", "missionIcon": "Notice/Icon"}},
         {"type": "AchievementReporter"},
     ], [
         # Where the flying gems land: the gem counter of the level's top bar.
@@ -475,10 +475,10 @@ def key_pickup():
 def side_features_hud():
     return ui("SideFeatures", [
         stretch(), {"type": "Canvas", "fields": {"sortingOrder": 20}}, {"type": "ChestRoomFlow"},
+        {"type": "MissionsHost", "fields": {"overlay": "UI/Missions"}},
     ], [
         key_pickup(),
         mission_button(),
-        missions_part(),
         rate_prompt(),
         ui("BoardLayer", [stretch(), {"type": "LeaderboardFlow", "fields": {"board": "UI/Leaderboard"}}]),
     ])
@@ -548,6 +548,7 @@ def main():
     write("scenes/ChestRoom.json", chest_room_scene())
     write("AchievementData.json", achievement_data())
     write("UI/SideFeatures.json", side_features_hud())
+    write("UI/Missions.json", missions_overlay())
     write("UI/Leaderboard.json", leaderboard_panel())
 
 

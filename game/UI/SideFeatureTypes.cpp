@@ -5,6 +5,7 @@
 #include "Manager/Achievement/AchievementReporter.h"
 #include "Manager/Achievement/MissionButton.h"
 #include "Manager/Achievement/MissionItemView.h"
+#include "Manager/Achievement/MissionsHost.h"
 #include "UI/ChestRoom/ChestItemView.h"
 #include "UI/ChestRoom/ChestRoom.h"
 #include "UI/ChestRoom/ChestRoomFlow.h"
@@ -28,6 +29,7 @@ void RegisterSideFeatureTypes(orrin::TypeRegistry& registry) {
     registry.Register<AchievementReporter>("AchievementReporter");
     registry.Register<MissionButton>("MissionButton");
     registry.Register<MissionItemView>("MissionItemView");
+    registry.Register<MissionsHost>("MissionsHost");
     registry.Register<Leaderboard>("Leaderboard");
     registry.Register<LeaderboardFlow>("LeaderboardFlow");
     registry.Register<PlayerRankSlide>("PlayerRankSlide");

@@ -291,6 +291,25 @@ TEST_F(SideFlow, AWinWithoutAKeyShowsOnlyTheClimbAndALossNothing) {
     EXPECT_FALSE(Loaded("ChestRoom"));
 }
 
+TEST_F(SideFlow, TheMissionsStayForTheRunAndANoticeOfTheLevelEndShowsInTheNextAttempt) {
+    Launch(2);
+    Achievement* a = Achievement::Instance;
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(a->GetNode()->GetScene()->IsPersistent());
+    const Mission m = a->data->dailyMissions[0];
+    EventManager::Instance()->PostNotification(GameEvent::OnTriggerAchievement, nullptr,
+                                               AchievementEarned(m.achievement.id, m.require));
+    Win();  // the level ends in the same frame; its reload follows
+    Frames(6);
+    EXPECT_EQ(Achievement::Instance, a) << "the same manager after the reload";
+    EXPECT_EQ(World::Get().FindObjectsOf<Achievement>(true).size(), 1u);
+    EXPECT_EQ(a->missionName->text, m.achievement.name);
+    EXPECT_TRUE(a->showing);
+    MissionButton* button = World::Get().FindFirstObjectOf<MissionButton>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->noticeAnimation->GetNode()->ActiveSelf()) << "the new level's button shows the badge";
+}
+
 TEST_F(SideFlow, LevelEightAsksForARatingOnce) {
     Launch(8);
     Rate* rate = World::Get().FindFirstObjectOf<Rate>();

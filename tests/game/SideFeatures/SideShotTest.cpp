@@ -114,7 +114,7 @@ TEST_F(SideShot, MissionsMenuWithACompletedMission) {
     a->OpenMenu();
     RunFor(0.4f);
     const Bitmap shot = Shot("missions_menu");
-    if (!UiDrawn(hud, shot)) GTEST_SKIP() << "the renderer draws no canvases yet";
+    if (!UiDrawn(a->GetNode(), shot)) GTEST_SKIP() << "the renderer draws no canvases yet";
     EXPECT_GT(Colours(shot), 20u);
     EXPECT_GT(Share(a->missions[0]->GetNode(), shot), 2000) << "the completed mission's row";
 }
