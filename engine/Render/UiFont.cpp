@@ -1,3 +1,7 @@
+// The one copy of stb_truetype, and of stb_rect_pack, in the program: Debian's
+// Dear ImGui library is built to use the system's stb and leaves both to us.
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 

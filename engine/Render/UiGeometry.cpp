@@ -181,7 +181,7 @@ void UiGeometry::Text(const Vec3 corners[4], const UiTextLayout& layout, std::sp
             emit(p, look.shadowOffset, -look.shadowOffset, Color{0, 0, 0, c.a * look.shadowAlpha},
                  UiQuadMode::GlyphShadow);
         }
-    for (const auto& p : glyphs) emit(p, 0, 0, colorOf(p), UiQuadMode::Glyph);
+    for (const auto& p : glyphs) emit(p, 0, 0, colorOf(p), p.bold ? UiQuadMode::GlyphBold : UiQuadMode::Glyph);
 }
 
 }  // namespace orrin

@@ -11,8 +11,9 @@
 namespace orrin {
 
 // How a UI vertex is coloured: from the sprite bound for its batch, from the
-// glyph atlas (the text and its outline, or its soft shadow), or plain.
-enum class UiQuadMode : uint8_t { Sprite = 0, Glyph = 1, GlyphShadow = 2, Solid = 3 };
+// glyph atlas (the text and its outline, heavier for bold runs, or its soft
+// shadow), or plain.
+enum class UiQuadMode : uint8_t { Sprite = 0, Glyph = 1, GlyphShadow = 2, Solid = 3, GlyphBold = 4 };
 
 // Screen pixels from the lower-left corner. Sprite texture coordinates run
 // 0..1; glyph ones are atlas pixels, so the atlas may grow mid-frame.

@@ -60,17 +60,19 @@ uniform sampler2D uAtlas;
 uniform vec2 uAtlasSize;
 uniform float uOutline;       // distance value at the outline's outer edge
 uniform float uOutlineAlpha;
+uniform float uBold;          // how much further out bold letters' edge lies
 out vec4 oColor;
 void main() {
     vec4 tex = texture(uSprite, vUV);
     float d = texture(uAtlas, vUV / uAtlasSize).r;
     float aa = max(fwidth(d) * 0.75, 1e-4);
-    float fill = smoothstep(0.5 - aa, 0.5 + aa, d);
-    float edge = smoothstep(uOutline - aa, uOutline + aa, d);
+    float shift = vMode == 4u ? uBold : 0.0;
+    float fill = smoothstep(0.5 - shift - aa, 0.5 - shift + aa, d);
+    float edge = smoothstep(uOutline - shift - aa, uOutline - shift + aa, d);
     float soft = smoothstep(0.22, 0.56, d);
     if (vMode == 0u) {
         oColor = vec4(tex.rgb * vColor.rgb, tex.a) * vColor.a;
-    } else if (vMode == 1u) {
+    } else if (vMode == 1u || vMode == 4u) {
         float ao = edge * uOutlineAlpha * (1.0 - fill);
         oColor = vec4(vColor.rgb * fill + vColor.rgb * 0.28 * ao, fill + ao) * vColor.a;
     } else if (vMode == 2u) {
@@ -80,12 +82,6 @@ void main() {
     }
 }
 )";
-
-std::vector<std::string> Paths(const char* folder, std::initializer_list<const char*> names) {
-    std::vector<std::string> out;
-    for (const char* n : names) out.push_back(std::string(folder) + n);
-    return out;
-}
 
 std::string Join(const std::vector<std::string>& a, const std::vector<std::string>& b) {
     std::string out;
@@ -101,13 +97,14 @@ std::string Join(const std::vector<std::string>& a, const std::vector<std::strin
 
 UiRenderer::Settings UiRenderer::DefaultSettings() {
     Settings s;
-    // Heavy faces read best over a busy 3D scene on a phone-sized screen.
-    s.regularFonts = Paths(kRoboto, {"Roboto-Bold.ttf"});
-    for (auto& p : Paths(kLato, {"Lato-Bold.ttf"})) s.regularFonts.push_back(p);
-    s.regularFonts.push_back(std::string(kRoboto) + "Roboto-Regular.ttf");
-    s.regularFonts.push_back(std::string(kLato) + "Lato-Regular.ttf");
-    s.boldFonts = Paths(kRoboto, {"Roboto-Black.ttf"});
-    for (auto& p : Paths(kLato, {"Lato-Black.ttf", "Lato-Heavy.ttf"})) s.boldFonts.push_back(p);
+    // A heavy face reads best over a busy 3D scene on a phone-sized screen;
+    // bold runs take the heaviest one there is and draw a little fuller still.
+    s.regularFonts = {std::string(kRoboto) + "Roboto-Black.ttf", std::string(kLato) + "Lato-Black.ttf",
+                      std::string(kRoboto) + "Roboto-Bold.ttf", std::string(kLato) + "Lato-Bold.ttf",
+                      std::string(kRoboto) + "Roboto-Regular.ttf", std::string(kLato) + "Lato-Regular.ttf"};
+    s.boldFonts = {std::string(kRoboto) + "Roboto-Black.ttf", std::string(kLato) + "Lato-Black.ttf",
+                   std::string(kLato) + "Lato-Heavy.ttf", std::string(kRoboto) + "Roboto-Bold.ttf",
+                   std::string(kLato) + "Lato-Bold.ttf"};
 
     auto file = Resources::Find("settings/Fonts", {".json"});
     if (!file) return s;
@@ -140,6 +137,7 @@ UiRenderer::Settings UiRenderer::DefaultSettings() {
 struct UiRenderer::Impl {
     Settings settings = DefaultSettings();
     bool fontsTried = false;
+    bool shared = false;  // the bold face is the regular one
     std::unique_ptr<UiFont> regular, bold;
     UiGlyphAtlas atlas;
     UiTextLayout layout;
@@ -165,7 +163,7 @@ struct UiRenderer::Impl {
     // GPU side.
     bool glReady = false, glBroken = false;
     GLuint program = 0;
-    GLint uScreen = -1, uSprite = -1, uAtlas = -1, uAtlasSize = -1, uOutline = -1, uOutlineAlpha = -1;
+    GLint uScreen = -1, uSprite = -1, uAtlas = -1, uAtlasSize = -1, uOutline = -1, uOutlineAlpha = -1, uBold = -1;
     static constexpr int kRing = 3;
     GLuint vao[kRing] = {}, vbo[kRing] = {}, ibo[kRing] = {};
     size_t vboBytes[kRing] = {}, iboBytes[kRing] = {};
@@ -185,11 +183,15 @@ struct UiRenderer::Impl {
         };
         regular = first(settings.regularFonts);
         bold = first(settings.boldFonts);
+        // One face for both: one set of glyphs in the atlas.
+        if (regular && bold && regular->Path() == bold->Path()) bold.reset();
+        shared = regular && !bold && std::find(settings.boldFonts.begin(), settings.boldFonts.end(),
+                                               regular->Path()) != settings.boldFonts.end();
         if (!regular && !bold)
             Log::Error("No UI font: none of " + Join(settings.regularFonts, settings.boldFonts) +
                        " loads (install fonts-roboto or fonts-lato, or list a font in settings/Fonts.json); text "
                        "draws as boxes");
-        else if (!bold)
+        else if (!bold && !shared)
             Log::Warning("No bold UI font among " + Join(settings.boldFonts, {}) + "; bold text uses " +
                          regular->Path());
         else if (!regular)
@@ -286,6 +288,7 @@ struct UiRenderer::Impl {
         uAtlasSize = glGetUniformLocation(program, "uAtlasSize");
         uOutline = glGetUniformLocation(program, "uOutline");
         uOutlineAlpha = glGetUniformLocation(program, "uOutlineAlpha");
+        uBold = glGetUniformLocation(program, "uBold");
         glGenVertexArrays(kRing, vao);
         glGenBuffers(kRing, vbo);
         glGenBuffers(kRing, ibo);
@@ -424,6 +427,7 @@ struct UiRenderer::Impl {
         const float outline = std::max(0.0f, settings.outline) * UiFont::kBaseSize * perPixel;
         glUniform1f(uOutline, std::max(0.02f, 0.5f - outline));
         glUniform1f(uOutlineAlpha, settings.outline > 0 ? Math::Clamp01(settings.outlineAlpha) : 0.0f);
+        glUniform1f(uBold, std::clamp(settings.boldWeight * UiFont::kBaseSize * perPixel, 0.0f, 0.3f));
 
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);

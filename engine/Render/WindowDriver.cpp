@@ -6,6 +6,8 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Core/Application.h"
 #include "Core/Log.h"
@@ -30,6 +32,8 @@ struct WindowDriver::Impl {
     bool fullscreen = false;
     bool paused = false;
     std::function<void(const SDL_Event&)> handler;
+    std::vector<std::pair<int, std::function<bool(const SDL_Event&)>>> filters;
+    int nextFilter = 1;
     RealClock clock;
     double lastFrame = -1;
     struct sigaction oldInt {};
@@ -75,6 +79,8 @@ struct WindowDriver::Impl {
                 break;
             default: break;
         }
+        for (size_t i = 0; i < filters.size(); ++i)
+            if (filters[i].second(e)) return;
         if (handler) handler(e);
     }
 
@@ -194,6 +200,16 @@ bool WindowDriver::IsOpen() const { return impl_->window != nullptr; }
 
 void WindowDriver::SetEventHandler(std::function<void(const SDL_Event&)> handler) {
     impl_->handler = std::move(handler);
+}
+
+int WindowDriver::AddEventFilter(std::function<bool(const SDL_Event&)> filter) {
+    const int id = impl_->nextFilter++;
+    impl_->filters.emplace_back(id, std::move(filter));
+    return id;
+}
+
+void WindowDriver::RemoveEventFilter(int id) {
+    std::erase_if(impl_->filters, [id](const auto& f) { return f.first == id; });
 }
 
 bool WindowDriver::QuitSignalled() { return quitSignal != 0; }

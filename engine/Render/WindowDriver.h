@@ -14,7 +14,8 @@ class Engine;
 // core context, the real clock driving Engine::Tick, the frame-rate cap,
 // pause while minimised or hidden, quit on close, SIGINT or SIGTERM.
 // Input stays out of here: every SDL event goes to the handler set with
-// SetEventHandler (the input module's), after the driver has seen it.
+// SetEventHandler (the input module's), after the driver has seen it, unless
+// a filter (the debug panel over the game) took it first.
 // The engine given to Open must outlive the driver, or the driver be closed first.
 class WindowDriver {
 public:
@@ -42,6 +43,10 @@ public:
     bool IsOpen() const;
 
     void SetEventHandler(std::function<void(const SDL_Event&)> handler);
+    // Sees every event before the handler; returning true keeps it from the
+    // handler. Filters run in the order they were added. Returns an id for removal.
+    int AddEventFilter(std::function<bool(const SDL_Event&)> filter);
+    void RemoveEventFilter(int id);
 
     // One frame: events, a tick of the real time since the last frame,
     // drawing, swap, then a sleep down to Application::TargetFrameRate.

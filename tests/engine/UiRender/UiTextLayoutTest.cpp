@@ -9,14 +9,15 @@
 namespace orrin {
 namespace {
 
-// The UI's two faces from the Debian font packages; the tests skip without them.
+// A light and a heavy face from the Debian font packages; the tests skip without them.
 class UiTextLayoutTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const auto s = UiRenderer::DefaultSettings();
-        for (const auto& p : s.regularFonts)
+        const std::string roboto = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/";
+        const std::string lato = "/usr/share/fonts/truetype/lato/";
+        for (const auto& p : {roboto + "Roboto-Regular.ttf", lato + "Lato-Regular.ttf"})
             if ((regular_ = UiFont::Load(p).release())) break;
-        for (const auto& p : s.boldFonts)
+        for (const auto& p : {roboto + "Roboto-Black.ttf", lato + "Lato-Black.ttf"})
             if ((bold_ = UiFont::Load(p).release())) break;
     }
     static void TearDownTestSuite() {
