@@ -49,15 +49,15 @@ void WindowSession::AfterFrame(RenderSystem& render, int width, int height) {
         shown_ = true;
         firstFrame_ = now;
         firstFrameMs_ = std::chrono::duration<double, std::milli>(now - processStart_).count();
-        lastFrameEnd_ = 0;
-    } else if (Benchmarking() && static_cast<long>(frameMs_.size()) < options_.benchFrames) {
-        const double t = Now();
-        frameMs_.push_back((t - lastFrameEnd_) * 1000.0);
-        lastFrameEnd_ = t;
-    } else {
-        lastFrameEnd_ = Now();
     }
     const double t = Now();
+    // A frame lasts from the end of the one before to its own end. The
+    // measured frames start once the script has played out: it sets the
+    // scene up (the level started, the stream out) for what is measured.
+    if (measuring_ && static_cast<long>(frameMs_.size()) < options_.benchFrames)
+        frameMs_.push_back((t - lastFrameEnd_) * 1000.0);
+    if (Benchmarking() && !measuring_ && options_.script.Finished()) measuring_ = true;
+    lastFrameEnd_ = t;
 
     while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].time <= t) {
         const Screenshot& s = options_.screenshots[nextShot_++];

@@ -25,7 +25,7 @@ public:
         InputScript script;
         std::vector<Screenshot> screenshots;
         double quitAfter = -1;  // negative: play on
-        long benchFrames = 0;   // frames measured after the first; 0: no benchmark
+        long benchFrames = 0;   // frames measured once the script has played out; 0: no benchmark
     };
 
     WindowSession(Options options, Clock::time_point processStart);
@@ -63,6 +63,7 @@ private:
     size_t nextShot_ = 0;
     bool failed_ = false;
     bool quitAsked_ = false;
+    bool measuring_ = false;
     float pointerX_ = 0, pointerY_ = 0;
     bool pointerHeld_ = false;
     std::vector<double> frameMs_;

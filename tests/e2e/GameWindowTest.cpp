@@ -1,0 +1,197 @@
+// The real executable in a window on a private Xvfb (Mesa's software
+// OpenGL), played through an input script: what a player sees at warm-up,
+// while spraying the first fire of level 1 and after the win. Screenshots go
+// to e2e-shots/<test>/ in the build folder (FF_E2E_OUT); nothing is committed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "GameProcess.h"
+#include "ShotCheck.h"
+#include "engine/Render/XvfbDisplay.h"
+
+namespace orrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Region = ShotCheck::Region;
+
+// The gameplay scene's layout at the default 540 x 960 window (half the
+// 1080 x 1920 reference of tools/MakeLevels.py's HUD), in window pixels.
+constexpr Region kCoinIcon{30, 38, 70, 78};
+constexpr Region kCoinsPanel{20, 30, 185, 85};
+constexpr Region kGemIcon{400, 38, 440, 78};
+constexpr Region kLevelCaption{150, 100, 390, 160};
+constexpr Region kTankFill{38, 330, 66, 560};
+constexpr Region kResultCard{60, 310, 480, 590};
+// The 3D view between the tank gauge and the fever meter, under the top bar.
+constexpr Region kView{90, 170, 450, 880};
+
+// Level 1 from a fresh profile: agree to the privacy panel of the first
+// launch, then drag the joystick up and to the right, towards the first
+// fire, and let go once the firefighter is in reach; the aim does the rest.
+constexpr const char* kFirstLevelScript =
+    "# the privacy panel's AGREE button\n"
+    "0.8 down 370 705\n"
+    "0.9 up\n"
+    "# the floating joystick, in the lower half\n"
+    "1.5 down 270 800\n"
+    "1.6 move 290 770\n"
+    "1.7 move 310 740\n"
+    "1.8 move 330 720\n"
+    "2.0 up\n";
+constexpr double kWarmUp = 1.3;
+// The stream is on the fire from about 1.9 s until it goes out about a second
+// later; the result card shows for two seconds after that. A few shots each,
+// so a slow frame on a loaded machine does not miss the moment.
+const std::vector<double> kSpraying{2.1, 2.3, 2.5, 2.8};
+const std::vector<double> kAfterWin{3.4, 4.2, 5.0, 6.0};
+
+std::string Name(const char* what, double t) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s-%.1f.png", what, t);
+    return buf;
+}
+
+std::string Describe(Region r) {
+    return "(" + std::to_string(r.x0) + "," + std::to_string(r.y0) + ")-(" + std::to_string(r.x1) + "," +
+           std::to_string(r.y1) + ")";
+}
+
+class GameWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        XvfbDisplay& display = XvfbDisplay::Shared();
+        if (!display.Ready()) GTEST_SKIP() << display.Why();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        out = fs::path(FF_E2E_OUT) / info->name();
+        fs::remove_all(out);
+        fs::create_directories(out);
+    }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        const fs::path p = out / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+
+    // The game with a fresh data folder of its own and no sound device.
+    GameProcess::Result Play(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--data-dir", (out / "data").string(), "--seed", "7"});
+        GameProcess::Result r = GameProcess::Run(args, (out / "game.log").string(), 180,
+                                                 {"SDL_AUDIODRIVER=dummy", "FF_ASSETS=" FF_ASSETS_DIR,
+                                                  // Mesa and SDL keep blocks for the process's life; the
+                                                  // game's own leaks are the headless tests' business.
+                                                  "ASAN_OPTIONS=detect_leaks=0"});
+        EXPECT_TRUE(r.started);
+        EXPECT_FALSE(r.timedOut) << r.output;
+        EXPECT_EQ(r.signal, 0) << r.output;
+        return r;
+    }
+
+    ShotCheck Shot(const std::string& name) {
+        ShotCheck shot;
+        EXPECT_TRUE(shot.Load((out / name).string())) << shot.Why();
+        return shot;
+    }
+
+    static void ExpectDrawn(const ShotCheck& shot, const std::string& name) {
+        EXPECT_EQ(shot.Width(), 540) << name;
+        EXPECT_EQ(shot.Height(), 960) << name;
+        EXPECT_GT(shot.DistinctColours(), 1000u) << name << " is nearly blank";
+        EXPECT_LT(shot.CommonestShare(), 0.9f) << name << " is mostly one colour";
+    }
+
+    fs::path out;
+};
+
+TEST_F(GameWindow, FirstLevelFromWarmUpThroughSprayingToAWin) {
+    std::vector<std::string> args{"--input-script", Write("first-level.txt", kFirstLevelScript), "--quit-after",
+                                  "6.2"};
+    auto shoot = [&](const std::string& name, double t) {
+        args.push_back("--screenshot-at");
+        args.push_back(std::to_string(t) + "=" + (out / name).string());
+    };
+    shoot("warm-up.png", kWarmUp);
+    for (double t : kSpraying) shoot(Name("spraying", t), t);
+    for (double t : kAfterWin) shoot(Name("after-win", t), t);
+    const GameProcess::Result run = Play(args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    // Warm-up: the level's HUD over the scene, the privacy panel gone.
+    {
+        const ShotCheck warm = Shot("warm-up.png");
+        ExpectDrawn(warm, "warm-up.png");
+        EXPECT_GT(warm.Share(kCoinIcon, shades::CoinGold), 0.2f) << "coin icon in the top bar";
+        EXPECT_GT(warm.Share(kGemIcon, shades::GemCyan), 0.15f) << "gem icon in the top bar";
+        EXPECT_GT(warm.Share(kCoinsPanel, shades::NearWhite), 0.03f) << "the coin count";
+        EXPECT_GT(warm.Share(kLevelCaption, shades::NearWhite), 0.08f) << "the LEVEL 1 caption";
+        EXPECT_GT(warm.Share(kTankFill, shades::GaugeBlue), 0.8f) << "a full tank gauge";
+        EXPECT_LT(warm.Share(kResultCard, shades::NearWhite), 0.3f) << "a panel still covers the level";
+        // Nothing sprays yet: the stream's colour is nowhere in the view, so
+        // finding it later means the stream.
+        EXPECT_LT(warm.Find(kView, shades::StreamBlue).count, 30) << "stream colour in the view at warm-up";
+    }
+
+    // Spraying: the stream reaches out and lands on the fire.
+    int spraying = 0;
+    std::string seen;
+    for (double t : kSpraying) {
+        const std::string name = Name("spraying", t);
+        const ShotCheck shot = Shot(name);
+        ExpectDrawn(shot, name);
+        const ShotCheck::Found stream = shot.Find(kView, shades::StreamBlue);
+        // Fire where the stream ends: near its far end, within the bounds
+        // grown by a few dozen pixels.
+        const Region aroundStream{stream.bounds.x0 - 40, stream.bounds.y0 - 40, stream.bounds.x1 + 40,
+                                  stream.bounds.y1 + 40};
+        const ShotCheck::Found fire = shot.Find(stream.count ? aroundStream : kView, shades::FireOrange);
+        seen += name + ": " + std::to_string(stream.count) + " stream pixels in " + Describe(stream.bounds) + ", " +
+                std::to_string(fire.count) + " fire pixels by it; ";
+        if (stream.count >= 300 && fire.count >= 150) ++spraying;
+    }
+    EXPECT_GE(spraying, 1) << seen;
+
+    // After the win: the result card says LEVEL CLEAR! in green.
+    int won = 0;
+    for (double t : kAfterWin) {
+        const std::string name = Name("after-win", t);
+        const ShotCheck shot = Shot(name);
+        ExpectDrawn(shot, name);
+        if (shot.Share(kResultCard, shades::NearWhite) > 0.5f && shot.Find(kResultCard, shades::WinGreen).count > 1500)
+            ++won;
+    }
+    EXPECT_GE(won, 1) << "no screenshot after the fire shows the win card";
+}
+
+// The benchmark mode on the heaviest level while the firefighter runs out
+// and sprays: it measures the asked-for frames and reports them.
+TEST_F(GameWindow, BenchmarkModeReportsFrameTimesStartUpAndMemory) {
+    const std::string script = Write("bench.txt",
+                                     "0.8 down 370 705\n0.9 up\n"
+                                     "1.2 down 270 800\n1.4 move 270 700\n");
+    const GameProcess::Result run = Play({"--level", "20", "--input-script", script, "--bench-frames", "90"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::regex line(
+        R"(bench: (\d+) frames at (\d+)x(\d+): median ([0-9.]+) ms \(\d+ fps\), 95th percentile ([0-9.]+) ms; )"
+        R"(first frame ([0-9.]+) ms after start; resident memory ([0-9.]+) MB \(peak ([0-9.]+) MB\))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.output, m, line)) << run.output;
+    EXPECT_EQ(std::stoi(m[1]), 90);
+    EXPECT_EQ(std::stoi(m[2]), 540);
+    EXPECT_EQ(std::stoi(m[3]), 960);
+    const double median = std::stod(m[4]), p95 = std::stod(m[5]);
+    EXPECT_GT(median, 0.0);
+    EXPECT_GE(p95, median);
+    EXPECT_GT(std::stod(m[6]), 0.0);
+    EXPECT_GT(std::stod(m[7]), 10.0);
+    EXPECT_GE(std::stod(m[8]), std::stod(m[7]));
+    std::printf("%s\n", m[0].str().c_str());
+}
+
+}  // namespace
+}  // namespace orrin::test
