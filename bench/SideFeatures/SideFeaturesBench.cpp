@@ -25,8 +25,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -65,7 +69,8 @@ void BM_SideHudIdleFrame(benchmark::State& state) {
         driver.Run(1);
         ++frames;
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
     engine.RunQuit();
 }
 BENCHMARK(BM_SideHudIdleFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
@@ -96,7 +101,8 @@ void BM_LeaderboardCountFrame(benchmark::State& state) {
             break;
         }
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
     engine.RunQuit();
 }
 BENCHMARK(BM_LeaderboardCountFrame)->Iterations(50)->Unit(benchmark::kMicrosecond);

@@ -31,7 +31,9 @@ void Achievement::Describe(TypeBuilder<Achievement>& b) {
     b.Method("OnShowComplete", &Achievement::OnShowComplete);
 }
 
-int32_t Achievement::Today() { return WallClock::LocalNow().tm_mday; }
+int32_t Achievement::Today() {
+    return WallClock::LocalNow().tm_mday;
+}
 
 void Achievement::OnCreate() {
     Instance = this;
@@ -67,7 +69,8 @@ void Achievement::InitDaily() {
     if (!data) data.emplace();
     const int32_t day = Today();
     const size_t n = achievementList ? achievementList->achievements.size() : 0;
-    if (!achievementList) Log::Warning("Achievement: no achievement catalogue is set; no missions today", this);
+    if (!achievementList)
+        Log::Warning("Achievement: no achievement catalogue is set; no missions today", this);
     if (day != data->lastDay && n >= 1) {
         std::vector<const AchievementEntity*> order;
         order.reserve(n);
@@ -132,7 +135,9 @@ void Achievement::OnMissionComplete(const std::string& id) {
     Save();
 }
 
-void Achievement::RequestNotice(const Mission& mission) { noticeQueue.push_back(mission); }
+void Achievement::RequestNotice(const Mission& mission) {
+    noticeQueue.push_back(mission);
+}
 
 void Achievement::OnUpdate() {
     if (showing || noticeQueue.empty()) return;
@@ -144,7 +149,8 @@ void Achievement::OnUpdate() {
 void Achievement::ShowNotice(const Mission& mission) {
     showing = true;
     if (Text* t = missionName.Get()) t->text = mission.achievement.name;
-    if (Text* t = missionDesc.Get()) t->text = FormatComposite(mission.achievement.description, mission.require);
+    if (Text* t = missionDesc.Get())
+        t->text = FormatComposite(mission.achievement.description, mission.require);
     if (Image* icon = missionIcon.Get()) icon->sprite = Resources::Load<Sprite>(mission.achievement.id);
     if (Animator* a = animator.Get()) {
         a->SetTrigger("show");
@@ -158,7 +164,9 @@ void Achievement::ShowNotice(const Mission& mission) {
     OnShowComplete();
 }
 
-void Achievement::OnShowComplete() { showing = false; }
+void Achievement::OnShowComplete() {
+    showing = false;
+}
 
 bool Achievement::HasNew() {
     if (!Initialized) Init();
@@ -190,7 +198,8 @@ void Achievement::CloseMenu() {
 void Achievement::Refresh() {
     if (!Initialized || !data) return;
     missions.clear();
-    for (MissionItemView* view : GetNode()->GetComponentsInChildren<MissionItemView>(false)) missions.emplace_back(view);
+    for (MissionItemView* view : GetNode()->GetComponentsInChildren<MissionItemView>(false))
+        missions.emplace_back(view);
     for (size_t i = 0; i < missions.size(); ++i) {
         MissionItemView* view = missions[i].Get();
         if (!view) continue;

@@ -7,11 +7,11 @@
 // One achievement the daily missions are drawn from. The target of a drawn
 // mission is a factor from [minRequire, maxRequire) times multipleRequire.
 struct AchievementEntity {
-    std::string id;           // what reporters name; also the resource path of the icon
+    std::string id;  // what reporters name; also the resource path of the icon
     std::string name;
     std::string description;  // "{0}" stands for the mission's target
     int32_t minRequire = 1;
-    int32_t maxRequire = 1;   // exclusive, except when equal to minRequire
+    int32_t maxRequire = 1;  // exclusive, except when equal to minRequire
     int32_t multipleRequire = 1;
 
     static void JsonFields(orrin::JsonFieldList<AchievementEntity>& f) {

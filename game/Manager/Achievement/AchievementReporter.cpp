@@ -40,6 +40,10 @@ void AchievementReporter::OnLevelEnd(GameEvent, orrin::Component*, const std::an
     if (won && Key::Holding) Report(this, FIND_KEYS, 1);
 }
 
-void AchievementReporter::OnFireStop(kestrel::ITarget&) { Report(this, PUT_OUT_FIRES, 1); }
+void AchievementReporter::OnFireStop(kestrel::ITarget&) {
+    Report(this, PUT_OUT_FIRES, 1);
+}
 
-void AchievementReporter::OnUpgrade(UpgradeType) { Report(this, BUY_UPGRADES, 1); }
+void AchievementReporter::OnUpgrade(UpgradeType) {
+    Report(this, BUY_UPGRADES, 1);
+}

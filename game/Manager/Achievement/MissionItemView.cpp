@@ -39,7 +39,8 @@ void MissionItemView::Refresh() {
     if (Text* t = nameText.Get()) t->text = a.name;
     if (Text* t = descText.Get()) t->text = FormatComposite(a.description, mission.require);
     if (Text* t = progressText.Get()) {
-        const std::string current = std::to_string(mission.current), require = std::to_string(mission.require);
+        const std::string current = std::to_string(mission.current),
+                          require = std::to_string(mission.require);
         t->text = FormatComposite("{0}/{1}", {current, require});
     }
     if (Image* icon = iconImage.Get()) icon->sprite = Resources::Load<Sprite>(a.id);
@@ -68,7 +69,8 @@ void MissionItemView::OnClaimClick() {
         Achievement::Instance->Claim(id);
         // The row holds a copy; the manager has just claimed the same mission.
         mission.claimed = true;
-        if (EventManager* bus = EventManager::Instance()) bus->PostNotification(GameEvent::OnMissionNotice, this, id);
+        if (EventManager* bus = EventManager::Instance())
+            bus->PostNotification(GameEvent::OnMissionNotice, this, id);
         Refresh();
     }
 }

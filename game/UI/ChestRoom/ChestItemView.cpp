@@ -5,11 +5,21 @@
 
 using namespace orrin;
 
-Node* ChestItemView::Child(int index) const { return GetNode()->GetChild(index); }
-Node* ChestItemView::special() const { return Child(0); }
-Node* ChestItemView::chest() const { return Child(1); }
-Node* ChestItemView::gemGroup() const { return Child(2); }
-Node* ChestItemView::itemGroup() const { return Child(3); }
+Node* ChestItemView::Child(int index) const {
+    return GetNode()->GetChild(index);
+}
+Node* ChestItemView::special() const {
+    return Child(0);
+}
+Node* ChestItemView::chest() const {
+    return Child(1);
+}
+Node* ChestItemView::gemGroup() const {
+    return Child(2);
+}
+Node* ChestItemView::itemGroup() const {
+    return Child(3);
+}
 
 Text* ChestItemView::gem() const {
     Node* group = gemGroup();

@@ -20,8 +20,8 @@ class ChestItemView : public orrin::Behaviour {
 public:
     // What a chest holds. Copied, never shared.
     struct ChestItemData {
-        int32_t gem = 0;                     // coins, whatever the name says
-        std::string itemId;                  // the outfit id of an outfit prize; empty for coins
+        int32_t gem = 0;                      // coins, whatever the name says
+        std::string itemId;                   // the outfit id of an outfit prize; empty for coins
         orrin::Ref<orrin::Node> itemPreview;  // the room's 3D preview of that outfit
 
         ChestItemData() = default;

@@ -42,7 +42,8 @@ void ChestRoom::Describe(orrin::TypeBuilder<ChestRoom>& b) {
 void ChestRoom::OnCreate() {
     chests.clear();
     if (Node* wraper = chestWraper.Get())
-        for (ChestItemView* view : wraper->GetComponentsInChildren<ChestItemView>(false)) chests.emplace_back(view);
+        for (ChestItemView* view : wraper->GetComponentsInChildren<ChestItemView>(false))
+            chests.emplace_back(view);
 }
 
 void ChestRoom::OnEnable() {
@@ -156,7 +157,9 @@ void ChestRoom::OpenChest(ChestItemView* chest) {
     RefreshButton();
 }
 
-void ChestRoom::OpenChestByRV(ChestItemView* chest) { OpenChestFromUI(chest); }
+void ChestRoom::OpenChestByRV(ChestItemView* chest) {
+    OpenChestFromUI(chest);
+}
 
 void ChestRoom::OpenChestFromUI(ChestItemView* chest) {
     if (!chest) return;
@@ -175,9 +178,9 @@ void ChestRoom::OpenChestFromUI(ChestItemView* chest) {
 
 ChestItemView* ChestRoom::ChestAt(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(chests.size()) || !chests[static_cast<size_t>(index)]) {
-        orrin::Log::Warning("ChestRoom: there is no chest " + std::to_string(index) + " of " +
-                                std::to_string(chests.size()),
-                            this);
+        orrin::Log::Warning(
+            "ChestRoom: there is no chest " + std::to_string(index) + " of " + std::to_string(chests.size()),
+            this);
         return nullptr;
     }
     return chests[static_cast<size_t>(index)].Get();

@@ -7,7 +7,9 @@
 #include "UI/ChestRoom/Key/Key.h"
 #include "UI/Leaderboard/LeaderboardFlow.h"
 
-void ChestRoomFlow::Describe(orrin::TypeBuilder<ChestRoomFlow>& b) { b.Field("openDelay", &ChestRoomFlow::openDelay); }
+void ChestRoomFlow::Describe(orrin::TypeBuilder<ChestRoomFlow>& b) {
+    b.Field("openDelay", &ChestRoomFlow::openDelay);
+}
 
 void ChestRoomFlow::VisitIfPending() {
     if (!visitPending) return;

@@ -111,7 +111,8 @@ void Leaderboard::OnCreate() {
 
     rankItems.clear();
     if (Node* list = content.Get())
-        for (RankItemView* row : list->GetComponentsInChildren<RankItemView>(true)) rankItems.emplace_back(row);
+        for (RankItemView* row : list->GetComponentsInChildren<RankItemView>(true))
+            rankItems.emplace_back(row);
     const int32_t n = static_cast<int32_t>(rankItems.size());
     bool warnedFlags = false;
     for (int32_t i = 0; i < n; ++i) {
@@ -121,7 +122,8 @@ void Leaderboard::OnCreate() {
         if (Text* name = row->nameText.Get()) name->text = NameGenerator::RandomName().value_or("");
         if (Image* flag = row->flagImage.Get()) {
             if (!flags.empty())
-                flag->sprite = flags[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(flags.size())))];
+                flag->sprite =
+                    flags[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(flags.size())))];
             else if (!warnedFlags) {
                 warnedFlags = true;
                 Log::Warning("Leaderboard: no flags to give the rivals", this);
@@ -139,7 +141,9 @@ void Leaderboard::OnEnable() {
             if (Image* flag = me->flagImage.Get()) flag->sprite = std::move(mine);
 }
 
-void Leaderboard::OnDisable() { rankTween.Kill(false); }
+void Leaderboard::OnDisable() {
+    rankTween.Kill(false);
+}
 
 void Leaderboard::AllRankUp() {
     const int32_t n = static_cast<int32_t>(rankItems.size());
@@ -190,7 +194,8 @@ void Leaderboard::OnRankStep(float v) {
 
 void Leaderboard::OnClimbComplete() {
     if (EventManager* bus = EventManager::Instance())
-        bus->PostNotification(GameEvent::OnTriggerAchievement, this, AchievementEarned("get-ranks", changeRankAmount));
+        bus->PostNotification(GameEvent::OnTriggerAchievement, this,
+                              AchievementEarned("get-ranks", changeRankAmount));
     changeRankAmount = Random::Range(MinRankAmountEachLevel, MaxRankAmountEachLevel);
     startRank -= changeRankAmount;
     SetRank(newRank_);
@@ -201,6 +206,7 @@ void Leaderboard::OnClimbComplete() {
 void Leaderboard::OnStarIncrease(float value) {
     RankItemView* me = playerRankItem.Get();
     if (!me) return;
-    const float shown = static_cast<float>(score) + static_cast<float>(newScore - score) * Math::Clamp01(value);
+    const float shown =
+        static_cast<float>(score) + static_cast<float>(newScore - score) * Math::Clamp01(value);
     SetNumber(me->scoreText.Get(), static_cast<int32_t>(std::nearbyint(shown)), false);
 }

@@ -19,8 +19,8 @@ class NodeTemplate;
 class LeaderboardFlow : public orrin::Behaviour {
 public:
     std::shared_ptr<orrin::NodeTemplate> board;  // "UI/Leaderboard"
-    float showDelay = 2.0f;                       // unscaled seconds
-    orrin::Ref<orrin::Node> panel;                // the board on screen
+    float showDelay = 2.0f;                      // unscaled seconds
+    orrin::Ref<orrin::Node> panel;               // the board on screen
 
     // A won level whose climb has not been shown yet.
     static inline bool pending = false;

@@ -18,8 +18,8 @@ void Rate::OnEnable() {
     if (enabledOnce_) return;
     enabledOnce_ = true;
     const Profile* profile = Profile::Instance();
-    const bool due = profile && profile->LevelNumber() == levelRequire &&
-                     orrin::Prefs::GetInt(RATE_SHOWED_KEY, -1) < 1;
+    const bool due =
+        profile && profile->LevelNumber() == levelRequire && orrin::Prefs::GetInt(RATE_SHOWED_KEY, -1) < 1;
     if (orrin::Node* panel = content.Get()) panel->SetActive(due);
 }
 

@@ -91,7 +91,8 @@ protected:
     std::vector<Mission>& missions() { return manager->data->dailyMissions; }
     std::string Stored() const { return Prefs::GetString(Achievement::SAVE_NAME); }
     void Report(const std::string& id, int amount) {
-        EventManager::Instance()->PostNotification(GameEvent::OnTriggerAchievement, nullptr, AchievementEarned(id, amount));
+        EventManager::Instance()->PostNotification(GameEvent::OnTriggerAchievement, nullptr,
+                                                   AchievementEarned(id, amount));
     }
     MissionItemView* row(int i) { return manager->menu->GetChild(i)->GetComponent<MissionItemView>(); }
 
@@ -126,7 +127,9 @@ TEST_P(DailyDraw, TakesOneFewerThanTheCatalogueUpToThree) {
 INSTANTIATE_TEST_SUITE_P(Achievement, DailyDraw,
                          ::testing::Values(DrawCase{7, 3}, DrawCase{4, 3}, DrawCase{3, 2}, DrawCase{2, 1},
                                            DrawCase{1, 0}, DrawCase{0, 0}),
-                         [](const auto& info) { return "Catalogue" + std::to_string(info.param.definitions); });
+                         [](const auto& info) {
+                             return "Catalogue" + std::to_string(info.param.definitions);
+                         });
 
 TEST_F(AchievementTest, TheDrawIsShuffled) {
     std::set<std::string> firsts;
@@ -167,8 +170,8 @@ TEST_F(AchievementTest, TheSaveHasTheFixedLayout) {
     ASSERT_EQ(missions().size(), 1u);
     const std::string id = missions()[0].achievement.id;
     auto layout = [&](int current, bool completed) {
-        return R"({"lastDay":12,"dailyMissions":[{"achievement":{"id":")" + id + R"(","name":"Name of )" + id +
-               R"(","description":"Do {0} of )" + id +
+        return R"({"lastDay":12,"dailyMissions":[{"achievement":{"id":")" + id + R"(","name":"Name of )" +
+               id + R"(","description":"Do {0} of )" + id +
                R"(","minRequire":1,"maxRequire":1,"multipleRequire":1},"require":1,"current":)" +
                std::to_string(current) + R"(,"completed":)" + (completed ? "true" : "false") +
                R"(,"claimed":false}]})";

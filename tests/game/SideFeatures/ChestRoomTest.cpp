@@ -33,7 +33,8 @@ protected:
         Node* wraper = MakeNode("Chests", root);
         for (int i = 0; i < chestCount; ++i) {
             Node* c = MakeNode("Chest" + std::to_string(i), wraper);
-            for (const char* part : {"Special", "Closed", "Gems", "Item", "Glow", "AdOpen"}) MakeNode(part, c);
+            for (const char* part : {"Special", "Closed", "Gems", "Item", "Glow", "AdOpen"})
+                MakeNode(part, c);
             MakeNode("Amount", c->Find("Gems"))->AddComponent<Text>();
             MakeNode("Model", c->Find("Item"));
             c->AddComponent<ChestItemView>();
@@ -157,7 +158,8 @@ TEST_F(ChestRoomTest, TheBestPrizeComesOutAtTheDrawnIndexAndTheRestPaySmallCoins
                 EXPECT_EQ(profile().Coins(), coins) << "an outfit prize pays no coins";
                 EXPECT_TRUE(OutfitItem::Instance()->Owned(room->rewardSkin));
                 if (room->rewardSkin == "Night") {
-                    EXPECT_TRUE(OutfitItem::Instance()->IsNew("Night")) << "unlocked, waiting to be looked at";
+                    EXPECT_TRUE(OutfitItem::Instance()->IsNew("Night"))
+                        << "unlocked, waiting to be looked at";
                     nightWon = true;
                 }
                 EXPECT_NE(OutfitItem::Instance()->Current(), "Night") << "a won outfit is not put on";
@@ -186,7 +188,8 @@ TEST_F(ChestRoomTest, TheOutfitPrizeIsPreviewedOnTheUiLayerAndPopsASurprise) {
     EXPECT_NE(preview->GetComponent<Animator>(), nullptr);
     EXPECT_EQ(preview->GetParent(), room->previewWraper.Get());
     EXPECT_EQ(preview->LocalPosition(), Vec3(0.0f));
-    for (Node* n : {room->previewWraper.Get(), preview, preview->GetChild(0)}) EXPECT_EQ(n->GetLayer(), GameConst::Data().UILayer);
+    for (Node* n : {room->previewWraper.Get(), preview, preview->GetChild(0)})
+        EXPECT_EQ(n->GetLayer(), GameConst::Data().UILayer);
     EXPECT_FALSE(room->gemsModel->ActiveSelf());
     EXPECT_EQ(room->bestPrize.itemPreview.Get(), preview);
 
@@ -262,7 +265,8 @@ TEST_F(ChestRoomTest, TheSameChestOpenedAgainDrawsAndPaysANewPrize) {
     EXPECT_GE(first, 50);
     EXPECT_GE(second, 50);
     EXPECT_EQ(chest(0)->gem()->text, std::to_string(second));
-    EXPECT_EQ(room->gemText->text, std::to_string(profile().Coins())) << "the coin label follows every payout";
+    EXPECT_EQ(room->gemText->text, std::to_string(profile().Coins()))
+        << "the coin label follows every payout";
 }
 
 TEST_F(ChestRoomTest, OpeningByAdKeepsTheKeysAndTakesAwayTheAdOffers) {

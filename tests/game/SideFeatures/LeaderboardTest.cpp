@@ -59,7 +59,8 @@ protected:
         }
         board->content = content;
         board->playerRankItem = MakeRow("Player", root);
-        board->flags = {std::make_shared<Sprite>("flags/red", "red.png"), std::make_shared<Sprite>("flags/blue", "blue.png")};
+        board->flags = {std::make_shared<Sprite>("flags/red", "red.png"),
+                        std::make_shared<Sprite>("flags/blue", "blue.png")};
         board->onShowInfo.AddListener([this](int32_t r, int32_t s) { shown.push_back({r, s}); });
         board->onInfoChanged.AddListener([this](int32_t r, int32_t s) { changed.push_back({r, s}); });
         root->SetActive(true);
@@ -154,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Leaderboard, RowScores,
                                            StepCase{26, 1000, 505},  // 1010 over 2
                                            StepCase{25, 1000, 1010}, StepCase{10, 1000, 1}),
                          [](const auto& info) {
-                             return std::to_string(info.param.rows) + "Rows" + std::to_string(info.param.storedScore);
+                             return std::to_string(info.param.rows) + "Rows" +
+                                    std::to_string(info.param.storedScore);
                          });
 
 TEST_F(LeaderboardTest, TheRivalsGetNamesFlagsAndTheComingRankIsAnnounced) {
@@ -183,7 +185,8 @@ TEST_F(LeaderboardTest, TheClimbCountsDownAndReportsExactlyThePlacesGainedBefore
     probe->board = board;
     EventManager::Instance()->AddListener(GameEvent::OnTriggerAchievement, OnEvent(probe, &ReportProbe::On));
     board->onInfoChanged.AddListener([&](int32_t, int32_t) {
-        EXPECT_EQ(Prefs::GetInt(Leaderboard::PLAYER_RANK_KEY, -1), newRank) << "saved before the change is told";
+        EXPECT_EQ(Prefs::GetInt(Leaderboard::PLAYER_RANK_KEY, -1), newRank)
+            << "saved before the change is told";
     });
 
     board->GoUp(false);
@@ -290,7 +293,7 @@ TEST_P(StarIncrease, CountsTheScoreLabelTowardsTheNewScore) {
 
 INSTANTIATE_TEST_SUITE_P(Leaderboard, StarIncrease,
                          ::testing::Values(StarCase{0.0f, "0"}, StarCase{0.5f, "2"},  // 2.5: ties to even
-                                           StarCase{0.7f, "4"},                        // 3.5: ties to even
+                                           StarCase{0.7f, "4"},                       // 3.5: ties to even
                                            StarCase{1.0f, "5"}, StarCase{3.0f, "5"}, StarCase{-1.0f, "0"}),
                          [](const auto& info) { return "Row" + std::to_string(info.index); });
 

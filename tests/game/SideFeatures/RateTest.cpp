@@ -15,7 +15,8 @@ protected:
         auto* rate = n->AddComponent<Rate>();
         rate->content = MakeNode("Panel", n);
         Node* stars = MakeNode("Stars", rate->content.Get());
-        for (int i = 0; i < 5; ++i) MakeNode("Lit", MakeNode("Star" + std::to_string(i), stars))->SetActive(false);
+        for (int i = 0; i < 5; ++i)
+            MakeNode("Lit", MakeNode("Star" + std::to_string(i), stars))->SetActive(false);
         rate->starGroup = stars;
         n->SetActive(true);
         return rate;
@@ -43,11 +44,13 @@ TEST_P(RatePromptAt, ShowsOnlyAtLevelEightUntilConfirmed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rate, RatePromptAt,
-                         ::testing::Values(LevelCase{7, -1, false}, LevelCase{8, -1, true}, LevelCase{9, -1, false},
-                                           LevelCase{8, 0, true}, LevelCase{8, 1, false}, LevelCase{1, -1, false}),
+                         ::testing::Values(LevelCase{7, -1, false}, LevelCase{8, -1, true},
+                                           LevelCase{9, -1, false}, LevelCase{8, 0, true},
+                                           LevelCase{8, 1, false}, LevelCase{1, -1, false}),
                          [](const auto& info) {
                              return "Level" + std::to_string(info.param.level) + "Stored" +
-                                    (info.param.stored < 0 ? std::string("None") : std::to_string(info.param.stored));
+                                    (info.param.stored < 0 ? std::string("None")
+                                                           : std::to_string(info.param.stored));
                          });
 
 TEST_F(RateTest, ConfirmingWithoutAStarCountsAsOneStarAndNeverAsksAgain) {

@@ -89,8 +89,8 @@ TEST_F(ChestRoomScene, HoldsSixChestsTheWidgetsAndAPrizeOnStage) {
     profile().SetKeyAmount(4);
     Open();
     EXPECT_EQ(room->chests.size(), 6u);
-    for (auto* r : {room->chestWraper.Get(), room->previewWraper.Get(), room->gemsModel.Get(), room->guideText.Get(),
-                    room->surprise.Get()})
+    for (auto* r : {room->chestWraper.Get(), room->previewWraper.Get(), room->gemsModel.Get(),
+                    room->guideText.Get(), room->surprise.Get()})
         EXPECT_NE(r, nullptr);
     EXPECT_TRUE(room->key && room->getMoreKeyButton && room->closeButton && room->gemText);
     EXPECT_EQ(profile().KeyAmount(), 1);
@@ -206,7 +206,8 @@ TEST_F(SideContent, TheLeaderboardPanelClimbsByItselfAndSlidesThePlayerUp) {
     EXPECT_EQ(board->playerRankItem->scoreText->text, "10") << "the stars counted the score up";
     EXPECT_EQ(Prefs::GetInt(Leaderboard::PLAYER_RANK_KEY), newRank);
     EXPECT_NEAR(me->Position().y, board->rankItems[2]->GetNode()->Position().y, 0.5f);
-    EXPECT_EQ(board->rankItems[2]->rankText->text, "#" + std::to_string(newRank)) << "relabelled around the player";
+    EXPECT_EQ(board->rankItems[2]->rankText->text, "#" + std::to_string(newRank))
+        << "relabelled around the player";
 }
 
 // The way through the side features after a won level, on an in-memory

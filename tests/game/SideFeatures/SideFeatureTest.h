@@ -73,7 +73,8 @@ protected:
             if (std::find(still.begin(), still.end(), id) == still.end())
                 body["components"] = Json::array({Json{{"type", "Animator"}}});
             Json root = {{"name", id}, {"children", Json::array({body})}};
-            Resources::Add<NodeTemplate>("TestSkins/" + id, std::make_shared<NodeTemplate>("TestSkins/" + id, root));
+            Resources::Add<NodeTemplate>("TestSkins/" + id,
+                                         std::make_shared<NodeTemplate>("TestSkins/" + id, root));
         }
     }
 
