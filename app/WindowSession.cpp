@@ -56,7 +56,7 @@ void WindowSession::AfterFrame(RenderSystem& render, int width, int height) {
     // scene up (the level started, the stream out) for what is measured.
     if (measuring_ && static_cast<long>(frameMs_.size()) < options_.benchFrames)
         frameMs_.push_back((t - lastFrameEnd_) * 1000.0);
-    if (Benchmarking() && !measuring_ && options_.script.Finished()) measuring_ = true;
+    if (Benchmarking() && !measuring_ && options_.script.Finished() && t >= options_.benchAfter) measuring_ = true;
     lastFrameEnd_ = t;
 
     while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].time <= t) {

@@ -26,6 +26,7 @@ public:
         std::vector<Screenshot> screenshots;
         double quitAfter = -1;  // negative: play on
         long benchFrames = 0;   // frames measured once the script has played out; 0: no benchmark
+        double benchAfter = 0;  // and no earlier than this
     };
 
     WindowSession(Options options, Clock::time_point processStart);

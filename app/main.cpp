@@ -52,8 +52,10 @@ struct Options {
     std::vector<WindowSession::Screenshot> screenshots;
     double quitAfter = -1;
     long benchFrames = 0;
+    double benchAfter = 0;
+    bool bot = false;
 
-    bool NeedsWindow() const { return !inputScript.empty() || !screenshots.empty() || benchFrames > 0; }
+    bool NeedsWindow() const { return !inputScript.empty() || !screenshots.empty() || benchFrames > 0 || bot; }
 };
 
 const char* kUsage =
@@ -71,9 +73,11 @@ const char* kUsage =
     "                        '0.5 down 270 700', '0.6 move 300 520', '1.2 up', '2 key escape'\n"
     "  --screenshot-at T=FILE.png  write what the window shows at T (repeatable)\n"
     "  --quit-after T        quit at T\n"
+    "  --bot                 the autoplay bot plays in the window (demos, benchmarks)\n"
     "  --bench-frames N      run unthrottled and measure N frames once the input script has played\n"
     "                        out; print the median and 95th percentile frame time, the time from start\n"
     "                        to the first frame and the resident memory, then quit\n"
+    "  --bench-after T       start measuring no earlier than T\n"
     "  --extrude PATH_FILE --mesh MESH --out FILE [--axis Z|X]\n"
     "                    lay a mesh along a path and write the result (OBJ or .mesh.json)\n"
     "  --capture-skins [--arenas] [--out DIR]\n"
@@ -157,6 +161,12 @@ int Parse(int argc, char** argv, Options& o) {
             const char* v = value("--quit-after");
             if (!v || !ParseSeconds(v, o.quitAfter))
                 return v ? (std::fprintf(stderr, "firefighter: bad time '%s'\n", v), 2) : 2;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--bench-after") {
+            const char* v = value("--bench-after");
+            if (!v || !ParseSeconds(v, o.benchAfter))
+                return v ? (std::fprintf(stderr, "firefighter: bad time '%s'\n", v), 2) : 2;
         } else if (a == "--bench-frames") {
             const char* v = value("--bench-frames");
             if (!v || !ParseLong(v, o.benchFrames) || o.benchFrames < 1)
@@ -199,6 +209,11 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
     window.SetEventHandler([&](const SDL_Event& e) { sdl.Handle(e, input, window.Width(), window.Height()); });
     // Particles are drawn only where someone sees them.
     engine.GetSystem<ParticleDrawing>();
+    if (opt.bot) {
+        Node* botNode = Node::Create("AutoPlayer");
+        engine.Scenes().MarkPersistent(botNode);
+        botNode->AddComponent<AutoPlayer>()->attemptTimeout = 1e9f;  // plays on until quit
+    }
     StartAtLevel(opt);
     engine.Scenes().Load(opt.scene);
     const unsigned windowId = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
@@ -284,8 +299,9 @@ int main(int argc, char** argv) {
     session.screenshots = opt.screenshots;
     session.quitAfter = opt.quitAfter;
     session.benchFrames = opt.benchFrames;
+    session.benchAfter = opt.benchAfter;
     if (opt.headless && opt.NeedsWindow()) {
-        std::fprintf(stderr, "firefighter: --input-script, --screenshot-at and --bench-frames need a window\n");
+        std::fprintf(stderr, "firefighter: --input-script, --screenshot-at, --bench-frames and --bot need a window\n");
         return 2;
     }
 

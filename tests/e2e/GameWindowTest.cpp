@@ -168,13 +168,12 @@ TEST_F(GameWindow, FirstLevelFromWarmUpThroughSprayingToAWin) {
     EXPECT_GE(won, 1) << "no screenshot after the fire shows the win card";
 }
 
-// The benchmark mode on the heaviest level while the firefighter runs out
-// and sprays: it measures the asked-for frames and reports them.
+// The benchmark mode on the heaviest level while the bot plays it: it
+// measures the asked-for frames once play is under way and reports them.
 TEST_F(GameWindow, BenchmarkModeReportsFrameTimesStartUpAndMemory) {
-    const std::string script = Write("bench.txt",
-                                     "0.8 down 370 705\n0.9 up\n"
-                                     "1.2 down 270 800\n1.4 move 270 700\n");
-    const GameProcess::Result run = Play({"--level", "20", "--input-script", script, "--bench-frames", "90"});
+    const std::string script = Write("agree.txt", "0.8 down 370 705\n0.9 up\n");
+    const GameProcess::Result run = Play(
+        {"--level", "20", "--bot", "--input-script", script, "--bench-after", "2", "--bench-frames", "90"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::regex line(
         R"(bench: (\d+) frames at (\d+)x(\d+): median ([0-9.]+) ms \(\d+ fps\), 95th percentile ([0-9.]+) ms; )"
