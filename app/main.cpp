@@ -34,6 +34,7 @@
 #include "UI/Shop/CaptureSkinsCommand.h"
 #include "GameTypes.h"
 #include "Gameplay/Scripts/AutoPlayer.h"
+#include "Manager/ImGuiDebugGui.h"
 #include "Manager/Profile.h"
 
 namespace {
@@ -54,6 +55,7 @@ struct Options {
     long benchFrames = 0;
     double benchAfter = 0;
     bool bot = false;
+    bool debug = false;
 
     bool NeedsWindow() const { return !inputScript.empty() || !screenshots.empty() || benchFrames > 0 || bot; }
 };
@@ -74,6 +76,7 @@ const char* kUsage =
     "  --screenshot-at T=FILE.png  write what the window shows at T (repeatable)\n"
     "  --quit-after T        quit at T\n"
     "  --bot                 the autoplay bot plays in the window (demos, benchmarks)\n"
+    "  --debug               the developer panel: frame time, next and previous level\n"
     "  --bench-frames N      run unthrottled and measure N frames once the input script has played\n"
     "                        out; print the median and 95th percentile frame time, the time from start\n"
     "                        to the first frame and the resident memory, then quit\n"
@@ -163,6 +166,8 @@ int Parse(int argc, char** argv, Options& o) {
                 return v ? (std::fprintf(stderr, "firefighter: bad time '%s'\n", v), 2) : 2;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--debug") {
+            o.debug = true;
         } else if (a == "--bench-after") {
             const char* v = value("--bench-after");
             if (!v || !ParseSeconds(v, o.benchAfter))
@@ -209,6 +214,8 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
     window.SetEventHandler([&](const SDL_Event& e) { sdl.Handle(e, input, window.Width(), window.Height()); });
     // Particles are drawn only where someone sees them.
     engine.GetSystem<ParticleDrawing>();
+    if (opt.debug && !ImGuiDebugGui::Install(engine, window))
+        std::fprintf(stderr, "firefighter: the developer panel could not start; playing without it\n");
     if (opt.bot) {
         Node* botNode = Node::Create("AutoPlayer");
         engine.Scenes().MarkPersistent(botNode);
