@@ -23,6 +23,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 FIRE_LAYER = 9
 OBSTACLE_LAYER = 10
 LEVEL_COUNT = 20
+KEY_LEVELS = (2, 6, 11, 14, 18)
 HOSE = 30.0        # hose length at upgrade level 0
 REACH = 7.5        # how close the firefighter must stand to a fire
 
@@ -202,6 +203,16 @@ def make_level(n):
         fence = [[-14, 0, 0], [-6, 0, -2.5], [6, 0, 2.5], [14, 0, 0]]
         children.append(path_piece("Garden Fence", "Paths/Fence", (0, 0, -15), fence))
 
+    # A key for the chest room in about one level of four, never a chapter's
+    # fifth, where the reward screen opens instead.
+    if n in KEY_LEVELS:
+        for _ in range(500):
+            d, a = rng.uniform(9, 20), rng.uniform(0.2 * math.pi, 0.8 * math.pi)
+            x, z = d * math.cos(a), d * math.sin(a)
+            if clear_of_everything(x, z, 1.0):
+                children.append({"template": "Key/Key", "name": "Key", "position": [r2(x), 0, r2(z)]})
+                break
+
     name = "Level %d" % n
     return {"name": name, "components": [{"type": "Level"}], "children": children}
 
@@ -313,7 +324,8 @@ def firefighter():
                                             "startPoint": "Player/Nozzle/Tip"}}],
         "children": [visual("Pipe", "Cylinder", "Steel", (0, 0, 0.2), (0.1, 0.22, 0.1), (90, 0, 0)),
                      {"name": "Tip", "position": [0, 0, 0.45]}]}
-    return {"name": "Player", "position": [0, 0, 1.5], "components": [
+    # Layer 8, the character layer: keys and people know the firefighter by it.
+    return {"name": "Player", "layer": 8, "position": [0, 0, 1.5], "components": [
         {"type": "Rigidbody", "fields": {"mass": 1, "drag": 0, "freezeRotationX": True, "freezeRotationY": True,
                                          "freezeRotationZ": True, "useGravity": True}},
         {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}},
@@ -373,6 +385,7 @@ def gameplay_scene():
                                                       {"type": "Canvas", "fields": {"sortingOrder": 900}}]},
         {"name": "RewardAdController", "components": [{"type": "RewardAdController"}]},
         {"template": "UI/PrivacyPanel"},
+        {"template": "UI/SideFeatures", "name": "SideFeatures"},
     ]
     return {"nodes": nodes}
 
@@ -392,6 +405,9 @@ def main():
     # People, colleagues, fog and water in the levels; the fever meter and the cursor in the scene.
     import LevelDressing
     LevelDressing.dress_all(scene=True)
+    # The skin wearer, the arena stage and the progression HUD in the scene.
+    import MakeProgressionContent
+    MakeProgressionContent.dress_gameplay_scene()
     for n in range(1, LEVEL_COUNT + 1):
         f, d, r, w, b, s = level_spec(n)
         print("Level %2d: %2d fires, burn %.1f s, spread %.0f m, %d walls, %d houses%s" %
