@@ -88,13 +88,13 @@ void UiGeometry::LocalQuad(const Frame& f, float x0, float y0, float x1, float y
     Quad(c, uv0, uv1, color, mode, texture);
 }
 
-void UiGeometry::Image(const Vec3 corners[4], Color color, const void* texture) {
+void UiGeometry::Image(const Vec3 corners[4], Color color, const UiSprite& sprite) {
     const Vec2 c[4] = {Vec2(corners[0]), Vec2(corners[1]), Vec2(corners[2]), Vec2(corners[3])};
-    Quad(c, Vec2(0.0f), Vec2(1.0f), color, texture ? UiQuadMode::Sprite : UiQuadMode::Solid, texture);
+    Quad(c, sprite.uvMin, sprite.uvMax, color, sprite.texture ? UiQuadMode::Sprite : UiQuadMode::Solid, sprite.texture);
 }
 
-void UiGeometry::Filled(const Vec3 corners[4], Color color, const void* texture, Image::FillMethod method, int origin,
-                        float amount) {
+void UiGeometry::Filled(const Vec3 corners[4], Color color, const UiSprite& sprite, Image::FillMethod method,
+                        int origin, float amount) {
     const float f = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
     if (f <= 0) return;
     Frame fr;
@@ -119,13 +119,14 @@ void UiGeometry::Filled(const Vec3 corners[4], Color color, const void* texture,
             uv1.y = f;
         }
     }
-    LocalQuad(fr, x0, y0, x1, y1, uv0, uv1, color, texture ? UiQuadMode::Sprite : UiQuadMode::Solid, texture);
+    LocalQuad(fr, x0, y0, x1, y1, On(sprite, uv0), On(sprite, uv1), color,
+              sprite.texture ? UiQuadMode::Sprite : UiQuadMode::Solid, sprite.texture);
 }
 
-void UiGeometry::Sliced(const Vec3 corners[4], Color color, const void* texture, Vec2 spriteSize, Vec4 border,
+void UiGeometry::Sliced(const Vec3 corners[4], Color color, const UiSprite& sprite, Vec2 spriteSize, Vec4 border,
                         float pixelScale) {
-    if (!texture || spriteSize.x <= 0 || spriteSize.y <= 0 || border == Vec4(0.0f)) {
-        Image(corners, color, texture);
+    if (!sprite.texture || spriteSize.x <= 0 || spriteSize.y <= 0 || border == Vec4(0.0f)) {
+        Image(corners, color, sprite);
         return;
     }
     Frame fr;
@@ -147,8 +148,8 @@ void UiGeometry::Sliced(const Vec3 corners[4], Color color, const void* texture,
     const float vs[4] = {0, border.y / spriteSize.y, 1.0f - border.w / spriteSize.y, 1};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
-            LocalQuad(fr, xs[i], ys[j], xs[i + 1], ys[j + 1], Vec2(us[i], vs[j]), Vec2(us[i + 1], vs[j + 1]), color,
-                      UiQuadMode::Sprite, texture);
+            LocalQuad(fr, xs[i], ys[j], xs[i + 1], ys[j + 1], On(sprite, Vec2(us[i], vs[j])),
+                      On(sprite, Vec2(us[i + 1], vs[j + 1])), color, UiQuadMode::Sprite, sprite.texture);
 }
 
 void UiGeometry::Text(const Vec3 corners[4], const UiTextLayout& layout, std::span<const Color> runColors,
@@ -175,10 +176,16 @@ void UiGeometry::Text(const Vec3 corners[4], const UiTextLayout& layout, std::sp
                   Vec2(static_cast<float>(g.ax), static_cast<float>(g.ay + g.ah)),
                   Vec2(static_cast<float>(g.ax + g.aw), static_cast<float>(g.ay)), c, mode, nullptr);
     };
+    // Shadows only under light letters, as the outline (see the UI shader).
+    auto light = [](const Color& c) {
+        const float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        const float t = std::clamp((luma - 0.3f) / 0.35f, 0.0f, 1.0f);
+        return t * t * (3.0f - 2.0f * t);
+    };
     if (look.shadowAlpha > 0)
         for (const auto& p : glyphs) {
             const Color c = colorOf(p);
-            emit(p, look.shadowOffset, -look.shadowOffset, Color{0, 0, 0, c.a * look.shadowAlpha},
+            emit(p, look.shadowOffset, -look.shadowOffset, Color{0, 0, 0, c.a * look.shadowAlpha * light(c)},
                  UiQuadMode::GlyphShadow);
         }
     for (const auto& p : glyphs) emit(p, 0, 0, colorOf(p), p.bold ? UiQuadMode::GlyphBold : UiQuadMode::Glyph);

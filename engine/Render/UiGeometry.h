@@ -24,6 +24,13 @@ struct UiVertex {
 };
 static_assert(sizeof(UiVertex) == 24);
 
+// A picture to draw from: what its batch binds (null: plain colour) and where
+// on that texture the picture lies.
+struct UiSprite {
+    const void* texture = nullptr;
+    Vec2 uvMin{0.0f}, uvMax{1.0f};
+};
+
 // Consecutive quads that draw with one call: the same sprite (quads that use
 // none fit any batch) and the same clip rect.
 struct UiBatch {
@@ -51,18 +58,19 @@ public:
     void Quad(const Vec2 corners[4], Vec2 uvMin, Vec2 uvMax, Color color, UiQuadMode mode, const void* texture);
 
     // A whole sprite (or, without one, plain colour) over the rect.
-    void Image(const Vec3 corners[4], Color color, const void* texture);
+    void Image(const Vec3 corners[4], Color color, const UiSprite& sprite);
     // The fill amount of it, cut along the fill method's axis from the origin
     // (0: left or bottom, 1: right or top); the sprite is cut, not squeezed.
-    void Filled(const Vec3 corners[4], Color color, const void* texture, Image::FillMethod method, int origin,
+    void Filled(const Vec3 corners[4], Color color, const UiSprite& sprite, Image::FillMethod method, int origin,
                 float amount);
     // Nine slices: corners keep their size (`border` in sprite pixels times
     // `pixelScale` screen pixels each, shrunk evenly when the rect is smaller
     // than two of them), edges stretch along one axis, the middle along both.
-    void Sliced(const Vec3 corners[4], Color color, const void* texture, Vec2 spriteSize, Vec4 border,
+    void Sliced(const Vec3 corners[4], Color color, const UiSprite& sprite, Vec2 spriteSize, Vec4 border,
                 float pixelScale);
     // A label laid out for this rect's size: the soft shadows of all its
-    // letters, then the letters, coloured by run (the outline is the shader's).
+    // letters (light letters only), then the letters, coloured by run (the
+    // outline is the shader's).
     void Text(const Vec3 corners[4], const UiTextLayout& layout, std::span<const Color> runColors, const TextLook& look);
 
     const std::vector<UiVertex>& Vertices() const { return vertices_; }
@@ -80,6 +88,8 @@ private:
     };
     void LocalQuad(const Frame& f, float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, Color color,
                    UiQuadMode mode, const void* texture);
+    // The sprite's texture coordinates of a point of its picture (0..1 across it).
+    static Vec2 On(const UiSprite& s, Vec2 t) { return s.uvMin + (s.uvMax - s.uvMin) * t; }
 
     std::vector<UiVertex> vertices_;
     std::vector<uint32_t> indices_;

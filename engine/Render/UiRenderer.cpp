@@ -17,6 +17,7 @@
 #include "Render/GlRenderBackend.h"
 #include "Render/Texture.h"
 #include "Render/UiFont.h"
+#include "Render/UiSpriteAtlas.h"
 #include "Scene/Resources.h"
 #include "UI/EventSystem.h"
 #include "UI/Graphic.h"
@@ -73,7 +74,10 @@ void main() {
     if (vMode == 0u) {
         oColor = vec4(tex.rgb * vColor.rgb, tex.a) * vColor.a;
     } else if (vMode == 1u || vMode == 4u) {
-        float ao = edge * uOutlineAlpha * (1.0 - fill);
+        // Light letters get a dark edge to stand out over the scene; dark ones,
+        // which sit on light panels, are clean.
+        float light = smoothstep(0.3, 0.65, dot(vColor.rgb, vec3(0.3, 0.59, 0.11)));
+        float ao = edge * uOutlineAlpha * light * (1.0 - fill);
         oColor = vec4(vColor.rgb * fill + vColor.rgb * 0.28 * ao, fill + ao) * vColor.a;
     } else if (vMode == 2u) {
         oColor = vec4(vColor.rgb, 1.0) * (vColor.a * soft);
@@ -148,10 +152,19 @@ struct UiRenderer::Impl {
 
     // Sprites drawn so far and their pictures. Entries keep their sprite
     // alive, so a key is never reused by another sprite.
+    struct TexSlot;
+    // What a batch binds: a page of the sprite atlas, or a picture's own texture.
+    struct Binding {
+        GLuint name = 0;
+        int page = -1;
+        TexSlot* own = nullptr;
+        uint64_t uploaded = 0;  // own: the picture's version on the GPU
+    };
     struct TexSlot {
         std::shared_ptr<Texture> texture;
-        GLuint name = 0;
-        uint64_t version = 0;
+        uint64_t placed = 0;  // the picture's version the sprite below was made from
+        UiSprite sprite;
+        Binding ownBinding;
     };
     struct SpriteEntry {
         std::shared_ptr<Sprite> sprite;
@@ -159,6 +172,8 @@ struct UiRenderer::Impl {
     };
     std::unordered_map<const Sprite*, SpriteEntry> sprites;
     std::unordered_map<const Texture*, std::unique_ptr<TexSlot>> textures;
+    UiSpriteAtlas spriteAtlas;
+    std::vector<std::unique_ptr<Binding>> pages;
 
     // GPU side.
     bool glReady = false, glBroken = false;
@@ -199,9 +214,30 @@ struct UiRenderer::Impl {
                          bold->Path());
     }
 
+    // Small pictures go on a shared page, so neighbours on a canvas share a call.
+    void Place(TexSlot& slot) {
+        const Texture& t = *slot.texture;
+        slot.placed = t.Version();
+        UiSpriteAtlas::Place at;
+        if (!t.IsRenderTarget() && spriteAtlas.Add(t.Pixels(), at)) {
+            while (static_cast<int>(pages.size()) <= at.page) {
+                pages.push_back(std::make_unique<Binding>());
+                pages.back()->page = static_cast<int>(pages.size()) - 1;
+            }
+            slot.sprite = UiSprite{pages[static_cast<size_t>(at.page)].get(), at.uvMin, at.uvMax};
+        } else {
+            slot.ownBinding.own = &slot;
+            slot.sprite = UiSprite{&slot.ownBinding, Vec2(0.0f), Vec2(1.0f)};
+        }
+    }
+
     TexSlot* SlotFor(const std::shared_ptr<Sprite>& sprite) {
         auto it = sprites.find(sprite.get());
-        if (it != sprites.end()) return it->second.slot;
+        if (it != sprites.end()) {
+            TexSlot* slot = it->second.slot;
+            if (slot->placed != slot->texture->Version()) Place(*slot);  // new pixels
+            return slot;
+        }
         std::shared_ptr<Texture> tex;
         std::ifstream in(sprite->File(), std::ios::binary);
         if (in) {
@@ -215,6 +251,7 @@ struct UiRenderer::Impl {
         if (!slot) {
             slot = std::make_unique<TexSlot>();
             slot->texture = tex;
+            Place(*slot);
         }
         sprites.emplace(sprite.get(), SpriteEntry{sprite, slot.get()});
         return slot.get();
@@ -233,15 +270,17 @@ struct UiRenderer::Impl {
 
     void AddImage(const UIDrawItem& item, const Image& img) {
         TexSlot* slot = img.sprite ? SlotFor(img.sprite) : nullptr;
+        const UiSprite plain;
+        const UiSprite& sprite = slot ? slot->sprite : plain;
         if (img.type == Image::Type::Filled) {
-            geometry.Filled(item.corners, item.color, slot, img.fillMethod, img.fillOrigin, img.FillAmount());
+            geometry.Filled(item.corners, item.color, sprite, img.fillMethod, img.fillOrigin, img.FillAmount());
         } else if (slot && img.sprite->HasBorder() && !slot->texture->IsPlaceholder()) {
             const Texture& t = *slot->texture;
-            geometry.Sliced(item.corners, item.color, slot,
+            geometry.Sliced(item.corners, item.color, sprite,
                             Vec2(static_cast<float>(t.Width()), static_cast<float>(t.Height())), img.sprite->border,
                             PixelScale(item, img));
         } else {
-            geometry.Image(item.corners, item.color, slot);
+            geometry.Image(item.corners, item.color, sprite);
         }
     }
 
@@ -322,12 +361,15 @@ struct UiRenderer::Impl {
             glDeleteBuffers(kRing, ibo);
             glDeleteTextures(1, &atlasTex);
             for (auto& [key, slot] : textures)
-                if (slot->name) glDeleteTextures(1, &slot->name);
+                if (slot->ownBinding.name) glDeleteTextures(1, &slot->ownBinding.name);
+            for (auto& page : pages)
+                if (page->name) glDeleteTextures(1, &page->name);
         }
         for (auto& [key, slot] : textures) {
-            slot->name = 0;
-            slot->version = 0;
+            slot->ownBinding.name = 0;
+            slot->ownBinding.uploaded = 0;
         }
+        for (auto& page : pages) page->name = 0;
         program = atlasTex = 0;
         std::memset(vao, 0, sizeof vao);
         std::memset(vbo, 0, sizeof vbo);
@@ -360,12 +402,12 @@ struct UiRenderer::Impl {
 
     // Bottom row first, as GL wants, and premultiplied, so filtering never
     // drags the colour of see-through pixels into the edges.
-    void Upload(TexSlot& slot) {
-        const Texture& t = *slot.texture;
-        if (!slot.name) glGenTextures(1, &slot.name);
+    void Upload(Binding& b) {
+        const Texture& t = *b.own->texture;
+        if (!b.name) glGenTextures(1, &b.name);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, slot.name);
-        slot.version = t.Version();
+        glBindTexture(GL_TEXTURE_2D, b.name);
+        b.uploaded = t.Version();
         const Bitmap& img = t.Pixels();
         const int w = std::max(1, img.width), h = std::max(1, img.height);
         pixelScratch.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
@@ -389,15 +431,45 @@ struct UiRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
 
+    // A page of the sprite atlas: whole when new, else the rows packed since.
+    void UploadPage(Binding& b) {
+        int y0 = 0, y1 = 0;
+        const bool dirty = spriteAtlas.TakeDirtyRows(b.page, y0, y1);
+        if (b.name && !dirty) return;
+        const int n = UiSpriteAtlas::kPageSize;
+        const uint8_t* pixels = spriteAtlas.PagePixels(b.page);
+        glActiveTexture(GL_TEXTURE0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (!b.name) {
+            glGenTextures(1, &b.name);
+            glBindTexture(GL_TEXTURE_2D, b.name);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, UiSpriteAtlas::kMipLevels);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, b.name);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, n, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            pixels + static_cast<size_t>(y0) * static_cast<size_t>(n) * 4);
+        }
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+
     void Draw() {
         const auto& verts = geometry.Vertices();
         const auto& idx = geometry.Indices();
         if (idx.empty() || !EnsureGl()) return;
         // Every upload before the first draw.
-        for (const UiBatch& b : geometry.Batches())
-            if (auto* slot = static_cast<TexSlot*>(const_cast<void*>(b.texture));
-                slot && slot->version != slot->texture->Version())
-                Upload(*slot);
+        for (const UiBatch& b : geometry.Batches()) {
+            auto* binding = static_cast<Binding*>(const_cast<void*>(b.texture));
+            if (!binding) continue;
+            if (binding->page >= 0)
+                UploadPage(*binding);
+            else if (binding->uploaded != binding->own->texture->Version() || !binding->name)
+                Upload(*binding);
+        }
         UploadAtlas();
 
         const int r = ring;
@@ -449,8 +521,8 @@ struct UiRenderer::Impl {
                     glDisable(GL_SCISSOR_TEST);
             }
             if (scissor) glScissor(b.clipX, b.clipY, b.clipWidth, b.clipHeight);
-            if (const auto* slot = static_cast<const TexSlot*>(b.texture); slot && slot->name != bound) {
-                bound = slot->name;
+            if (const auto* binding = static_cast<const Binding*>(b.texture); binding && binding->name != bound) {
+                bound = binding->name;
                 glBindTexture(GL_TEXTURE_2D, bound);
             }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,

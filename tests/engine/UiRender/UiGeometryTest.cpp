@@ -50,7 +50,7 @@ TEST_P(UiFillTest, CutsTheRectAndTheSpriteAlongTheFillAxis) {
     Vec3 corners[4];
     Box(corners);
     UiGeometry g;
-    g.Filled(corners, Color{1, 1, 1, 1}, A, c.method, c.origin, c.amount);
+    g.Filled(corners, Color{1, 1, 1, 1}, UiSprite{A}, c.method, c.origin, c.amount);
     ASSERT_EQ(g.QuadCount(), 1);
     const QuadBox q = QuadAt(g, 0);
     ExpectNear(q.lo, c.lo, "lower-left");
@@ -72,9 +72,9 @@ TEST(UiFill, NothingOrNotANumberDrawsNothing) {
     Vec3 corners[4];
     Box(corners);
     UiGeometry g;
-    g.Filled(corners, Color{1, 1, 1, 1}, A, FM::Horizontal, 0, 0.0f);
-    g.Filled(corners, Color{1, 1, 1, 1}, A, FM::Vertical, 1, std::nanf(""));
-    g.Filled(corners, Color{1, 1, 1, 1}, A, FM::Vertical, 1, -2.0f);
+    g.Filled(corners, Color{1, 1, 1, 1}, UiSprite{A}, FM::Horizontal, 0, 0.0f);
+    g.Filled(corners, Color{1, 1, 1, 1}, UiSprite{A}, FM::Vertical, 1, std::nanf(""));
+    g.Filled(corners, Color{1, 1, 1, 1}, UiSprite{A}, FM::Vertical, 1, -2.0f);
     EXPECT_EQ(g.QuadCount(), 0);
 }
 
@@ -82,7 +82,7 @@ TEST(UiFill, FollowsATurnedRect) {
     // The rect turned a quarter to the left: its "width" runs up the screen.
     Vec3 c[4] = {Vec3(100, 100, 0), Vec3(0, 100, 0), Vec3(0, 300, 0), Vec3(100, 300, 0)};
     UiGeometry g;
-    g.Filled(c, Color{1, 1, 1, 1}, A, FM::Horizontal, 0, 0.5f);
+    g.Filled(c, Color{1, 1, 1, 1}, UiSprite{A}, FM::Horizontal, 0, 0.5f);
     ASSERT_EQ(g.QuadCount(), 1);
     const auto& v = g.Vertices();
     ExpectNear(Vec2(v[0].x, v[0].y), Vec2(100, 100), "start corner");
@@ -95,7 +95,7 @@ TEST(UiSliced, CornersKeepTheirSizeEdgesAndMiddleStretch) {
     Box(corners);  // 200 × 100
     UiGeometry g;
     // A 100 × 50 picture with uneven borders, shown at 2 screen pixels per picture pixel.
-    g.Sliced(corners, Color{1, 1, 1, 1}, A, Vec2(100, 50), Vec4(10, 5, 20, 15), 2.0f);
+    g.Sliced(corners, Color{1, 1, 1, 1}, UiSprite{A}, Vec2(100, 50), Vec4(10, 5, 20, 15), 2.0f);
     ASSERT_EQ(g.QuadCount(), 9);
     const float xs[4] = {100, 120, 260, 300}, ys[4] = {50, 60, 120, 150};
     const float us[4] = {0, 0.1f, 0.8f, 1}, vs[4] = {0, 0.1f, 0.7f, 1};
@@ -110,11 +110,26 @@ TEST(UiSliced, CornersKeepTheirSizeEdgesAndMiddleStretch) {
         }
 }
 
+TEST(UiSliced, APictureOnASharedPageKeepsToItsPart) {
+    Vec3 corners[4];
+    Box(corners);  // 200 × 100
+    UiGeometry g;
+    const UiSprite part{A, Vec2(0.5f, 0.25f), Vec2(0.75f, 0.5f)};
+    g.Sliced(corners, Color{1, 1, 1, 1}, part, Vec2(64, 64), Vec4(16.0f), 1.0f);
+    ASSERT_EQ(g.QuadCount(), 9);
+    ExpectNear(QuadAt(g, 0).uvLo, Vec2(0.5f, 0.25f), "first corner");
+    ExpectNear(QuadAt(g, 4).uvLo, Vec2(0.5f + 0.25f * 0.25f, 0.25f + 0.25f * 0.25f), "middle");
+    ExpectNear(QuadAt(g, 8).uvHi, Vec2(0.75f, 0.5f), "last corner");
+    g.Clear();
+    g.Filled(corners, Color{1, 1, 1, 1}, part, FM::Horizontal, 0, 0.5f);
+    ExpectNear(QuadAt(g, 0).uvHi, Vec2(0.625f, 0.5f), "half of the part");
+}
+
 TEST(UiSliced, BordersShrinkEvenlyInARectSmallerThanThem) {
     Vec3 corners[4];
     Box(corners, 0, 0, 30, 100);
     UiGeometry g;
-    g.Sliced(corners, Color{1, 1, 1, 1}, A, Vec2(64, 64), Vec4(20, 10, 10, 10), 1.0f);
+    g.Sliced(corners, Color{1, 1, 1, 1}, UiSprite{A}, Vec2(64, 64), Vec4(20, 10, 10, 10), 1.0f);
     // 20 + 10 across 30 pixels: no middle column, the two sides keep their 2 : 1.
     ASSERT_EQ(g.QuadCount(), 6);
     EXPECT_NEAR(QuadAt(g, 0).hi.x, 20.0f, 1e-3f);
@@ -126,8 +141,8 @@ TEST(UiSliced, WithoutABorderOrPictureItIsOneQuad) {
     Vec3 corners[4];
     Box(corners);
     UiGeometry g;
-    g.Sliced(corners, Color{1, 1, 1, 1}, A, Vec2(64, 64), Vec4(0.0f), 1.0f);
-    g.Sliced(corners, Color{1, 1, 1, 1}, nullptr, Vec2(64, 64), Vec4(8.0f), 1.0f);
+    g.Sliced(corners, Color{1, 1, 1, 1}, UiSprite{A}, Vec2(64, 64), Vec4(0.0f), 1.0f);
+    g.Sliced(corners, Color{1, 1, 1, 1}, UiSprite{}, Vec2(64, 64), Vec4(8.0f), 1.0f);
     EXPECT_EQ(g.QuadCount(), 2);
     EXPECT_EQ(g.Vertices()[4].mode, static_cast<uint8_t>(UiQuadMode::Solid));
 }
@@ -136,14 +151,14 @@ TEST(UiBatches, BreakOnlyForAnotherSpriteOrClip) {
     Vec3 c[4];
     Box(c);
     UiGeometry g;
-    g.Image(c, Color{1, 1, 1, 1}, A);
-    g.Image(c, Color{1, 0, 0, 1}, nullptr);  // plain colour fits any batch
-    g.Image(c, Color{1, 1, 1, 1}, A);
+    g.Image(c, Color{1, 1, 1, 1}, UiSprite{A});
+    g.Image(c, Color{1, 0, 0, 1}, UiSprite{});  // plain colour fits any batch
+    g.Image(c, Color{1, 1, 1, 1}, UiSprite{A});
     EXPECT_EQ(g.Batches().size(), 1u);
-    g.Image(c, Color{1, 1, 1, 1}, B);
+    g.Image(c, Color{1, 1, 1, 1}, UiSprite{B});
     EXPECT_EQ(g.Batches().size(), 2u);
     g.SetClip(true, Rect(110.4f, 60.6f, 50.2f, 40.0f));
-    g.Image(c, Color{1, 1, 1, 1}, B);
+    g.Image(c, Color{1, 1, 1, 1}, UiSprite{B});
     ASSERT_EQ(g.Batches().size(), 3u);
     const UiBatch& clipped = g.Batches()[2];
     EXPECT_TRUE(clipped.clipped);
@@ -153,7 +168,7 @@ TEST(UiBatches, BreakOnlyForAnotherSpriteOrClip) {
     EXPECT_EQ(clipped.clipWidth, 51);
     EXPECT_EQ(clipped.clipHeight, 41);
     g.SetClip(false, Rect());
-    g.Image(c, Color{1, 1, 1, 1}, B);
+    g.Image(c, Color{1, 1, 1, 1}, UiSprite{B});
     EXPECT_EQ(g.Batches().size(), 4u);
     uint32_t indices = 0;
     for (const UiBatch& b : g.Batches()) {
@@ -167,14 +182,14 @@ TEST(UiBatches, LeaveOutWhatCannotShow) {
     Vec3 c[4];
     Box(c);
     UiGeometry g;
-    g.Image(c, Color{1, 1, 1, 0}, A);  // see-through
+    g.Image(c, Color{1, 1, 1, 0}, UiSprite{A});  // see-through
     Vec3 flat[4];
     Box(flat, 100, 50, 0, 100);  // no width
-    g.Image(flat, Color{1, 1, 1, 1}, A);
+    g.Image(flat, Color{1, 1, 1, 1}, UiSprite{A});
     g.SetClip(true, Rect(400, 400, 50, 50));  // far from the rect
-    g.Image(c, Color{1, 1, 1, 1}, A);
+    g.Image(c, Color{1, 1, 1, 1}, UiSprite{A});
     g.SetClip(true, Rect(250, 100, 100, 100));  // overlaps it
-    g.Image(c, Color{1, 1, 1, 1}, A);
+    g.Image(c, Color{1, 1, 1, 1}, UiSprite{A});
     EXPECT_EQ(g.QuadCount(), 1);
     g.Clear();
     EXPECT_EQ(g.QuadCount(), 0);

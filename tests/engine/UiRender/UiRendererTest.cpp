@@ -153,7 +153,7 @@ TEST_F(UiRendererTest, ASpriteWithABorderDrawsAsNineSlices) {
     // The lower-left corner slice: 8 picture pixels at half a pixel per unit.
     EXPECT_NEAR(g.Vertices()[2].x - g.Vertices()[0].x, 4.0f, 1e-3f);
     EXPECT_NEAR(g.Vertices()[2].y - g.Vertices()[0].y, 4.0f, 1e-3f);
-    EXPECT_EQ(g.Batches().size(), 2u) << "two pictures, two batches";
+    EXPECT_EQ(g.Batches().size(), 1u) << "small pictures share a page of the sprite atlas";
 }
 
 TEST_F(UiRendererTest, APictureThatDoesNotDecodeSaysSoOnceAndDrawsThePlaceholder) {
