@@ -162,7 +162,7 @@ void InputScript::ToSdl(const Event& e, unsigned windowId, float lastX, float la
     case Event::Kind::Up:
         out.type = e.kind == Event::Kind::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         out.button.windowID = windowId;
-        out.button.which = 0;
+        out.button.which = kMouseId;
         out.button.button = SDL_BUTTON_LEFT;
         out.button.state = e.kind == Event::Kind::Down ? SDL_PRESSED : SDL_RELEASED;
         out.button.clicks = 1;
@@ -172,7 +172,7 @@ void InputScript::ToSdl(const Event& e, unsigned windowId, float lastX, float la
     case Event::Kind::Move:
         out.type = SDL_MOUSEMOTION;
         out.motion.windowID = windowId;
-        out.motion.which = 0;
+        out.motion.which = kMouseId;
         out.motion.state = held ? SDL_BUTTON_LMASK : 0;
         out.motion.x = x;
         out.motion.y = y;

@@ -46,6 +46,10 @@ public:
     bool Finished() const { return next_ >= events_.size(); }
     const std::vector<Event>& Events() const { return events_; }
 
+    // The mouse id the script's pointer events carry, so a window run can
+    // tell them from the real mouse's.
+    static constexpr unsigned kMouseId = 0x5C917u;
+
     // As SDL would report it in the window `windowId`; `lastX`, `lastY` and
     // `held` are where the pointer was and whether it was down before.
     static void ToSdl(const Event& e, unsigned windowId, float lastX, float lastY, bool held, SDL_Event& out);

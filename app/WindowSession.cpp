@@ -26,11 +26,40 @@ double WindowSession::Now() const {
     return std::chrono::duration<double>(Clock::now() - firstFrame_).count();
 }
 
+namespace {
+
+// While a script plays, the real mouse keeps out: a desktop pointer resting
+// on the window (or the warps below, which X reports as motion) would
+// otherwise release a scripted drag.
+int DropRealMouse(void*, SDL_Event* e) {
+    switch (e->type) {
+    case SDL_MOUSEMOTION: return e->motion.which == InputScript::kMouseId;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e->button.which == InputScript::kMouseId;
+    default: return 1;
+    }
+}
+
+}  // namespace
+
+WindowSession::~WindowSession() {
+    if (filtering_) SDL_SetEventFilter(nullptr, nullptr);
+}
+
 void WindowSession::BeforeFrame(unsigned windowId) {
     if (Benchmarking()) Application::SetTargetFrameRate(0);  // the game sets its cap when it starts
+    if (!filtering_ && !options_.script.Events().empty()) {
+        SDL_SetEventFilter(DropRealMouse, nullptr);
+        filtering_ = true;
+    }
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
     for (const InputScript::Event& e : options_.script.Take(Now())) {
         SDL_Event sdl;
         InputScript::ToSdl(e, windowId, pointerX_, pointerY_, pointerHeld_, sdl);
+        // Whatever asks the system where the pointer is (the developer
+        // panel does) finds it where the script put it.
+        if (window && e.hasPosition)
+            SDL_WarpMouseInWindow(window, static_cast<int>(e.x), static_cast<int>(e.y));
         if (e.hasPosition) {
             pointerX_ = e.x;
             pointerY_ = e.y;

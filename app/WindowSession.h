@@ -30,6 +30,9 @@ public:
     };
 
     WindowSession(Options options, Clock::time_point processStart);
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
 
     // Frames run as fast as they can while benchmarking (no vsync, no cap),
     // so the numbers show what a frame costs.
@@ -65,6 +68,7 @@ private:
     bool failed_ = false;
     bool quitAsked_ = false;
     bool measuring_ = false;
+    bool filtering_ = false;
     float pointerX_ = 0, pointerY_ = 0;
     bool pointerHeld_ = false;
     std::vector<double> frameMs_;

@@ -168,6 +168,26 @@ TEST_F(GameWindow, FirstLevelFromWarmUpThroughSprayingToAWin) {
     EXPECT_GE(won, 1) << "no screenshot after the fire shows the win card";
 }
 
+// --debug: the developer panel over the game; its Next button loads the
+// next level, and the press stays the panel's (the joystick under it would
+// start play and hide the level caption).
+TEST_F(GameWindow, DebugPanelsNextButtonLoadsTheNextLevel) {
+    const std::string script = Write("next.txt",
+                                     "0.8 down 370 705\n0.9 up\n"
+                                     "# the panel's Next button, bottom right\n"
+                                     "1.6 down 465 925\n1.7 up\n");
+    const GameProcess::Result run =
+        Play({"--debug", "--input-script", script, "--screenshot-at", "1.3=" + (out / "level-1.png").string(),
+              "--screenshot-at", "2.8=" + (out / "after-next.png").string(), "--quit-after", "2.9"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const ShotCheck before = Shot("level-1.png");
+    const ShotCheck after = Shot("after-next.png");
+    ExpectDrawn(before, "level-1.png");
+    ExpectDrawn(after, "after-next.png");
+    EXPECT_GT(after.Share(kLevelCaption, shades::NearWhite), 0.08f) << "the caption is gone: play started";
+    EXPECT_GT(before.Difference(after, kLevelCaption), 0.02f) << "the caption still reads LEVEL 1";
+}
+
 // The benchmark mode on the heaviest level while the bot plays it: it
 // measures the asked-for frames once play is under way and reports them.
 TEST_F(GameWindow, BenchmarkModeReportsFrameTimesStartUpAndMemory) {

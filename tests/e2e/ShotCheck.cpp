@@ -1,6 +1,7 @@
 #include "ShotCheck.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace orrin::test {
@@ -63,6 +64,17 @@ float ShotCheck::Share(Region r, Test test) const {
     const int area = std::max(0, std::min(r.x1, image_.width) - std::max(0, r.x0)) *
                      std::max(0, std::min(r.y1, image_.height) - std::max(0, r.y0));
     return area > 0 ? static_cast<float>(Find(r, test).count) / static_cast<float>(area) : 0.0f;
+}
+
+float ShotCheck::Difference(const ShotCheck& other, Region r) const {
+    int differ = 0, all = 0;
+    for (int y = std::max(0, r.y0); y < std::min({r.y1, image_.height, other.image_.height}); ++y)
+        for (int x = std::max(0, r.x0); x < std::min({r.x1, image_.width, other.image_.width}); ++x) {
+            const Rgb a = At(x, y), b = other.At(x, y);
+            ++all;
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++differ;
+        }
+    return all > 0 ? static_cast<float>(differ) / static_cast<float>(all) : 0.0f;
 }
 
 namespace shades {

@@ -36,6 +36,8 @@ public:
     float CommonestShare() const;
 
     float Share(Region r, Test test) const;
+    // Share of the region's pixels that differ clearly from `other`'s.
+    float Difference(const ShotCheck& other, Region r) const;
     Found Find(Region r, Test test) const;
 
 private:
