@@ -104,18 +104,22 @@ void WindowSession::AfterFrame(RenderSystem& render, int width, int height) {
     const bool benchDone = Benchmarking() && static_cast<long>(frameMs_.size()) >= options_.benchFrames;
     if (benchDone) Report(render, width, height);
     if (benchDone || (options_.quitAfter >= 0 && t >= options_.quitAfter)) {
-        for (size_t i = nextShot_; i < options_.screenshots.size(); ++i) {
-            std::fprintf(stderr, "firefighter: quit at %.2f s before the screenshot for %.2f s\n", t,
-                         options_.screenshots[i].time);
-            failed_ = true;
-        }
         quitAsked_ = true;
         Application::Quit();
     }
 }
 
+void WindowSession::Finish() {
+    for (size_t i = nextShot_; i < options_.screenshots.size(); ++i)
+        std::fprintf(stderr, "firefighter: the game ended before the screenshot for %.2f s\n",
+                     options_.screenshots[i].time);
+    if (Benchmarking() && static_cast<long>(frameMs_.size()) < options_.benchFrames)
+        std::fprintf(stderr, "firefighter: the game ended after %zu of %ld measured frames\n", frameMs_.size(),
+                     options_.benchFrames);
+}
+
 int WindowSession::ExitCode() const {
-    if (failed_) return 1;
+    if (failed_ || nextShot_ < options_.screenshots.size()) return 1;
     if (Benchmarking() && static_cast<long>(frameMs_.size()) < options_.benchFrames) return 1;
     return 0;
 }

@@ -45,6 +45,8 @@ public:
     // sample, and the quit once the time (or the frame count) is up.
     void AfterFrame(orrin::RenderSystem& render, int width, int height);
 
+    // After the last frame: names what the run ended without.
+    void Finish();
     // 0 when every screenshot was written and the benchmark finished.
     int ExitCode() const;
 

@@ -25,6 +25,7 @@
 #include "Render/RenderSystem.h"
 #include "ParticleDrawing.h"
 #include "SdlInput.h"
+#include "StoreOverlayView.h"
 #include "WindowSession.h"
 #include "Scene/SceneManager.h"
 #include "Script/SDK/MainThreadDispatcher.h"
@@ -212,8 +213,9 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
     SdlInput sdl;
     InputSystem& input = InputSystem::Get();
     window.SetEventHandler([&](const SDL_Event& e) { sdl.Handle(e, input, window.Width(), window.Height()); });
-    // Particles are drawn only where someone sees them.
+    // Particles are drawn only where someone sees them, and so is the store.
     engine.GetSystem<ParticleDrawing>();
+    StoreOverlayView::Create();
     if (opt.debug && !ImGuiDebugGui::Install(engine, window))
         std::fprintf(stderr, "firefighter: the developer panel could not start; playing without it\n");
     if (opt.bot) {
@@ -231,6 +233,7 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
         session.AfterFrame(render, window.Width(), window.Height());
     }
     engine.RunQuit();
+    session.Finish();
     exitCode = session.ExitCode();
     return true;
 }

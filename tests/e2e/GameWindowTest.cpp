@@ -4,6 +4,7 @@
 // to e2e-shots/<test>/ in the build folder (FF_E2E_OUT); nothing is committed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -31,25 +32,30 @@ constexpr Region kResultCard{60, 310, 480, 590};
 // The 3D view between the tank gauge and the fever meter, under the top bar.
 constexpr Region kView{90, 170, 450, 880};
 
-// Level 1 from a fresh profile: agree to the privacy panel of the first
-// launch, then drag the joystick up and to the right, towards the first
-// fire, and let go once the firefighter is in reach; the aim does the rest.
-constexpr const char* kFirstLevelScript =
-    "# the privacy panel's AGREE button\n"
-    "0.8 down 370 705\n"
-    "0.9 up\n"
+// A fresh profile starts with the privacy panel; once it is agreed to, the
+// store signs the player in with a dialog of its own that answers itself
+// (assets/settings/StoreSimulator.json), done by about 3.5 s.
+constexpr const char* kAgree = "# the privacy panel's AGREE button\n0.8 down 370 705\n0.9 up\n";
+constexpr double kSignedIn = 4.5;
+// The store's dialog card and its two buttons (app/StoreOverlayView.cpp).
+constexpr Region kStoreCard{60, 340, 480, 500};
+constexpr int kLeftButtonX = 175, kRightButtonX = 365, kButtonY = 535;
+
+// Level 1: drag the joystick up and to the right, towards the first fire,
+// and let go once the firefighter is in reach; the aim does the rest.
+constexpr const char* kDragToFirstFire =
     "# the floating joystick, in the lower half\n"
-    "1.5 down 270 800\n"
-    "1.6 move 290 770\n"
-    "1.7 move 310 740\n"
-    "1.8 move 330 720\n"
-    "2.0 up\n";
+    "4.5 down 270 800\n"
+    "4.6 move 290 770\n"
+    "4.7 move 310 740\n"
+    "4.8 move 330 720\n"
+    "5.0 up\n";
 constexpr double kWarmUp = 1.3;
-// The stream is on the fire from about 1.9 s until it goes out about a second
-// later; the result card shows for two seconds after that. A few shots each,
-// so a slow frame on a loaded machine does not miss the moment.
-const std::vector<double> kSpraying{2.1, 2.3, 2.5, 2.8};
-const std::vector<double> kAfterWin{3.4, 4.2, 5.0, 6.0};
+// The stream is on the fire from about 0.4 s after the drag until it goes out
+// about a second later; the result card shows for two seconds after that. A
+// few shots each, so a slow frame on a loaded machine does not miss them.
+const std::vector<double> kSpraying{5.1, 5.3, 5.5, 5.8};
+const std::vector<double> kAfterWin{6.4, 6.9, 7.4, 8.0};
 
 std::string Name(const char* what, double t) {
     char buf[64];
@@ -110,8 +116,9 @@ protected:
 };
 
 TEST_F(GameWindow, FirstLevelFromWarmUpThroughSprayingToAWin) {
-    std::vector<std::string> args{"--input-script", Write("first-level.txt", kFirstLevelScript), "--quit-after",
-                                  "6.2"};
+    std::vector<std::string> args{"--input-script",
+                                  Write("first-level.txt", std::string(kAgree) + kDragToFirstFire), "--quit-after",
+                                  "8.2"};
     auto shoot = [&](const std::string& name, double t) {
         args.push_back("--screenshot-at");
         args.push_back(std::to_string(t) + "=" + (out / name).string());
@@ -172,10 +179,9 @@ TEST_F(GameWindow, FirstLevelFromWarmUpThroughSprayingToAWin) {
 // next level, and the press stays the panel's (the joystick under it would
 // start play and hide the level caption).
 TEST_F(GameWindow, DebugPanelsNextButtonLoadsTheNextLevel) {
-    const std::string script = Write("next.txt",
-                                     "0.8 down 370 705\n0.9 up\n"
-                                     "# the panel's Next button, bottom right\n"
-                                     "1.6 down 465 925\n1.7 up\n");
+    const std::string script = Write("next.txt", std::string(kAgree) +
+                                                     "# the panel's Next button, bottom right\n"
+                                                     "1.6 down 465 925\n1.7 up\n");
     const GameProcess::Result run =
         Play({"--debug", "--input-script", script, "--screenshot-at", "1.3=" + (out / "level-1.png").string(),
               "--screenshot-at", "2.8=" + (out / "after-next.png").string(), "--quit-after", "2.9"});
@@ -188,10 +194,43 @@ TEST_F(GameWindow, DebugPanelsNextButtonLoadsTheNextLevel) {
     EXPECT_GT(before.Difference(after, kLevelCaption), 0.02f) << "the caption still reads LEVEL 1";
 }
 
+// The back key asks the store whether to leave: its dialog shows over the
+// game and takes the press; STAY brings the game back, EXIT ends it.
+TEST_F(GameWindow, BackKeyOpensTheStoresExitDialogWhoseButtonsAnswer) {
+    char script[512];
+    std::snprintf(script, sizeof script,
+                  "%s"
+                  "4.5 key escape\n"
+                  "6.0 down %d %d\n6.1 up\n"
+                  "7.5 key escape\n"
+                  "9.0 down %d %d\n9.1 up\n",
+                  kAgree, kRightButtonX, kButtonY, kLeftButtonX, kButtonY);
+    const auto started = std::chrono::steady_clock::now();
+    const GameProcess::Result run = Play({"--input-script", Write("back.txt", script), "--screenshot-at",
+                                          "5.5=" + (out / "exit-dialog.png").string(), "--screenshot-at",
+                                          "7.0=" + (out / "after-stay.png").string(), "--quit-after", "40"});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_LT(seconds, 30.0) << "EXIT did not end the game";
+
+    const ShotCheck dialog = Shot("exit-dialog.png");
+    ExpectDrawn(dialog, "exit-dialog.png");
+    EXPECT_GT(dialog.Share(kStoreCard, shades::NearWhite), 0.5f) << "no dialog card";
+    const Region exitButton{kLeftButtonX - 60, kButtonY - 20, kLeftButtonX + 60, kButtonY + 20};
+    EXPECT_GT(dialog.Share(exitButton, shades::FireOrange), 0.3f) << "no EXIT button";
+    // The dialog dims the game: the tank gauge reads darker under it.
+    EXPECT_LT(dialog.Share(kTankFill, shades::GaugeBlue), 0.1f);
+
+    const ShotCheck after = Shot("after-stay.png");
+    ExpectDrawn(after, "after-stay.png");
+    EXPECT_LT(after.Share(kStoreCard, shades::NearWhite), 0.3f) << "the dialog is still there";
+    EXPECT_GT(after.Share(kTankFill, shades::GaugeBlue), 0.8f) << "the HUD is not back";
+}
+
 // The benchmark mode on the heaviest level while the bot plays it: it
 // measures the asked-for frames once play is under way and reports them.
 TEST_F(GameWindow, BenchmarkModeReportsFrameTimesStartUpAndMemory) {
-    const std::string script = Write("agree.txt", "0.8 down 370 705\n0.9 up\n");
+    const std::string script = Write("agree.txt", kAgree);
     const GameProcess::Result run = Play(
         {"--level", "20", "--bot", "--input-script", script, "--bench-after", "2", "--bench-frames", "90"});
     ASSERT_EQ(run.exitCode, 0) << run.output;

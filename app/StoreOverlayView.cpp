@@ -1,0 +1,203 @@
+#include "StoreOverlayView.h"
+
+#include <cmath>
+
+#include "Android/AndroidBridge.h"
+#include "Android/Simulator/StoreSimulator.h"
+#include "Core/Node.h"
+#include "Runtime/Engine.h"
+#include "Scene/Resources.h"
+#include "Scene/SceneManager.h"
+#include "UI/Button.h"
+#include "UI/Canvas.h"
+#include "UI/Image.h"
+#include "UI/RectTransform.h"
+#include "UI/Sprite.h"
+#include "UI/Text.h"
+
+using namespace orrin;
+
+namespace {
+
+constexpr int kUiLayer = 5;
+const Color kPrimary(1.0f, 0.42f, 0.0f, 1);
+const Color kSecondary(0.55f, 0.60f, 0.68f, 1);
+
+// The answer that keeps the player where they were draws quieter.
+bool Secondary(const std::string& id) { return id == "cancel" || id == "stay" || id == "skip"; }
+
+// A widget anchored at `anchor` of its parent, `pos` from there, in units of
+// the 1080 x 1920 reference canvas.
+RectTransform* Widget(const char* name, Node* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
+    Node* n = Node::Create(name);
+    n->SetLayer(kUiLayer);
+    n->SetParent(parent, false);
+    auto* r = n->AddComponent<RectTransform>();
+    r->SetAnchors(anchorMin, anchorMax);
+    r->SetSizeDelta(size);
+    r->SetAnchoredPosition(pos);
+    return r;
+}
+
+Image* AddImage(Node* n, Color color, const char* sprite, bool blocksTouches) {
+    auto* img = n->AddComponent<Image>();
+    img->color = color;
+    img->raycastTarget = blocksTouches;
+    if (sprite) img->sprite = Resources::Load<Sprite>(sprite);
+    return img;
+}
+
+Text* AddText(Node* n, int size, Color color) {
+    auto* t = n->AddComponent<Text>();
+    t->fontSize = size;
+    t->color = color;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->raycastTarget = false;
+    return t;
+}
+
+// Whether the UI font can show the text: plain ASCII here.
+bool Readable(const std::string& s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return !s.empty();
+}
+
+}  // namespace
+
+const char* StoreOverlayView::TitleFor(StoreDialogKind kind) {
+    switch (kind) {
+    case StoreDialogKind::Login: return "Mi Account";
+    case StoreDialogKind::Exit: return "Leave the game?";
+    case StoreDialogKind::RewardedVideo: return "Reward video";
+    }
+    return "";
+}
+
+const char* StoreOverlayView::SubtitleFor(StoreDialogKind kind) {
+    switch (kind) {
+    case StoreDialogKind::Login: return "Sign in to keep your progress and rewards.";
+    case StoreDialogKind::Exit: return "Your progress is saved.";
+    case StoreDialogKind::RewardedVideo: return "";
+    }
+    return "";
+}
+
+const char* StoreOverlayView::ButtonCaption(const std::string& id) {
+    if (id == "login") return "SIGN IN";
+    if (id == "cancel") return "CANCEL";
+    if (id == "exit") return "EXIT";
+    if (id == "stay") return "STAY";
+    if (id == "skip") return "SKIP";
+    if (id == "close") return "CLOSE";
+    return "OK";
+}
+
+StoreOverlayView* StoreOverlayView::Create() {
+    Node* root = Node::Create("StoreOverlay");
+    root->SetLayer(kUiLayer);
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>()->sortingOrder = 30000;  // over every screen of the game
+    Engine::Get().Scenes().MarkPersistent(root);
+    return root->AddComponent<StoreOverlayView>();
+}
+
+void StoreOverlayView::OnCreate() {
+    Node* root = GetNode();
+    const Vec2 zero(0), one(1), mid(0.5f);
+
+    Node* dialog = Widget("Dialog", root, zero, one, Vec2(0), Vec2(0))->GetNode();
+    AddImage(dialog, Color(0.04f, 0.07f, 0.11f, 0.72f), nullptr, true);
+    // A playing video fills the screen.
+    Node* backdrop = Widget("Video", dialog, zero, one, Vec2(0), Vec2(0))->GetNode();
+    AddImage(backdrop, Color(0.06f, 0.08f, 0.12f, 1), nullptr, false);
+    Node* card = Widget("Card", dialog, mid, mid, Vec2(0, 40), Vec2(880, 520))->GetNode();
+    AddImage(card, Color(1, 1, 1, 1), "Icons/panel", false);
+    title_ = AddText(Widget("Title", card, Vec2(0, 1), Vec2(1, 1), Vec2(0, -95), Vec2(-80, 120))->GetNode(), 72,
+                     Color(0.11f, 0.16f, 0.24f, 1));
+    message_ = AddText(Widget("Message", card, zero, one, Vec2(0, 40), Vec2(-100, -340))->GetNode(), 46,
+                       Color(0.33f, 0.38f, 0.46f, 1));
+    countdown_ = AddText(Widget("Countdown", card, mid, mid, Vec2(0, 30), Vec2(600, 160))->GetNode(), 110,
+                         Color(0.95f, 0.55f, 0.10f, 1));
+    for (int i = 0; i < kMaxButtons; ++i) {
+        Node* b = Widget("Button", card, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 110), Vec2(340, 130))->GetNode();
+        Image* face = AddImage(b, kPrimary, "Icons/button", true);
+        auto* button = b->AddComponent<Button>();
+        button->targetGraphic = face;
+        button->onClick.AddListener([this, i] { Press(i); }, this);
+        buttonLabels_[i] = AddText(Widget("Label", b, zero, one, Vec2(0), Vec2(0))->GetNode(), 56, Color(1, 1, 1, 1));
+        buttonNodes_[i] = b;
+        buttonFaces_[i] = face;
+    }
+    dialogRoot_ = dialog;
+    videoBackdrop_ = backdrop;
+
+    Node* toast = Widget("Toast", root, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 300), Vec2(860, 120))->GetNode();
+    AddImage(toast, Color(0.1f, 0.12f, 0.16f, 0.88f), "Icons/pill", false);
+    toastText_ = AddText(Widget("Text", toast, zero, one, Vec2(0), Vec2(-60, 0))->GetNode(), 44, Color(1, 1, 1, 1));
+    toastRoot_ = toast;
+
+    dialog->SetActive(false);
+    toast->SetActive(false);
+}
+
+void StoreOverlayView::OnUpdate() {
+    auto* bridge = Engine::Get().FindSystem<AndroidBridge>();
+    StoreSimulator* store = bridge ? bridge->Simulator() : nullptr;
+    if (!store) {
+        overlay_.hasDialog = overlay_.hasToast = false;
+    } else {
+        store->ReadOverlay(overlay_);
+    }
+    Show(overlay_);
+}
+
+void StoreOverlayView::Show(const StoreOverlay& o) {
+    const StoreDialog& d = o.dialog;
+    const int seconds = o.hasDialog && d.hasCountdown ? static_cast<int>(std::ceil(d.secondsLeft)) : -1;
+    const int buttons = o.hasDialog ? static_cast<int>(d.buttons.size()) : 0;
+    const bool dialogChanged = o.hasDialog != shownHasDialog_ || (o.hasDialog && (d.id != shownDialog_ ||
+                                                                                  buttons != shownButtons_ ||
+                                                                                  seconds != shownSeconds_));
+    if (dialogChanged) {
+        shownHasDialog_ = o.hasDialog;
+        shownDialog_ = d.id;
+        shownButtons_ = buttons;
+        shownSeconds_ = seconds;
+        if (dialogRoot_) dialogRoot_->SetActive(o.hasDialog);
+        if (o.hasDialog) {
+            const bool video = d.kind == StoreDialogKind::RewardedVideo;
+            if (videoBackdrop_) videoBackdrop_->SetActive(video);
+            if (title_) title_->text = TitleFor(d.kind);
+            if (message_) message_->text = Readable(d.message) ? d.message : SubtitleFor(d.kind);
+            if (countdown_) countdown_->text = seconds >= 0 ? std::to_string(seconds) + " s" : std::string();
+            // The buttons that can be pressed now, side by side and centred.
+            const int shown = std::min(buttons, kMaxButtons);
+            constexpr float kWidth = 340, kGap = 40;
+            const float span = shown * kWidth + (shown - 1) * kGap;
+            for (int i = 0; i < kMaxButtons; ++i) {
+                Node* b = buttonNodes_[i].Get();
+                if (!b) continue;
+                b->SetActive(i < shown);
+                if (i >= shown) continue;
+                RectTransform::Of(b)->SetAnchoredPosition(Vec2(-span / 2 + kWidth / 2 + i * (kWidth + kGap), 110));
+                if (buttonLabels_[i]) buttonLabels_[i]->text = ButtonCaption(d.buttons[i].id);
+                if (buttonFaces_[i]) buttonFaces_[i]->color = Secondary(d.buttons[i].id) ? kSecondary : kPrimary;
+            }
+        }
+    }
+    const bool toastChanged = o.hasToast != shownHasToast_ || (o.hasToast && o.toast.text != shownToast_);
+    if (toastChanged) {
+        shownHasToast_ = o.hasToast;
+        shownToast_ = o.hasToast ? o.toast.text : std::string();
+        if (toastRoot_) toastRoot_->SetActive(o.hasToast && Readable(o.toast.text));
+        if (toastText_) toastText_->text = shownToast_;
+    }
+}
+
+void StoreOverlayView::Press(int slot) {
+    auto* bridge = Engine::Get().FindSystem<AndroidBridge>();
+    StoreSimulator* store = bridge ? bridge->Simulator() : nullptr;
+    if (!store || !overlay_.hasDialog || slot >= static_cast<int>(overlay_.dialog.buttons.size())) return;
+    store->Press(overlay_.dialog.id, overlay_.dialog.buttons[slot].id);
+}
