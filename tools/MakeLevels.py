@@ -338,7 +338,7 @@ def firefighter():
 def stream():
     # An eleven-sided cross-section, slightly flattened, and a width that
     # swells towards the end where the water breaks up.
-    pts = [[r2(0.12 * math.cos(2 * math.pi * i / 11)), r2(0.1 * math.sin(2 * math.pi * i / 11))] for i in range(11)]
+    pts = [[r2(0.15 * math.cos(2 * math.pi * i / 11)), r2(0.13 * math.sin(2 * math.pi * i / 11))] for i in range(11)]
     return {"name": "Stream", "components": [
         {"type": "PolygonOutline", "fields": {"points": pts}},
         {"type": "Stroke", "fields": {"polygon": "Stream", "curve": [[0, 0.8, 0, 0.6], [0.7, 1.3, 0.8, 0.8],
@@ -374,9 +374,11 @@ def gameplay_scene():
                                           "nearClipPlane": 0.3, "farClipPlane": 200}},
             {"type": "FollowCamera", "fields": {"target": "Player", "offset": [0, 7.5, -6],
                                                 "lookOffset": [0, 0, 3.5]}}]},
-        {"name": "Sun", "rotation": [52, -35, 0], "components": [
+        # Low from the front right: the faces the camera sees are lit and the
+        # shadows fall long to the left, where they read.
+        {"name": "Sun", "rotation": [42, -48, 0], "components": [
             {"type": "Light", "fields": {"color": "#FFF4E0FF", "intensity": 1.05, "shadows": "Soft",
-                                         "shadowStrength": 0.55}}]},
+                                         "shadowStrength": 0.6}}]},
         hud(),
         result_card(),
         # The store layer: panels the UI manager opens, the rewarded-ad
