@@ -56,8 +56,8 @@ void BuildCanvas() {
     std::shared_ptr<Sprite> icons[] = {Picture("Icons/coin"), Picture("Icons/gem")};
     for (int i = 0; i < 100; ++i) {
         Node* parent = i < 50 ? view : root;
-        const Vec2 at(100.0f + 180.0f * static_cast<float>(i % 5), 100.0f + 150.0f * static_cast<float>((i % 50) / 5) +
-                                                                     (i < 50 ? 0.0f : 300.0f));
+        const Vec2 at(100.0f + 180.0f * static_cast<float>(i % 5),
+                      100.0f + 150.0f * static_cast<float>((i % 50) / 5) + (i < 50 ? 0.0f : 300.0f));
         Node* c = Widget(parent, at, Vec2(170, 140))->GetNode();
         auto* face = c->AddComponent<Image>();
         face->sprite = card;
@@ -98,7 +98,8 @@ void BM_BuildCanvas300(benchmark::State& state) {
     state.counters["graphics"] = ui.LastStats().graphics;
     state.counters["quads"] = ui.LastStats().quads;
     state.counters["batches"] = ui.LastStats().batches;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
     engine.RunQuit();
 }
 BENCHMARK(BM_BuildCanvas300)->Unit(benchmark::kMicrosecond);
@@ -132,12 +133,14 @@ void BM_DrawCanvas300(benchmark::State& state) {
         ui.Render();
         allocations += test::StopCountingAllocations();
         glFinish();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["draw_calls"] = ui.LastStats().drawCalls;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
     window.Close();
 }
 BENCHMARK(BM_DrawCanvas300)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -62,12 +62,16 @@ struct ImGuiPass::Impl {
             case SDL_MOUSEMOTION:
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
-            case SDL_FINGERMOTION: return capturing;
-            case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
+            case SDL_FINGERMOTION:
+                return capturing;
+            case SDL_MOUSEWHEEL:
+                return io.WantCaptureMouse;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-            case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
-            default: return false;
+            case SDL_TEXTINPUT:
+                return io.WantCaptureKeyboard;
+            default:
+                return false;
         }
     }
 
@@ -91,9 +95,13 @@ ImGuiPass::ImGuiPass() : impl_(std::make_unique<Impl>()) {
     if (Engine* e = Engine::Current()) e->GetSystem<RenderSystem>().AddGpuClient(this);
 }
 
-ImGuiPass::~ImGuiPass() { impl_->Shutdown(); }
+ImGuiPass::~ImGuiPass() {
+    impl_->Shutdown();
+}
 
-ImGuiPass& ImGuiPass::Get() { return Engine::Get().GetSystem<ImGuiPass>(); }
+ImGuiPass& ImGuiPass::Get() {
+    return Engine::Get().GetSystem<ImGuiPass>();
+}
 
 bool ImGuiPass::Attach(WindowDriver& window) {
     Impl& d = *impl_;
@@ -142,11 +150,19 @@ bool ImGuiPass::Attach(WindowDriver& window) {
     return true;
 }
 
-bool ImGuiPass::IsAttached() const { return impl_->context != nullptr; }
-bool ImGuiPass::InFrame() const { return impl_->context && impl_->frameOpen; }
-int ImGuiPass::FramesDrawn() const { return impl_->framesDrawn; }
+bool ImGuiPass::IsAttached() const {
+    return impl_->context != nullptr;
+}
+bool ImGuiPass::InFrame() const {
+    return impl_->context && impl_->frameOpen;
+}
+int ImGuiPass::FramesDrawn() const {
+    return impl_->framesDrawn;
+}
 
-void ImGuiPass::ReleaseGpu() { impl_->Shutdown(); }
+void ImGuiPass::ReleaseGpu() {
+    impl_->Shutdown();
+}
 
 void ImGuiPass::Render() {
     Impl& d = *impl_;
@@ -165,7 +181,8 @@ void ImGuiPass::Render() {
     d.buttonIndex = 0;
 }
 
-void ImGuiPass::Label(float x, float y, float width, float height, float fontSize, Color color, std::string_view text) {
+void ImGuiPass::Label(float x, float y, float width, float height, float fontSize, Color color,
+                      std::string_view text) {
     Impl& d = *impl_;
     if (!InFrame() || fontSize <= 0) return;
     d.MakeCurrent();

@@ -38,7 +38,8 @@ public:
 
     // Screen pixels from the top-left corner, as the window shows them.
     // Text in a box, from its upper-left corner, clipped to the box.
-    void Label(float x, float y, float width, float height, float fontSize, Color color, std::string_view text);
+    void Label(float x, float y, float width, float height, float fontSize, Color color,
+               std::string_view text);
     // True in the frame the button was clicked.
     bool Button(float x, float y, float width, float height, float fontSize, std::string_view text);
 

@@ -34,7 +34,8 @@ std::unique_ptr<UiFont> UiFont::Load(const std::string& path, std::string* why) 
     Impl& d = *font->impl_;
     d.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const int offset = d.bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(d.bytes.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&d.info, d.bytes.data(), offset)) return fail(path + " is not a TrueType font");
+    if (offset < 0 || !stbtt_InitFont(&d.info, d.bytes.data(), offset))
+        return fail(path + " is not a TrueType font");
     d.scale = stbtt_ScaleForMappingEmToPixels(&d.info, kBaseSize);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&d.info, &ascent, &descent, &gap);
@@ -55,7 +56,8 @@ UiFont::Glyph UiFont::Rasterise(uint32_t codepoint, UiGlyphAtlas& atlas) {
     stbtt_GetGlyphHMetrics(&d.info, index, &advance, &bearing);
     g.advance = static_cast<float>(advance) * d.scale;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&d.info, d.scale, index, kSpread, 128, 128.0f / kSpread, &w, &h, &xoff, &yoff);
+    unsigned char* sdf =
+        stbtt_GetGlyphSDF(&d.info, d.scale, index, kSpread, 128, 128.0f / kSpread, &w, &h, &xoff, &yoff);
     if (!sdf) return g;  // a space: an advance and nothing to draw
     int x = 0, y = 0;
     if (atlas.Allocate(w, h, x, y)) {

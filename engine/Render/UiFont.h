@@ -20,10 +20,11 @@ public:
     static constexpr int kSpread = 8;
 
     struct Glyph {
-        float advance = 0;                      // base pixels
-        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;   // the picture around the pen on the baseline, y up, base pixels
-        int ax = 0, ay = 0, aw = 0, ah = 0;     // where it sits in the atlas; aw 0: nothing to draw
-        bool missing = false;                   // the face has no such character
+        float advance = 0;  // base pixels
+        float x0 = 0, y0 = 0, x1 = 0,
+              y1 = 0;                        // the picture around the pen on the baseline, y up, base pixels
+        int ax = 0, ay = 0, aw = 0, ah = 0;  // where it sits in the atlas; aw 0: nothing to draw
+        bool missing = false;                // the face has no such character
     };
 
     ~UiFont();

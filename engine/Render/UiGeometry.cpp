@@ -7,7 +7,9 @@ namespace orrin {
 
 namespace {
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
@@ -40,7 +42,8 @@ void UiGeometry::SetClip(bool clipped, const Rect& clip) {
     clipH_ = std::max(0, static_cast<int>(y1 - y0));
 }
 
-void UiGeometry::Quad(const Vec2 c[4], Vec2 uv0, Vec2 uv1, Color color, UiQuadMode mode, const void* texture) {
+void UiGeometry::Quad(const Vec2 c[4], Vec2 uv0, Vec2 uv1, Color color, UiQuadMode mode,
+                      const void* texture) {
     const uint8_t a = ToByte(color.a);
     if (a == 0) return;
     const Vec2 d1 = c[2] - c[0], d2 = c[3] - c[1];
@@ -48,8 +51,8 @@ void UiGeometry::Quad(const Vec2 c[4], Vec2 uv0, Vec2 uv1, Color color, UiQuadMo
     if (clipped_) {
         const Vec2 lo = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3]));
         const Vec2 hi = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]));
-        if (clipW_ == 0 || clipH_ == 0 || hi.x <= clip_.x || hi.y <= clip_.y || lo.x >= clip_.x + clip_.width ||
-            lo.y >= clip_.y + clip_.height)
+        if (clipW_ == 0 || clipH_ == 0 || hi.x <= clip_.x || hi.y <= clip_.y ||
+            lo.x >= clip_.x + clip_.width || lo.y >= clip_.y + clip_.height)
             return;
     }
     if (mode == UiQuadMode::Sprite && !texture) mode = UiQuadMode::Solid;
@@ -57,7 +60,8 @@ void UiGeometry::Quad(const Vec2 c[4], Vec2 uv0, Vec2 uv1, Color color, UiQuadMo
     const bool sameClip = batch && batch->clipped == clipped_ &&
                           (!clipped_ || (batch->clipX == clipX_ && batch->clipY == clipY_ &&
                                          batch->clipWidth == clipW_ && batch->clipHeight == clipH_));
-    const bool textureFits = mode != UiQuadMode::Sprite || (batch && (!batch->texture || batch->texture == texture));
+    const bool textureFits =
+        mode != UiQuadMode::Sprite || (batch && (!batch->texture || batch->texture == texture));
     if (!batch || !sameClip || !textureFits) {
         UiBatch b;
         b.firstIndex = static_cast<uint32_t>(indices_.size());
@@ -74,15 +78,17 @@ void UiGeometry::Quad(const Vec2 c[4], Vec2 uv0, Vec2 uv1, Color color, UiQuadMo
     if (mode == UiQuadMode::Sprite) batch->texture = texture;
 
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
-    const uint8_t r = ToByte(color.r), g = ToByte(color.g), b = ToByte(color.b), m = static_cast<uint8_t>(mode);
+    const uint8_t r = ToByte(color.r), g = ToByte(color.g), b = ToByte(color.b),
+                  m = static_cast<uint8_t>(mode);
     const Vec2 uv[4] = {uv0, Vec2(uv0.x, uv1.y), uv1, Vec2(uv1.x, uv0.y)};
-    for (int k = 0; k < 4; ++k) vertices_.push_back(UiVertex{c[k].x, c[k].y, uv[k].x, uv[k].y, r, g, b, a, m, 0, 0, 0});
+    for (int k = 0; k < 4; ++k)
+        vertices_.push_back(UiVertex{c[k].x, c[k].y, uv[k].x, uv[k].y, r, g, b, a, m, 0, 0, 0});
     for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + k);
     batch->indexCount += 6;
 }
 
-void UiGeometry::LocalQuad(const Frame& f, float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, Color color,
-                           UiQuadMode mode, const void* texture) {
+void UiGeometry::LocalQuad(const Frame& f, float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1,
+                           Color color, UiQuadMode mode, const void* texture) {
     if (x1 <= x0 || y1 <= y0) return;
     const Vec2 c[4] = {f.At(x0, y0), f.At(x0, y1), f.At(x1, y1), f.At(x1, y0)};
     Quad(c, uv0, uv1, color, mode, texture);
@@ -90,7 +96,8 @@ void UiGeometry::LocalQuad(const Frame& f, float x0, float y0, float x1, float y
 
 void UiGeometry::Image(const Vec3 corners[4], Color color, const UiSprite& sprite) {
     const Vec2 c[4] = {Vec2(corners[0]), Vec2(corners[1]), Vec2(corners[2]), Vec2(corners[3])};
-    Quad(c, sprite.uvMin, sprite.uvMax, color, sprite.texture ? UiQuadMode::Sprite : UiQuadMode::Solid, sprite.texture);
+    Quad(c, sprite.uvMin, sprite.uvMax, color, sprite.texture ? UiQuadMode::Sprite : UiQuadMode::Solid,
+         sprite.texture);
 }
 
 void UiGeometry::Filled(const Vec3 corners[4], Color color, const UiSprite& sprite, Image::FillMethod method,
@@ -123,8 +130,8 @@ void UiGeometry::Filled(const Vec3 corners[4], Color color, const UiSprite& spri
               sprite.texture ? UiQuadMode::Sprite : UiQuadMode::Solid, sprite.texture);
 }
 
-void UiGeometry::Sliced(const Vec3 corners[4], Color color, const UiSprite& sprite, Vec2 spriteSize, Vec4 border,
-                        float pixelScale) {
+void UiGeometry::Sliced(const Vec3 corners[4], Color color, const UiSprite& sprite, Vec2 spriteSize,
+                        Vec4 border, float pixelScale) {
     if (!sprite.texture || spriteSize.x <= 0 || spriteSize.y <= 0 || border == Vec4(0.0f)) {
         Image(corners, color, sprite);
         return;
@@ -132,7 +139,8 @@ void UiGeometry::Sliced(const Vec3 corners[4], Color color, const UiSprite& spri
     Frame fr;
     fr.Set(corners);
     const float w = fr.width, h = fr.height;
-    float l = border.x * pixelScale, b = border.y * pixelScale, r = border.z * pixelScale, t = border.w * pixelScale;
+    float l = border.x * pixelScale, b = border.y * pixelScale, r = border.z * pixelScale,
+          t = border.w * pixelScale;
     if (l + r > w) {
         const float k = w / (l + r);
         l *= k;
@@ -166,7 +174,8 @@ void UiGeometry::Text(const Vec3 corners[4], const UiTextLayout& layout, std::sp
             if (mode == UiQuadMode::GlyphShadow || p.codepoint == ' ') return;
             c.a *= 0.5f;  // a box where a letter would be: there is text, but no font
             LocalQuad(fr, p.x + UiTextLayout::kBoxLeft * em, p.y, p.x + UiTextLayout::kBoxRight * em,
-                      p.y + UiTextLayout::kBoxTop * em, Vec2(0.0f), Vec2(0.0f), c, UiQuadMode::Solid, nullptr);
+                      p.y + UiTextLayout::kBoxTop * em, Vec2(0.0f), Vec2(0.0f), c, UiQuadMode::Solid,
+                      nullptr);
             return;
         }
         const UiFont::Glyph& g = *p.glyph;
@@ -188,7 +197,8 @@ void UiGeometry::Text(const Vec3 corners[4], const UiTextLayout& layout, std::sp
             emit(p, look.shadowOffset, -look.shadowOffset, Color{0, 0, 0, c.a * look.shadowAlpha * light(c)},
                  UiQuadMode::GlyphShadow);
         }
-    for (const auto& p : glyphs) emit(p, 0, 0, colorOf(p), p.bold ? UiQuadMode::GlyphBold : UiQuadMode::Glyph);
+    for (const auto& p : glyphs)
+        emit(p, 0, 0, colorOf(p), p.bold ? UiQuadMode::GlyphBold : UiQuadMode::Glyph);
 }
 
 }  // namespace orrin

@@ -55,14 +55,15 @@ public:
     // For the quads that follow.
     void SetClip(bool clipped, const Rect& clip);
 
-    void Quad(const Vec2 corners[4], Vec2 uvMin, Vec2 uvMax, Color color, UiQuadMode mode, const void* texture);
+    void Quad(const Vec2 corners[4], Vec2 uvMin, Vec2 uvMax, Color color, UiQuadMode mode,
+              const void* texture);
 
     // A whole sprite (or, without one, plain colour) over the rect.
     void Image(const Vec3 corners[4], Color color, const UiSprite& sprite);
     // The fill amount of it, cut along the fill method's axis from the origin
     // (0: left or bottom, 1: right or top); the sprite is cut, not squeezed.
-    void Filled(const Vec3 corners[4], Color color, const UiSprite& sprite, Image::FillMethod method, int origin,
-                float amount);
+    void Filled(const Vec3 corners[4], Color color, const UiSprite& sprite, Image::FillMethod method,
+                int origin, float amount);
     // Nine slices: corners keep their size (`border` in sprite pixels times
     // `pixelScale` screen pixels each, shrunk evenly when the rect is smaller
     // than two of them), edges stretch along one axis, the middle along both.
@@ -71,7 +72,8 @@ public:
     // A label laid out for this rect's size: the soft shadows of all its
     // letters (light letters only), then the letters, coloured by run (the
     // outline is the shader's).
-    void Text(const Vec3 corners[4], const UiTextLayout& layout, std::span<const Color> runColors, const TextLook& look);
+    void Text(const Vec3 corners[4], const UiTextLayout& layout, std::span<const Color> runColors,
+              const TextLook& look);
 
     const std::vector<UiVertex>& Vertices() const { return vertices_; }
     const std::vector<uint32_t>& Indices() const { return indices_; }

@@ -10,7 +10,9 @@ constexpr int kGap = 1;  // keeps bilinear samples of one glyph from reaching th
 }
 
 UiGlyphAtlas::UiGlyphAtlas(int width, int height, int maxHeight)
-    : width_(std::max(16, width)), height_(std::max(16, height)), maxHeight_(std::max(height_, maxHeight)),
+    : width_(std::max(16, width)),
+      height_(std::max(16, height)),
+      maxHeight_(std::max(height_, maxHeight)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0) {}
 
 bool UiGlyphAtlas::Allocate(int w, int h, int& x, int& y) {
@@ -39,8 +41,9 @@ bool UiGlyphAtlas::Allocate(int w, int h, int& x, int& y) {
 void UiGlyphAtlas::Write(int x, int y, int w, int h, const uint8_t* pixels) {
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return;
     for (int r = 0; r < h; ++r)
-        std::memcpy(&pixels_[static_cast<size_t>(y + r) * static_cast<size_t>(width_) + static_cast<size_t>(x)],
-                    pixels + static_cast<size_t>(r) * static_cast<size_t>(w), static_cast<size_t>(w));
+        std::memcpy(
+            &pixels_[static_cast<size_t>(y + r) * static_cast<size_t>(width_) + static_cast<size_t>(x)],
+            pixels + static_cast<size_t>(r) * static_cast<size_t>(w), static_cast<size_t>(w));
     if (dirty0_ == dirty1_) {
         dirty0_ = y;
         dirty1_ = y + h;

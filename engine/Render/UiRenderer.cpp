@@ -103,8 +103,8 @@ UiRenderer::Settings UiRenderer::DefaultSettings() {
     Settings s;
     // A heavy face reads best over a busy 3D scene on a phone-sized screen;
     // bold runs take the heaviest one there is and draw a little fuller still.
-    s.regularFonts = {std::string(kRoboto) + "Roboto-Black.ttf", std::string(kLato) + "Lato-Black.ttf",
-                      std::string(kRoboto) + "Roboto-Bold.ttf", std::string(kLato) + "Lato-Bold.ttf",
+    s.regularFonts = {std::string(kRoboto) + "Roboto-Black.ttf",   std::string(kLato) + "Lato-Black.ttf",
+                      std::string(kRoboto) + "Roboto-Bold.ttf",    std::string(kLato) + "Lato-Bold.ttf",
                       std::string(kRoboto) + "Roboto-Regular.ttf", std::string(kLato) + "Lato-Regular.ttf"};
     s.boldFonts = {std::string(kRoboto) + "Roboto-Black.ttf", std::string(kLato) + "Lato-Black.ttf",
                    std::string(kLato) + "Lato-Heavy.ttf", std::string(kRoboto) + "Roboto-Bold.ttf",
@@ -118,7 +118,8 @@ UiRenderer::Settings UiRenderer::DefaultSettings() {
         if (!j.is_object() || !j.contains(key)) return true;
         const auto& v = j[key];
         std::vector<std::string> paths;
-        if (v.is_string()) paths.push_back(v.get<std::string>());
+        if (v.is_string())
+            paths.push_back(v.get<std::string>());
         else if (v.is_array())
             for (const auto& p : v) {
                 if (!p.is_string()) return false;
@@ -131,8 +132,9 @@ UiRenderer::Settings UiRenderer::DefaultSettings() {
     };
     Settings fromFile = s;
     if (!j.is_object() || !read("regular", fromFile.regularFonts) || !read("bold", fromFile.boldFonts)) {
-        Log::Warning("UI fonts: " + *file +
-                     " should hold {\"regular\": [paths], \"bold\": [paths]}; using the Roboto and Lato defaults");
+        Log::Warning(
+            "UI fonts: " + *file +
+            " should hold {\"regular\": [paths], \"bold\": [paths]}; using the Roboto and Lato defaults");
         return s;
     }
     return fromFile;
@@ -178,7 +180,8 @@ struct UiRenderer::Impl {
     // GPU side.
     bool glReady = false, glBroken = false;
     GLuint program = 0;
-    GLint uScreen = -1, uSprite = -1, uAtlas = -1, uAtlasSize = -1, uOutline = -1, uOutlineAlpha = -1, uBold = -1;
+    GLint uScreen = -1, uSprite = -1, uAtlas = -1, uAtlasSize = -1, uOutline = -1, uOutlineAlpha = -1,
+          uBold = -1;
     static constexpr int kRing = 3;
     GLuint vao[kRing] = {}, vbo[kRing] = {}, ibo[kRing] = {};
     size_t vboBytes[kRing] = {}, iboBytes[kRing] = {};
@@ -200,12 +203,14 @@ struct UiRenderer::Impl {
         bold = first(settings.boldFonts);
         // One face for both: one set of glyphs in the atlas.
         if (regular && bold && regular->Path() == bold->Path()) bold.reset();
-        shared = regular && !bold && std::find(settings.boldFonts.begin(), settings.boldFonts.end(),
-                                               regular->Path()) != settings.boldFonts.end();
+        shared = regular && !bold &&
+                 std::find(settings.boldFonts.begin(), settings.boldFonts.end(), regular->Path()) !=
+                     settings.boldFonts.end();
         if (!regular && !bold)
-            Log::Error("No UI font: none of " + Join(settings.regularFonts, settings.boldFonts) +
-                       " loads (install fonts-roboto or fonts-lato, or list a font in settings/Fonts.json); text "
-                       "draws as boxes");
+            Log::Error(
+                "No UI font: none of " + Join(settings.regularFonts, settings.boldFonts) +
+                " loads (install fonts-roboto or fonts-lato, or list a font in settings/Fonts.json); text "
+                "draws as boxes");
         else if (!bold && !shared)
             Log::Warning("No bold UI font among " + Join(settings.boldFonts, {}) + "; bold text uses " +
                          regular->Path());
@@ -241,10 +246,13 @@ struct UiRenderer::Impl {
         std::shared_ptr<Texture> tex;
         std::ifstream in(sprite->File(), std::ios::binary);
         if (in) {
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            tex = Texture::Decode(bytes, sprite->Path());  // the placeholder, with an error line, when it does not
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+            tex = Texture::Decode(bytes,
+                                  sprite->Path());  // the placeholder, with an error line, when it does not
         } else {
-            Log::Error("Sprite '" + sprite->Path() + "': cannot read " + sprite->File() + "; drawing the placeholder");
+            Log::Error("Sprite '" + sprite->Path() + "': cannot read " + sprite->File() +
+                       "; drawing the placeholder");
             tex = Texture::Placeholder();
         }
         auto& slot = textures[tex.get()];
@@ -273,12 +281,13 @@ struct UiRenderer::Impl {
         const UiSprite plain;
         const UiSprite& sprite = slot ? slot->sprite : plain;
         if (img.type == Image::Type::Filled) {
-            geometry.Filled(item.corners, item.color, sprite, img.fillMethod, img.fillOrigin, img.FillAmount());
+            geometry.Filled(item.corners, item.color, sprite, img.fillMethod, img.fillOrigin,
+                            img.FillAmount());
         } else if (slot && img.sprite->HasBorder() && !slot->texture->IsPlaceholder()) {
             const Texture& t = *slot->texture;
             geometry.Sliced(item.corners, item.color, sprite,
-                            Vec2(static_cast<float>(t.Width()), static_cast<float>(t.Height())), img.sprite->border,
-                            PixelScale(item, img));
+                            Vec2(static_cast<float>(t.Width()), static_cast<float>(t.Height())),
+                            img.sprite->border, PixelScale(item, img));
         } else {
             geometry.Image(item.corners, item.color, sprite);
         }
@@ -305,7 +314,8 @@ struct UiRenderer::Impl {
         const float own = t.color.a * t.tint.a;
         const float groups = own > 0 ? Math::Clamp01(item.color.a / own) : 0.0f;
         runColors.clear();
-        for (const TextRun& run : runs) runColors.push_back(run.hasColor ? t.RunColor(run, groups) : item.color);
+        for (const TextRun& run : runs)
+            runColors.push_back(run.hasColor ? t.RunColor(run, groups) : item.color);
         geometry.Text(item.corners, layout, runColors, settings.text);
     }
 
@@ -337,14 +347,17 @@ struct UiRenderer::Impl {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo[i]);
             const GLsizei stride = sizeof(UiVertex);
             glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, x)));
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(UiVertex, x)));
             glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, u)));
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(UiVertex, u)));
             glEnableVertexAttribArray(2);
             glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                                   reinterpret_cast<void*>(offsetof(UiVertex, r)));
             glEnableVertexAttribArray(3);
-            glVertexAttribIPointer(3, 1, GL_UNSIGNED_BYTE, stride, reinterpret_cast<void*>(offsetof(UiVertex, mode)));
+            glVertexAttribIPointer(3, 1, GL_UNSIGNED_BYTE, stride,
+                                   reinterpret_cast<void*>(offsetof(UiVertex, mode)));
         }
         glBindVertexArray(0);
         glGenTextures(1, &atlasTex);
@@ -484,7 +497,8 @@ struct UiRenderer::Impl {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), verts.data());
         if (ibytes > iboBytes[r]) {
             iboBytes[r] = std::max(ibytes, iboBytes[r] * 3 / 2);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes[r]), nullptr, GL_DYNAMIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes[r]), nullptr,
+                         GL_DYNAMIC_DRAW);
         }
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), idx.data());
 
@@ -521,7 +535,8 @@ struct UiRenderer::Impl {
                     glDisable(GL_SCISSOR_TEST);
             }
             if (scissor) glScissor(b.clipX, b.clipY, b.clipWidth, b.clipHeight);
-            if (const auto* binding = static_cast<const Binding*>(b.texture); binding && binding->name != bound) {
+            if (const auto* binding = static_cast<const Binding*>(b.texture);
+                binding && binding->name != bound) {
                 bound = binding->name;
                 glBindTexture(GL_TEXTURE_2D, bound);
             }
@@ -545,11 +560,17 @@ UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {
     if (Engine* e = Engine::Current()) e->GetSystem<RenderSystem>().AddGpuClient(this);
 }
 
-UiRenderer::~UiRenderer() { impl_->ReleaseGl(); }
+UiRenderer::~UiRenderer() {
+    impl_->ReleaseGl();
+}
 
-UiRenderer& UiRenderer::Get() { return Engine::Get().GetSystem<UiRenderer>(); }
+UiRenderer& UiRenderer::Get() {
+    return Engine::Get().GetSystem<UiRenderer>();
+}
 
-void UiRenderer::ReleaseGpu() { impl_->ReleaseGl(); }
+void UiRenderer::ReleaseGpu() {
+    impl_->ReleaseGl();
+}
 
 void UiRenderer::Build() {
     Impl& d = *impl_;
@@ -580,10 +601,18 @@ void UiRenderer::Render() {
     impl_->Draw();
 }
 
-const UiGeometry& UiRenderer::Geometry() const { return impl_->geometry; }
-const UiRenderer::Stats& UiRenderer::LastStats() const { return impl_->stats; }
-UiRenderer::Settings& UiRenderer::GetSettings() { return impl_->settings; }
-UiGlyphAtlas& UiRenderer::Atlas() { return impl_->atlas; }
+const UiGeometry& UiRenderer::Geometry() const {
+    return impl_->geometry;
+}
+const UiRenderer::Stats& UiRenderer::LastStats() const {
+    return impl_->stats;
+}
+UiRenderer::Settings& UiRenderer::GetSettings() {
+    return impl_->settings;
+}
+UiGlyphAtlas& UiRenderer::Atlas() {
+    return impl_->atlas;
+}
 
 void UiRenderer::ReloadFonts() {
     Impl& d = *impl_;

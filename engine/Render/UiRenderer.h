@@ -28,9 +28,9 @@ public:
         // Tried in order; the first that loads is used.
         std::vector<std::string> regularFonts;
         std::vector<std::string> boldFonts;
-        float outline = 0.07f;       // ems of the letters' dark edge; 0: none
+        float outline = 0.07f;  // ems of the letters' dark edge; 0: none
         float outlineAlpha = 0.8f;
-        float boldWeight = 0.03f;    // ems added around bold letters, on top of the bold face
+        float boldWeight = 0.03f;  // ems added around bold letters, on top of the bold face
         UiGeometry::TextLook text;
     };
     // The font paths of settings/Fonts.json ({"regular": [...], "bold": [...]}),
@@ -39,7 +39,7 @@ public:
     static Settings DefaultSettings();
 
     struct Stats {
-        int graphics = 0;   // drawn this frame
+        int graphics = 0;  // drawn this frame
         int quads = 0;
         int batches = 0;
         int drawCalls = 0;  // 0 without a GPU

@@ -26,7 +26,8 @@ void UiSpriteAtlas::Blit(Page& p, const Bitmap& pic, int x0, int y0) {
         uint8_t* row = &p.rgba[(static_cast<size_t>(y0 + m + cy) * kPageSize + static_cast<size_t>(x0)) * 4];
         for (int cx = -m; cx < w + m; ++cx) {
             const int sx = std::clamp(cx, 0, w - 1);
-            const uint8_t* src = &pic.rgba[(static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) * 4];
+            const uint8_t* src =
+                &pic.rgba[(static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) * 4];
             uint8_t* dst = row + static_cast<size_t>(cx + m) * 4;
             const unsigned a = src[3];
             for (int c = 0; c < 3; ++c) dst[c] = static_cast<uint8_t>((src[c] * a + 127) / 255);
@@ -61,7 +62,9 @@ bool UiSpriteAtlas::Add(const Bitmap& picture, Place& out) {
     out.page = PageCount() - 1;
     const float s = 1.0f / static_cast<float>(kPageSize);
     out.uvMin = Vec2(static_cast<float>(x + kMargin), static_cast<float>(y + kMargin)) * s;
-    out.uvMax = Vec2(static_cast<float>(x + kMargin + picture.width), static_cast<float>(y + kMargin + picture.height)) * s;
+    out.uvMax = Vec2(static_cast<float>(x + kMargin + picture.width),
+                     static_cast<float>(y + kMargin + picture.height)) *
+                s;
     return true;
 }
 

@@ -90,7 +90,8 @@ void UiTextLayout::Layout(std::span<const TextRun> runs, UiFont* regular, UiFont
     float pen = 0, lineWidth = 0;
     bool lineHasWord = false;
     auto endLine = [&](size_t end) {
-        lines_.push_back(Line{static_cast<int>(lineStart), static_cast<int>(end - lineStart), 0, lineWidth, 0});
+        lines_.push_back(
+            Line{static_cast<int>(lineStart), static_cast<int>(end - lineStart), 0, lineWidth, 0});
     };
     size_t i = 0;
     while (i < n) {
@@ -133,7 +134,9 @@ void UiTextLayout::Layout(std::span<const TextRun> runs, UiFont* regular, UiFont
         Line& line = lines_[l];
         const size_t first = static_cast<size_t>(line.first), end = first + static_cast<size_t>(line.count);
         line.baseline = std::round(top - ascent - lineHeight_ * static_cast<float>(l));
-        line.left = std::round(col == 0 ? 0.0f : col == 1 ? (p.width - line.width) * 0.5f : p.width - line.width);
+        line.left = std::round(col == 0   ? 0.0f
+                               : col == 1 ? (p.width - line.width) * 0.5f
+                                          : p.width - line.width);
         line.first = static_cast<int>(glyphs_.size());
         float x = line.left;
         for (size_t k = first; k < end; ++k) {

@@ -30,15 +30,16 @@ public:
         float left = 0, width = 0, baseline = 0;
     };
     struct Params {
-        float size = 14;    // screen pixels per em
-        float width = 0;    // of the rect; 0 or less: no wrapping
+        float size = 14;  // screen pixels per em
+        float width = 0;  // of the rect; 0 or less: no wrapping
         float height = 0;
         TextAnchor alignment = TextAnchor::UpperLeft;
         bool wrap = true;
     };
 
     // A missing bold face falls back to the regular one and the other way round.
-    void Layout(std::span<const TextRun> runs, UiFont* regular, UiFont* bold, UiGlyphAtlas& atlas, const Params& p);
+    void Layout(std::span<const TextRun> runs, UiFont* regular, UiFont* bold, UiGlyphAtlas& atlas,
+                const Params& p);
 
     const std::vector<Placed>& Glyphs() const { return glyphs_; }
     const std::vector<Line>& Lines() const { return lines_; }

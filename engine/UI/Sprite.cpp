@@ -23,8 +23,9 @@ void ReadBorder(const std::string& path, Sprite& sprite) {
         if (ok) border[static_cast<int>(i)] = (*it)[i].get<float>();
     }
     if (!ok) {
-        Log::Warning("Sprite '" + path + "': " + *meta +
-                     " should hold {\"border\": [left, bottom, right, top]} in pixels; drawn without a border");
+        Log::Warning(
+            "Sprite '" + path + "': " + *meta +
+            " should hold {\"border\": [left, bottom, right, top]} in pixels; drawn without a border");
         return;
     }
     sprite.border = border;

@@ -23,11 +23,14 @@ void ImGuiDebugGui::Label(const Box& box, int fontSize, const orrin::Color& colo
         pass->Label(box.x, box.y, box.width, box.height, static_cast<float>(fontSize), color, text);
 }
 
-void ImGuiDebugGui::SetButtonFontSize(int fontSize) { buttonFontSize_ = fontSize; }
+void ImGuiDebugGui::SetButtonFontSize(int fontSize) {
+    buttonFontSize_ = fontSize;
+}
 
 bool ImGuiDebugGui::Button(const Box& box, std::string_view text) {
     orrin::ImGuiPass* pass = Pass();
-    return pass && pass->Button(box.x, box.y, box.width, box.height, static_cast<float>(buttonFontSize_), text);
+    return pass &&
+           pass->Button(box.x, box.y, box.width, box.height, static_cast<float>(buttonFontSize_), text);
 }
 
 bool ImGuiDebugGui::Install(orrin::Engine& engine, orrin::WindowDriver& window) {

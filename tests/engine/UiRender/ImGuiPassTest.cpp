@@ -61,7 +61,9 @@ protected:
         }
         SDL_PushEvent(&e);
     }
-    int Count(Uint32 type) const { return static_cast<int>(std::count(gameEvents.begin(), gameEvents.end(), type)); }
+    int Count(Uint32 type) const {
+        return static_cast<int>(std::count(gameEvents.begin(), gameEvents.end(), type));
+    }
 
     Panel* panel = nullptr;
     std::vector<Uint32> gameEvents;

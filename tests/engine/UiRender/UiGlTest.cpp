@@ -115,9 +115,10 @@ TEST_F(UiGlTest, DrawsTheCanvasOverTheScene) {
     EXPECT_TRUE(ColourNear(AtUnits(img, 800, 640), kYellow, 0.1f)) << "the 3D pass under the UI";
 
     // Nine slices: the frame stays 8 picture pixels (4 screen pixels) wide.
-    EXPECT_TRUE(ColourNear(AtUnits(img, 452, 1700), kBlue, 0.15f));   // 2 px inside the left edge
-    EXPECT_TRUE(ColourNear(AtUnits(img, 470, 1700), kGreen, 0.15f));   // 10 px inside: stretching would still be blue
-    EXPECT_TRUE(ColourNear(AtUnits(img, 700, 1826), kBlue, 0.15f));   // top edge
+    EXPECT_TRUE(ColourNear(AtUnits(img, 452, 1700), kBlue, 0.15f));  // 2 px inside the left edge
+    EXPECT_TRUE(
+        ColourNear(AtUnits(img, 470, 1700), kGreen, 0.15f));  // 10 px inside: stretching would still be blue
+    EXPECT_TRUE(ColourNear(AtUnits(img, 700, 1826), kBlue, 0.15f));  // top edge
     EXPECT_TRUE(ColourNear(AtUnits(img, 700, 1700), kGreen, 0.05f));
 
     // Labels: white letters with a darker edge, nothing outside their rect.
@@ -162,7 +163,8 @@ TEST_F(UiGlTest, AlignsTextInItsRect) {
     for (int i = 0; i < 3; ++i) {
         const Vec2 at(540, 1500 - 500.0f * static_cast<float>(i));
         MakeImage("Box", canvas->GetNode(), at, Vec2(900, 400), Color{0, 0, 0, 0.35f});
-        MakeText("Label", canvas->GetNode(), at, Vec2(900, 400), "GIVE UP", 96, Color{1, 1, 1, 1}, anchors[i]);
+        MakeText("Label", canvas->GetNode(), at, Vec2(900, 400), "GIVE UP", 96, Color{1, 1, 1, 1},
+                 anchors[i]);
     }
     const Bitmap img = Shot("ui-align");
     // Upper-left: ink in the box's upper-left third, none in the lower-right.
@@ -183,7 +185,8 @@ TEST_F(UiGlTest, AWarmFrameWithACanvasAllocatesNothing) {
     for (int i = 0; i < 20; ++i) {
         const Vec2 at(100.0f + 45.0f * static_cast<float>(i), 900);
         MakeImage("Icon", canvas->GetNode(), at, Vec2(40, 40), Color{1, 0.8f, 0.2f, 1}, icon);
-        MakeText("Count", canvas->GetNode(), at - Vec2(0, 60), Vec2(45, 40), "<b>" + std::to_string(i) + "</b>", 30);
+        MakeText("Count", canvas->GetNode(), at - Vec2(0, 60), Vec2(45, 40),
+                 "<b>" + std::to_string(i) + "</b>", 30);
     }
     Image* bar = MakeImage("Bar", canvas->GetNode(), Vec2(540, 300), Vec2(800, 40), Color{0.2f, 0.6f, 1, 1});
     bar->type = Image::Type::Filled;

@@ -199,7 +199,8 @@ TEST_F(UiRendererTest, WithoutAFontTextDrawsBoxesAfterOneErrorLine) {
 }
 
 TEST_F(UiRendererTest, FontPathsComeFromTheSettingsFile) {
-    WriteFile("settings/Fonts.json", R"({"regular": ["/fonts/A.ttf", "/fonts/B.ttf"], "bold": "/fonts/C.ttf"})");
+    WriteFile("settings/Fonts.json",
+              R"({"regular": ["/fonts/A.ttf", "/fonts/B.ttf"], "bold": "/fonts/C.ttf"})");
     Application::SetDataPath(tempDir.Path());
     UiRenderer::Settings s = UiRenderer::DefaultSettings();
     EXPECT_EQ(s.regularFonts, (std::vector<std::string>{"/fonts/A.ttf", "/fonts/B.ttf"}));

@@ -43,7 +43,8 @@ protected:
         return img;
     }
     Text* MakeText(const std::string& name, Node* parent, Vec2 center, Vec2 size, const std::string& text,
-                   int fontSize, Color color = Color{1, 1, 1, 1}, TextAnchor alignment = TextAnchor::MiddleCenter) {
+                   int fontSize, Color color = Color{1, 1, 1, 1},
+                   TextAnchor alignment = TextAnchor::MiddleCenter) {
         Text* t = Widget(name, parent, center, size)->GetNode()->template AddComponent<Text>();
         t->text = text;
         t->fontSize = fontSize;

@@ -10,7 +10,8 @@ Bitmap Marked(int w, int h, uint8_t alpha = 255) {
     Bitmap b(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            uint8_t* p = &b.rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+            uint8_t* p =
+                &b.rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
             p[0] = static_cast<uint8_t>(x * 4);
             p[1] = static_cast<uint8_t>(y * 4);
             p[2] = 200;
@@ -20,7 +21,8 @@ Bitmap Marked(int w, int h, uint8_t alpha = 255) {
 }
 
 const uint8_t* PagePixel(const UiSpriteAtlas& a, int page, int x, int y) {
-    return a.PagePixels(page) + (static_cast<size_t>(y) * UiSpriteAtlas::kPageSize + static_cast<size_t>(x)) * 4;
+    return a.PagePixels(page) +
+           (static_cast<size_t>(y) * UiSpriteAtlas::kPageSize + static_cast<size_t>(x)) * 4;
 }
 
 TEST(UiSpriteAtlas, StoresPicturesBottomUpWithRepeatedEdges) {
@@ -40,7 +42,8 @@ TEST(UiSpriteAtlas, StoresPicturesBottomUpWithRepeatedEdges) {
     EXPECT_EQ(bottomRight[0], 76);
     EXPECT_EQ(bottomRight[1], 36);
     // Outside it, the nearest edge pixel again.
-    const uint8_t* beyond = PagePixel(atlas, 0, x0 + 19 + UiSpriteAtlas::kMargin, y0 - UiSpriteAtlas::kMargin);
+    const uint8_t* beyond =
+        PagePixel(atlas, 0, x0 + 19 + UiSpriteAtlas::kMargin, y0 - UiSpriteAtlas::kMargin);
     EXPECT_EQ(beyond[0], 76);
     EXPECT_EQ(beyond[1], 36);
     int y1 = 0, y2 = 0;
@@ -79,8 +82,9 @@ TEST(UiSpriteAtlas, NeighboursNeverOverlapAndAFullPageOpensAnother) {
             if (places[i].page != places[j].page) continue;
             const auto& a = places[i];
             const auto& b = places[j];
-            const bool apart = a.uvMax.x + 2 * margin <= b.uvMin.x + 1e-6f || b.uvMax.x + 2 * margin <= a.uvMin.x + 1e-6f ||
-                               a.uvMax.y + 2 * margin <= b.uvMin.y + 1e-6f || b.uvMax.y + 2 * margin <= a.uvMin.y + 1e-6f;
+            const bool apart =
+                a.uvMax.x + 2 * margin <= b.uvMin.x + 1e-6f || b.uvMax.x + 2 * margin <= a.uvMin.x + 1e-6f ||
+                a.uvMax.y + 2 * margin <= b.uvMin.y + 1e-6f || b.uvMax.y + 2 * margin <= a.uvMin.y + 1e-6f;
             EXPECT_TRUE(apart) << i << " and " << j;
         }
 }

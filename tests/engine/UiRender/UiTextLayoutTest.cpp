@@ -76,16 +76,29 @@ TEST_P(UiTextAlignTest, PlacesTheLineByColumnAndTheBlockByRow) {
     const auto& line = l.Lines()[0];
     const float left = line.left, right = w - (line.left + line.width);
     switch (c.column) {
-        case 0: EXPECT_NEAR(left, 0.0f, 0.5f); break;
-        case 1: EXPECT_NEAR(left, right, 1.0f); break;
-        case 2: EXPECT_NEAR(right, 0.0f, 1.0f); break;
+        case 0:
+            EXPECT_NEAR(left, 0.0f, 0.5f);
+            break;
+        case 1:
+            EXPECT_NEAR(left, right, 1.0f);
+            break;
+        case 2:
+            EXPECT_NEAR(right, 0.0f, 1.0f);
+            break;
     }
     const float s = size / UiFont::kBaseSize;
-    const float top = line.baseline + regular_->Ascent() * s, bottom = line.baseline + regular_->Descent() * s;
+    const float top = line.baseline + regular_->Ascent() * s,
+                bottom = line.baseline + regular_->Descent() * s;
     switch (c.row) {
-        case 0: EXPECT_NEAR(top, h, 1.0f); break;
-        case 1: EXPECT_NEAR((top + bottom) * 0.5f, h * 0.5f, 1.0f); break;
-        case 2: EXPECT_NEAR(bottom, 0.0f, 1.0f); break;
+        case 0:
+            EXPECT_NEAR(top, h, 1.0f);
+            break;
+        case 1:
+            EXPECT_NEAR((top + bottom) * 0.5f, h * 0.5f, 1.0f);
+            break;
+        case 2:
+            EXPECT_NEAR(bottom, 0.0f, 1.0f);
+            break;
     }
     // The letters sit inside the rect.
     Vec2 lo, hi;
@@ -96,12 +109,13 @@ TEST_P(UiTextAlignTest, PlacesTheLineByColumnAndTheBlockByRow) {
     EXPECT_LE(hi.y, h + 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Anchors, UiTextAlignTest,
-                         ::testing::Values(AlignCase{TextAnchor::UpperLeft, 0, 0}, AlignCase{TextAnchor::UpperCenter, 1, 0},
-                                           AlignCase{TextAnchor::UpperRight, 2, 0}, AlignCase{TextAnchor::MiddleLeft, 0, 1},
-                                           AlignCase{TextAnchor::MiddleCenter, 1, 1}, AlignCase{TextAnchor::MiddleRight, 2, 1},
-                                           AlignCase{TextAnchor::LowerLeft, 0, 2}, AlignCase{TextAnchor::LowerCenter, 1, 2},
-                                           AlignCase{TextAnchor::LowerRight, 2, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Anchors, UiTextAlignTest,
+    ::testing::Values(AlignCase{TextAnchor::UpperLeft, 0, 0}, AlignCase{TextAnchor::UpperCenter, 1, 0},
+                      AlignCase{TextAnchor::UpperRight, 2, 0}, AlignCase{TextAnchor::MiddleLeft, 0, 1},
+                      AlignCase{TextAnchor::MiddleCenter, 1, 1}, AlignCase{TextAnchor::MiddleRight, 2, 1},
+                      AlignCase{TextAnchor::LowerLeft, 0, 2}, AlignCase{TextAnchor::LowerCenter, 1, 2},
+                      AlignCase{TextAnchor::LowerRight, 2, 2}));
 
 TEST_F(UiTextLayoutTest, WrapsAtSpacesToStayInsideTheRect) {
     const std::string text = "TOUCH AND DRAG TO MOVE";
@@ -187,7 +201,8 @@ TEST(UiTextLayoutNoFont, EveryCharacterIsABoxOfFixedAdvance) {
     ASSERT_EQ(l.Glyphs().size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(l.Glyphs()[i].glyph, nullptr);
-        EXPECT_NEAR(l.Glyphs()[i].x - l.Glyphs()[0].x, UiTextLayout::kBoxAdvance * 20 * static_cast<float>(i), 1e-3f);
+        EXPECT_NEAR(l.Glyphs()[i].x - l.Glyphs()[0].x, UiTextLayout::kBoxAdvance * 20 * static_cast<float>(i),
+                    1e-3f);
     }
 }
 
@@ -206,10 +221,17 @@ TEST_P(Utf8Test, DecodesAndReplacesBrokenBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Utf8Test,
-                         ::testing::Values(Utf8Case{"A1$", {'A', '1', '$'}}, Utf8Case{"\xC3\xA9t\xC3\xA9", {0xE9, 't', 0xE9}},
-                                           Utf8Case{"\xE2\x82\xAC", {0x20AC}}, Utf8Case{"\xF0\x9F\x94\xA5", {0x1F525}},
+                         ::testing::Values(Utf8Case{"A1$", {'A', '1', '$'}},
+                                           Utf8Case{"\xC3\xA9t\xC3\xA9", {0xE9, 't', 0xE9}},
+                                           Utf8Case{"\xE2\x82\xAC", {0x20AC}},
+                                           Utf8Case{"\xF0\x9F\x94\xA5", {0x1F525}},
                                            Utf8Case{"\xE6\xB8\xB8\xE6\x88\x8F", {0x6E38, 0x620F}},
-                                           Utf8Case{"\xC3" "A", {0xFFFD, 'A'}}, Utf8Case{"\xFF" "B", {0xFFFD, 'B'}},
+                                           Utf8Case{"\xC3"
+                                                    "A",
+                                                    {0xFFFD, 'A'}},
+                                           Utf8Case{"\xFF"
+                                                    "B",
+                                                    {0xFFFD, 'B'}},
                                            Utf8Case{"x\xE2\x82", {'x', 0xFFFD}}));
 
 }  // namespace
