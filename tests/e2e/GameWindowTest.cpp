@@ -34,9 +34,9 @@ constexpr Region kView{90, 170, 450, 880};
 
 // A fresh profile starts with the privacy panel; once it is agreed to, the
 // store signs the player in with a dialog of its own that answers itself
-// (assets/settings/StoreSimulator.json), done by about 3.5 s.
+// (assets/settings/StoreSimulator.json), done by about 3.5 s; the scripts
+// go on well after that, so a slow start does not put the dialog in their way.
 constexpr const char* kAgree = "# the privacy panel's AGREE button\n0.8 down 370 705\n0.9 up\n";
-constexpr double kSignedIn = 4.5;
 // The store's dialog card and its two buttons (app/StoreOverlayView.cpp).
 constexpr Region kStoreCard{60, 340, 480, 500};
 constexpr int kLeftButtonX = 175, kRightButtonX = 365, kButtonY = 535;
@@ -45,17 +45,17 @@ constexpr int kLeftButtonX = 175, kRightButtonX = 365, kButtonY = 535;
 // and let go once the firefighter is in reach; the aim does the rest.
 constexpr const char* kDragToFirstFire =
     "# the floating joystick, in the lower half\n"
-    "4.5 down 270 800\n"
-    "4.6 move 290 770\n"
-    "4.7 move 310 740\n"
-    "4.8 move 330 720\n"
-    "5.0 up\n";
+    "6.0 down 270 800\n"
+    "6.1 move 290 770\n"
+    "6.2 move 310 740\n"
+    "6.3 move 330 720\n"
+    "6.5 up\n";
 constexpr double kWarmUp = 1.3;
 // The stream is on the fire from about 0.4 s after the drag until it goes out
 // about a second later; the result card shows for two seconds after that. A
 // few shots each, so a slow frame on a loaded machine does not miss them.
-const std::vector<double> kSpraying{5.1, 5.3, 5.5, 5.8};
-const std::vector<double> kAfterWin{6.4, 6.9, 7.4, 8.0};
+const std::vector<double> kSpraying{6.6, 6.8, 7.0, 7.3};
+const std::vector<double> kAfterWin{7.9, 8.4, 8.9, 9.5};
 
 std::string Name(const char* what, double t) {
     char buf[64];
@@ -118,7 +118,7 @@ protected:
 TEST_F(GameWindow, FirstLevelFromWarmUpThroughSprayingToAWin) {
     std::vector<std::string> args{"--input-script",
                                   Write("first-level.txt", std::string(kAgree) + kDragToFirstFire), "--quit-after",
-                                  "8.2"};
+                                  "9.7"};
     auto shoot = [&](const std::string& name, double t) {
         args.push_back("--screenshot-at");
         args.push_back(std::to_string(t) + "=" + (out / name).string());
@@ -200,15 +200,15 @@ TEST_F(GameWindow, BackKeyOpensTheStoresExitDialogWhoseButtonsAnswer) {
     char script[512];
     std::snprintf(script, sizeof script,
                   "%s"
-                  "4.5 key escape\n"
-                  "6.0 down %d %d\n6.1 up\n"
-                  "7.5 key escape\n"
-                  "9.0 down %d %d\n9.1 up\n",
+                  "6.0 key escape\n"
+                  "7.5 down %d %d\n7.6 up\n"
+                  "9.0 key escape\n"
+                  "10.5 down %d %d\n10.6 up\n",
                   kAgree, kRightButtonX, kButtonY, kLeftButtonX, kButtonY);
     const auto started = std::chrono::steady_clock::now();
     const GameProcess::Result run = Play({"--input-script", Write("back.txt", script), "--screenshot-at",
-                                          "5.5=" + (out / "exit-dialog.png").string(), "--screenshot-at",
-                                          "7.0=" + (out / "after-stay.png").string(), "--quit-after", "40"});
+                                          "7.0=" + (out / "exit-dialog.png").string(), "--screenshot-at",
+                                          "8.5=" + (out / "after-stay.png").string(), "--quit-after", "40"});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_LT(seconds, 30.0) << "EXIT did not end the game";
