@@ -103,12 +103,10 @@ UiRenderer::Settings UiRenderer::DefaultSettings() {
     Settings s;
     // A heavy face reads best over a busy 3D scene on a phone-sized screen;
     // bold runs take the heaviest one there is and draw a little fuller still.
-    s.regularFonts = {std::string(kRoboto) + "Roboto-Black.ttf",   std::string(kLato) + "Lato-Black.ttf",
-                      std::string(kRoboto) + "Roboto-Bold.ttf",    std::string(kLato) + "Lato-Bold.ttf",
+    s.regularFonts = {std::string(kRoboto) + "Roboto-Bold.ttf", std::string(kLato) + "Lato-Bold.ttf",
                       std::string(kRoboto) + "Roboto-Regular.ttf", std::string(kLato) + "Lato-Regular.ttf"};
     s.boldFonts = {std::string(kRoboto) + "Roboto-Black.ttf", std::string(kLato) + "Lato-Black.ttf",
-                   std::string(kLato) + "Lato-Heavy.ttf", std::string(kRoboto) + "Roboto-Bold.ttf",
-                   std::string(kLato) + "Lato-Bold.ttf"};
+                   std::string(kLato) + "Lato-Heavy.ttf"};
 
     auto file = Resources::Find("settings/Fonts", {".json"});
     if (!file) return s;

@@ -30,12 +30,12 @@ public:
         std::vector<std::string> boldFonts;
         float outline = 0.07f;  // ems of the letters' dark edge; 0: none
         float outlineAlpha = 0.8f;
-        float boldWeight = 0.03f;  // ems added around bold letters, on top of the bold face
+        float boldWeight = 0.02f;  // ems added around bold letters, on top of the bold face
         UiGeometry::TextLook text;
     };
     // The font paths of settings/Fonts.json ({"regular": [...], "bold": [...]}),
-    // else Roboto Black then Lato Black from their Debian packages (lighter
-    // faces after them), for both.
+    // else from the Debian font packages: Roboto Bold (or Lato Bold, or the
+    // regular faces) for text, Roboto Black (or Lato Black) for bold runs.
     static Settings DefaultSettings();
 
     struct Stats {
