@@ -1,0 +1,47 @@
+// A first launch in the window: the privacy panel over the level, the agree
+// click, and the account panel the store's sign-in brings up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "GameProcess.h"
+#include "ShotCheck.h"
+#include "engine/Render/XvfbDisplay.h"
+
+namespace orrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool White(ShotCheck::Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; }
+
+TEST(StoreWindow, FirstLaunchShowsThePrivacyPanelThenTheAccountPanelAfterAgreeing) {
+    XvfbDisplay& display = XvfbDisplay::Shared();
+    if (!display.Ready()) GTEST_SKIP() << display.Why();
+    const fs::path out = fs::path(FF_E2E_OUT) / "StoreWindow";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const fs::path script = out / "agree.txt";
+    std::ofstream(script) << "# the privacy panel's AGREE button\n1.0 down 370 705\n1.1 up\n";
+    const auto r = GameProcess::Run({"--data-dir", (out / "data").string(), "--seed", "7", "--input-script",
+                                     script.string(), "--screenshot-at", "0.7=" + (out / "privacy.png").string(),
+                                     "--screenshot-at", "5.5=" + (out / "account.png").string(), "--quit-after", "6"},
+                                    (out / "game.log").string(), 120,
+                                    {"SDL_AUDIODRIVER=dummy", "FF_ASSETS=" FF_ASSETS_DIR, "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_TRUE(r.started);
+    ASSERT_FALSE(r.timedOut);
+
+    ShotCheck privacy, account;
+    ASSERT_TRUE(privacy.Load((out / "privacy.png").string())) << privacy.Why();
+    ASSERT_TRUE(account.Load((out / "account.png").string())) << account.Why();
+    // The panel's white card fills the middle of the screen at first…
+    EXPECT_GT(privacy.Share({60, 200, 480, 560}, White), 0.5f);
+    EXPECT_GT(privacy.DistinctColours(), 500u);
+    // …and is gone once agreed; the account panel's white band sits at the top.
+    EXPECT_LT(account.Share({60, 200, 480, 560}, White), 0.2f);
+    EXPECT_GT(account.Share({30, 35, 510, 135}, White), 0.25f);
+}
+
+}  // namespace
+}  // namespace orrin::test
