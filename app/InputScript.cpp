@@ -52,10 +52,10 @@ int InputScript::KeyCode(std::string_view name) {
         int code;
     };
     static const Named kNames[] = {
-        {"escape", SDLK_ESCAPE}, {"back", SDLK_AC_BACK}, {"space", SDLK_SPACE},   {"enter", SDLK_RETURN},
-        {"return", SDLK_RETURN}, {"tab", SDLK_TAB},      {"backspace", SDLK_BACKSPACE},
-        {"up", SDLK_UP},         {"down", SDLK_DOWN},    {"left", SDLK_LEFT},     {"right", SDLK_RIGHT},
-        {"f11", SDLK_F11},
+        {"escape", SDLK_ESCAPE},       {"back", SDLK_AC_BACK},  {"space", SDLK_SPACE},
+        {"enter", SDLK_RETURN},        {"return", SDLK_RETURN}, {"tab", SDLK_TAB},
+        {"backspace", SDLK_BACKSPACE}, {"up", SDLK_UP},         {"down", SDLK_DOWN},
+        {"left", SDLK_LEFT},           {"right", SDLK_RIGHT},   {"f11", SDLK_F11},
     };
     for (const Named& k : kNames)
         if (n == k.name) return k.code;
@@ -116,7 +116,8 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string& er
             return fail("unknown event '" + std::string(w[1]) + "' (down, move, up, key, keydown, keyup)");
         }
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.time < b.time; });
     out.events_ = std::move(events);
     out.next_ = 0;
     return true;
@@ -141,7 +142,8 @@ std::span<const InputScript::Event> InputScript::Take(double now) {
     while (next_ < events_.size() && events_[next_].time <= now) {
         const Event& e = events_[next_];
         if (e.kind == Event::Kind::Up && pointerPressed) break;
-        if (e.kind == Event::Kind::KeyUp && std::find(keysPressed, keysPressed + keyCount, e.key) != keysPressed + keyCount)
+        if (e.kind == Event::Kind::KeyUp &&
+            std::find(keysPressed, keysPressed + keyCount, e.key) != keysPressed + keyCount)
             break;
         if (e.kind == Event::Kind::Down) pointerPressed = true;
         if (e.kind == Event::Kind::KeyDown) {
@@ -153,39 +155,40 @@ std::span<const InputScript::Event> InputScript::Take(double now) {
     return std::span<const Event>(events_.data() + first, next_ - first);
 }
 
-void InputScript::ToSdl(const Event& e, unsigned windowId, float lastX, float lastY, bool held, SDL_Event& out) {
+void InputScript::ToSdl(const Event& e, unsigned windowId, float lastX, float lastY, bool held,
+                        SDL_Event& out) {
     SDL_zero(out);
     const Sint32 x = static_cast<Sint32>(e.hasPosition ? e.x : lastX);
     const Sint32 y = static_cast<Sint32>(e.hasPosition ? e.y : lastY);
     switch (e.kind) {
-    case Event::Kind::Down:
-    case Event::Kind::Up:
-        out.type = e.kind == Event::Kind::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        out.button.windowID = windowId;
-        out.button.which = kMouseId;
-        out.button.button = SDL_BUTTON_LEFT;
-        out.button.state = e.kind == Event::Kind::Down ? SDL_PRESSED : SDL_RELEASED;
-        out.button.clicks = 1;
-        out.button.x = x;
-        out.button.y = y;
-        break;
-    case Event::Kind::Move:
-        out.type = SDL_MOUSEMOTION;
-        out.motion.windowID = windowId;
-        out.motion.which = kMouseId;
-        out.motion.state = held ? SDL_BUTTON_LMASK : 0;
-        out.motion.x = x;
-        out.motion.y = y;
-        out.motion.xrel = static_cast<Sint32>(static_cast<float>(x) - lastX);
-        out.motion.yrel = static_cast<Sint32>(static_cast<float>(y) - lastY);
-        break;
-    case Event::Kind::KeyDown:
-    case Event::Kind::KeyUp:
-        out.type = e.kind == Event::Kind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
-        out.key.windowID = windowId;
-        out.key.state = e.kind == Event::Kind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
-        out.key.keysym.sym = e.key;
-        out.key.keysym.scancode = SDL_GetScancodeFromKey(e.key);
-        break;
+        case Event::Kind::Down:
+        case Event::Kind::Up:
+            out.type = e.kind == Event::Kind::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            out.button.windowID = windowId;
+            out.button.which = kMouseId;
+            out.button.button = SDL_BUTTON_LEFT;
+            out.button.state = e.kind == Event::Kind::Down ? SDL_PRESSED : SDL_RELEASED;
+            out.button.clicks = 1;
+            out.button.x = x;
+            out.button.y = y;
+            break;
+        case Event::Kind::Move:
+            out.type = SDL_MOUSEMOTION;
+            out.motion.windowID = windowId;
+            out.motion.which = kMouseId;
+            out.motion.state = held ? SDL_BUTTON_LMASK : 0;
+            out.motion.x = x;
+            out.motion.y = y;
+            out.motion.xrel = static_cast<Sint32>(static_cast<float>(x) - lastX);
+            out.motion.yrel = static_cast<Sint32>(static_cast<float>(y) - lastY);
+            break;
+        case Event::Kind::KeyDown:
+        case Event::Kind::KeyUp:
+            out.type = e.kind == Event::Kind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+            out.key.windowID = windowId;
+            out.key.state = e.kind == Event::Kind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+            out.key.keysym.sym = e.key;
+            out.key.keysym.scancode = SDL_GetScancodeFromKey(e.key);
+            break;
     }
 }

@@ -40,9 +40,8 @@ void ParticleDrawing::Render() {
     }
     for (const Ref<BillboardRenderer>& r : previous_) {
         if (!r) continue;
-        const bool stillFed = std::any_of(fed_.begin(), fed_.end(), [&](const Ref<BillboardRenderer>& f) {
-            return f.Get() == r.Get();
-        });
+        const bool stillFed = std::any_of(
+            fed_.begin(), fed_.end(), [&](const Ref<BillboardRenderer>& f) { return f.Get() == r.Get(); });
         if (!stillFed) r->ClearParticles();
     }
 }

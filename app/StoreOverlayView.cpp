@@ -24,7 +24,9 @@ const Color kPrimary(1.0f, 0.42f, 0.0f, 1);
 const Color kSecondary(0.55f, 0.60f, 0.68f, 1);
 
 // The answer that keeps the player where they were draws quieter.
-bool Secondary(const std::string& id) { return id == "cancel" || id == "stay" || id == "skip"; }
+bool Secondary(const std::string& id) {
+    return id == "cancel" || id == "stay" || id == "skip";
+}
 
 // A widget anchored at `anchor` of its parent, `pos` from there, in units of
 // the 1080 x 1920 reference canvas.
@@ -67,18 +69,24 @@ bool Readable(const std::string& s) {
 
 const char* StoreOverlayView::TitleFor(StoreDialogKind kind) {
     switch (kind) {
-    case StoreDialogKind::Login: return "Mi Account";
-    case StoreDialogKind::Exit: return "Leave the game?";
-    case StoreDialogKind::RewardedVideo: return "Reward video";
+        case StoreDialogKind::Login:
+            return "Mi Account";
+        case StoreDialogKind::Exit:
+            return "Leave the game?";
+        case StoreDialogKind::RewardedVideo:
+            return "Reward video";
     }
     return "";
 }
 
 const char* StoreOverlayView::SubtitleFor(StoreDialogKind kind) {
     switch (kind) {
-    case StoreDialogKind::Login: return "Sign in to keep your progress and rewards.";
-    case StoreDialogKind::Exit: return "Your progress is saved.";
-    case StoreDialogKind::RewardedVideo: return "";
+        case StoreDialogKind::Login:
+            return "Sign in to keep your progress and rewards.";
+        case StoreDialogKind::Exit:
+            return "Your progress is saved.";
+        case StoreDialogKind::RewardedVideo:
+            return "";
     }
     return "";
 }
@@ -113,28 +121,32 @@ void StoreOverlayView::OnCreate() {
     AddImage(backdrop, Color(0.06f, 0.08f, 0.12f, 1), nullptr, false);
     Node* card = Widget("Card", dialog, mid, mid, Vec2(0, 40), Vec2(880, 520))->GetNode();
     AddImage(card, Color(1, 1, 1, 1), "Icons/panel", false);
-    title_ = AddText(Widget("Title", card, Vec2(0, 1), Vec2(1, 1), Vec2(0, -95), Vec2(-80, 120))->GetNode(), 72,
-                     Color(0.11f, 0.16f, 0.24f, 1));
+    title_ = AddText(Widget("Title", card, Vec2(0, 1), Vec2(1, 1), Vec2(0, -95), Vec2(-80, 120))->GetNode(),
+                     72, Color(0.11f, 0.16f, 0.24f, 1));
     message_ = AddText(Widget("Message", card, zero, one, Vec2(0, 40), Vec2(-100, -340))->GetNode(), 46,
                        Color(0.33f, 0.38f, 0.46f, 1));
     countdown_ = AddText(Widget("Countdown", card, mid, mid, Vec2(0, 30), Vec2(600, 160))->GetNode(), 110,
                          Color(0.95f, 0.55f, 0.10f, 1));
     for (int i = 0; i < kMaxButtons; ++i) {
-        Node* b = Widget("Button", card, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 110), Vec2(340, 130))->GetNode();
+        Node* b =
+            Widget("Button", card, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 110), Vec2(340, 130))->GetNode();
         Image* face = AddImage(b, kPrimary, "Icons/button", true);
         auto* button = b->AddComponent<Button>();
         button->targetGraphic = face;
         button->onClick.AddListener([this, i] { Press(i); }, this);
-        buttonLabels_[i] = AddText(Widget("Label", b, zero, one, Vec2(0), Vec2(0))->GetNode(), 56, Color(1, 1, 1, 1));
+        buttonLabels_[i] =
+            AddText(Widget("Label", b, zero, one, Vec2(0), Vec2(0))->GetNode(), 56, Color(1, 1, 1, 1));
         buttonNodes_[i] = b;
         buttonFaces_[i] = face;
     }
     dialogRoot_ = dialog;
     videoBackdrop_ = backdrop;
 
-    Node* toast = Widget("Toast", root, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 300), Vec2(860, 120))->GetNode();
+    Node* toast =
+        Widget("Toast", root, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 300), Vec2(860, 120))->GetNode();
     AddImage(toast, Color(0.1f, 0.12f, 0.16f, 0.88f), "Icons/pill", false);
-    toastText_ = AddText(Widget("Text", toast, zero, one, Vec2(0), Vec2(-60, 0))->GetNode(), 44, Color(1, 1, 1, 1));
+    toastText_ =
+        AddText(Widget("Text", toast, zero, one, Vec2(0), Vec2(-60, 0))->GetNode(), 44, Color(1, 1, 1, 1));
     toastRoot_ = toast;
 
     dialog->SetActive(false);
@@ -156,9 +168,9 @@ void StoreOverlayView::Show(const StoreOverlay& o) {
     const StoreDialog& d = o.dialog;
     const int seconds = o.hasDialog && d.hasCountdown ? static_cast<int>(std::ceil(d.secondsLeft)) : -1;
     const int buttons = o.hasDialog ? static_cast<int>(d.buttons.size()) : 0;
-    const bool dialogChanged = o.hasDialog != shownHasDialog_ || (o.hasDialog && (d.id != shownDialog_ ||
-                                                                                  buttons != shownButtons_ ||
-                                                                                  seconds != shownSeconds_));
+    const bool dialogChanged =
+        o.hasDialog != shownHasDialog_ ||
+        (o.hasDialog && (d.id != shownDialog_ || buttons != shownButtons_ || seconds != shownSeconds_));
     if (dialogChanged) {
         shownHasDialog_ = o.hasDialog;
         shownDialog_ = d.id;
@@ -180,9 +192,11 @@ void StoreOverlayView::Show(const StoreOverlay& o) {
                 if (!b) continue;
                 b->SetActive(i < shown);
                 if (i >= shown) continue;
-                RectTransform::Of(b)->SetAnchoredPosition(Vec2(-span / 2 + kWidth / 2 + i * (kWidth + kGap), 110));
+                RectTransform::Of(b)->SetAnchoredPosition(
+                    Vec2(-span / 2 + kWidth / 2 + i * (kWidth + kGap), 110));
                 if (buttonLabels_[i]) buttonLabels_[i]->text = ButtonCaption(d.buttons[i].id);
-                if (buttonFaces_[i]) buttonFaces_[i]->color = Secondary(d.buttons[i].id) ? kSecondary : kPrimary;
+                if (buttonFaces_[i])
+                    buttonFaces_[i]->color = Secondary(d.buttons[i].id) ? kSecondary : kPrimary;
             }
         }
     }

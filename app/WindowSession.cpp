@@ -33,10 +33,13 @@ namespace {
 // otherwise release a scripted drag.
 int DropRealMouse(void*, SDL_Event* e) {
     switch (e->type) {
-    case SDL_MOUSEMOTION: return e->motion.which == InputScript::kMouseId;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return e->button.which == InputScript::kMouseId;
-    default: return 1;
+        case SDL_MOUSEMOTION:
+            return e->motion.which == InputScript::kMouseId;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return e->button.which == InputScript::kMouseId;
+        default:
+            return 1;
     }
 }
 
@@ -85,16 +88,18 @@ void WindowSession::AfterFrame(RenderSystem& render, int width, int height) {
     // scene up (the level started, the stream out) for what is measured.
     if (measuring_ && static_cast<long>(frameMs_.size()) < options_.benchFrames)
         frameMs_.push_back((t - lastFrameEnd_) * 1000.0);
-    if (Benchmarking() && !measuring_ && options_.script.Finished() && t >= options_.benchAfter) measuring_ = true;
+    if (Benchmarking() && !measuring_ && options_.script.Finished() && t >= options_.benchAfter)
+        measuring_ = true;
     lastFrameEnd_ = t;
 
     while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].time <= t) {
         const Screenshot& s = options_.screenshots[nextShot_++];
         if (render.CaptureToPng(s.path)) {
-            std::printf("firefighter: screenshot at %.2f s (%dx%d) written to %s\n", t, width, height, s.path.c_str());
+            std::printf("firefighter: screenshot at %.2f s (%dx%d) written to %s\n", t, width, height,
+                        s.path.c_str());
         } else {
-            std::fprintf(stderr, "firefighter: the screenshot for %.2f s could not be written to %s\n", s.time,
-                         s.path.c_str());
+            std::fprintf(stderr, "firefighter: the screenshot for %.2f s could not be written to %s\n",
+                         s.time, s.path.c_str());
             failed_ = true;
         }
         std::fflush(stdout);
@@ -114,8 +119,8 @@ void WindowSession::Finish() {
         std::fprintf(stderr, "firefighter: the game ended before the screenshot for %.2f s\n",
                      options_.screenshots[i].time);
     if (Benchmarking() && static_cast<long>(frameMs_.size()) < options_.benchFrames)
-        std::fprintf(stderr, "firefighter: the game ended after %zu of %ld measured frames\n", frameMs_.size(),
-                     options_.benchFrames);
+        std::fprintf(stderr, "firefighter: the game ended after %zu of %ld measured frames\n",
+                     frameMs_.size(), options_.benchFrames);
 }
 
 int WindowSession::ExitCode() const {
@@ -140,8 +145,10 @@ void WindowSession::ResidentMemory(long& currentKb, long& peakKb) {
     std::string key;
     while (status >> key) {
         long value = 0;
-        if (key == "VmRSS:" && status >> value) currentKb = value;
-        else if (key == "VmHWM:" && status >> value) peakKb = value;
+        if (key == "VmRSS:" && status >> value)
+            currentKb = value;
+        else if (key == "VmHWM:" && status >> value)
+            peakKb = value;
         status.ignore(256, '\n');
     }
 }
@@ -152,12 +159,14 @@ void WindowSession::Report(const RenderSystem& render, int width, int height) {
     Percentiles(times, median, p95);
     long rss = 0, peak = 0;
     ResidentMemory(rss, peak);
-    std::printf("bench: %zu frames at %dx%d: median %.2f ms (%.0f fps), 95th percentile %.2f ms; "
-                "first frame %.0f ms after start; resident memory %.1f MB (peak %.1f MB)\n",
-                frameMs_.size(), width, height, median, median > 0 ? 1000.0 / median : 0.0, p95, firstFrameMs_,
-                static_cast<double>(rss) / 1024.0, static_cast<double>(peak) / 1024.0);
+    std::printf(
+        "bench: %zu frames at %dx%d: median %.2f ms (%.0f fps), 95th percentile %.2f ms; "
+        "first frame %.0f ms after start; resident memory %.1f MB (peak %.1f MB)\n",
+        frameMs_.size(), width, height, median, median > 0 ? 1000.0 / median : 0.0, p95, firstFrameMs_,
+        static_cast<double>(rss) / 1024.0, static_cast<double>(peak) / 1024.0);
     const RenderSystem::FrameStats& f = render.Stats();
-    std::printf("bench: last frame: %d cameras, %d draws, %d culled, %d shadow casters, %d triangles, %d particles\n",
-                f.cameras, f.drawn, f.culled, f.casters, f.triangles, f.billboards);
+    std::printf(
+        "bench: last frame: %d cameras, %d draws, %d culled, %d shadow casters, %d triangles, %d particles\n",
+        f.cameras, f.drawn, f.culled, f.casters, f.triangles, f.billboards);
     std::fflush(stdout);
 }

@@ -82,6 +82,7 @@ const char* kUsage =
     "                        out; print the median and 95th percentile frame time, the time from start\n"
     "                        to the first frame and the resident memory, then quit\n"
     "  --bench-after T       start measuring no earlier than T\n"
+    "tools, instead of the game:\n"
     "  --extrude PATH_FILE --mesh MESH --out FILE [--axis Z|X]\n"
     "                    lay a mesh along a path and write the result (OBJ or .mesh.json)\n"
     "  --capture-skins [--arenas] [--out DIR]\n"

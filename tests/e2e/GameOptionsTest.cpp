@@ -20,7 +20,9 @@ struct BadOptions {
     const char* message;
 };
 
-void PrintTo(const BadOptions& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadOptions& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GameOptions : public ::testing::TestWithParam<BadOptions> {};
 
@@ -47,13 +49,18 @@ TEST_P(GameOptions, AreRefusedWithALineNamingTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Window, GameOptions,
     ::testing::Values(
-        BadOptions{"UnknownEvent", {"--input-script", "@script"}, "0.5 down 10 10\n0.7 jump 1 2\n",
+        BadOptions{"UnknownEvent",
+                   {"--input-script", "@script"},
+                   "0.5 down 10 10\n0.7 jump 1 2\n",
                    "line 2: unknown event 'jump'"},
-        BadOptions{"DownWithoutPosition", {"--input-script", "@script"}, "# tap\n\n1 down 40\n",
+        BadOptions{"DownWithoutPosition",
+                   {"--input-script", "@script"},
+                   "# tap\n\n1 down 40\n",
                    "line 3: down needs x and y"},
         BadOptions{"NegativeTime", {"--input-script", "@script"}, "-1 up\n", "line 1: '-1' is not a time"},
         BadOptions{"UnknownKey", {"--input-script", "@script"}, "2 key home\n", "line 1: unknown key 'home'"},
-        BadOptions{"MissingScript", {"--input-script", "/nonexistent/script.txt"}, "", "cannot read the file"},
+        BadOptions{
+            "MissingScript", {"--input-script", "/nonexistent/script.txt"}, "", "cannot read the file"},
         BadOptions{"ShotWithoutTime", {"--screenshot-at", "shot.png"}, "", "wants TIME=FILE.png"},
         BadOptions{"ShotWithoutFile", {"--screenshot-at", "2="}, "", "wants TIME=FILE.png"},
         BadOptions{"NoBenchFrames", {"--bench-frames", "0"}, "", "bad frame count"},

@@ -14,7 +14,9 @@ extern char** environ;
 
 namespace orrin::test {
 
-const char* GameProcess::Executable() { return FF_EXE; }
+const char* GameProcess::Executable() {
+    return FF_EXE;
+}
 
 GameProcess::Result GameProcess::Run(const std::vector<std::string>& args, const std::string& logPath,
                                      double timeoutSeconds, const std::vector<std::string>& extraEnv) {

@@ -12,9 +12,9 @@ public:
     struct Result {
         bool started = false;
         bool timedOut = false;
-        int exitCode = -1;  // -1 when it did not exit by itself
-        int signal = 0;     // what ended it, when it crashed
-        std::string output; // stdout and stderr together
+        int exitCode = -1;   // -1 when it did not exit by itself
+        int signal = 0;      // what ended it, when it crashed
+        std::string output;  // stdout and stderr together
     };
 
     // `extraEnv` entries are "NAME=value", added to (or replacing in) this

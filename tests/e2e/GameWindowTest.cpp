@@ -117,8 +117,8 @@ protected:
 
 TEST_F(GameWindow, FirstLevelFromWarmUpThroughSprayingToAWin) {
     std::vector<std::string> args{"--input-script",
-                                  Write("first-level.txt", std::string(kAgree) + kDragToFirstFire), "--quit-after",
-                                  "9.7"};
+                                  Write("first-level.txt", std::string(kAgree) + kDragToFirstFire),
+                                  "--quit-after", "9.7"};
     auto shoot = [&](const std::string& name, double t) {
         args.push_back("--screenshot-at");
         args.push_back(std::to_string(t) + "=" + (out / name).string());
@@ -157,8 +157,8 @@ TEST_F(GameWindow, FirstLevelFromWarmUpThroughSprayingToAWin) {
         const Region aroundStream{stream.bounds.x0 - 40, stream.bounds.y0 - 40, stream.bounds.x1 + 40,
                                   stream.bounds.y1 + 40};
         const ShotCheck::Found fire = shot.Find(stream.count ? aroundStream : kView, shades::FireOrange);
-        seen += name + ": " + std::to_string(stream.count) + " stream pixels in " + Describe(stream.bounds) + ", " +
-                std::to_string(fire.count) + " fire pixels by it; ";
+        seen += name + ": " + std::to_string(stream.count) + " stream pixels in " + Describe(stream.bounds) +
+                ", " + std::to_string(fire.count) + " fire pixels by it; ";
         if (stream.count >= 300 && fire.count >= 150) ++spraying;
     }
     EXPECT_GE(spraying, 1) << seen;
@@ -169,7 +169,8 @@ TEST_F(GameWindow, FirstLevelFromWarmUpThroughSprayingToAWin) {
         const std::string name = Name("after-win", t);
         const ShotCheck shot = Shot(name);
         ExpectDrawn(shot, name);
-        if (shot.Share(kResultCard, shades::NearWhite) > 0.5f && shot.Find(kResultCard, shades::WinGreen).count > 1500)
+        if (shot.Share(kResultCard, shades::NearWhite) > 0.5f &&
+            shot.Find(kResultCard, shades::WinGreen).count > 1500)
             ++won;
     }
     EXPECT_GE(won, 1) << "no screenshot after the fire shows the win card";

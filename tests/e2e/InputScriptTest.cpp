@@ -11,16 +11,17 @@ using Kind = InputScript::Event::Kind;
 TEST(InputScript, ReadsEveryEventInTimeOrder) {
     InputScript s;
     std::string error;
-    ASSERT_TRUE(InputScript::Parse("# a drag, then the back key\n"
-                                   "2.0 key Escape   # pressed and released\n"
-                                   "0.5 down 270 700\n"
-                                   "\n"
-                                   "  0.6 move 300.5 520\n"
-                                   "1.2 up\n"
-                                   "1.3 up 10 20\n"
-                                   "2.5 keydown space\n"
-                                   "2.5 keyup space\n",
-                                   s, error))
+    ASSERT_TRUE(
+        InputScript::Parse("# a drag, then the back key\n"
+                           "2.0 key Escape   # pressed and released\n"
+                           "0.5 down 270 700\n"
+                           "\n"
+                           "  0.6 move 300.5 520\n"
+                           "1.2 up\n"
+                           "1.3 up 10 20\n"
+                           "2.5 keydown space\n"
+                           "2.5 keyup space\n",
+                           s, error))
         << error;
     struct Want {
         double time;
@@ -30,10 +31,14 @@ TEST(InputScript, ReadsEveryEventInTimeOrder) {
         int key;
     };
     const Want want[] = {
-        {0.5, Kind::Down, 270, 700, true, 0},        {0.6, Kind::Move, 300.5f, 520, true, 0},
-        {1.2, Kind::Up, 0, 0, false, 0},             {1.3, Kind::Up, 10, 20, true, 0},
-        {2.0, Kind::KeyDown, 0, 0, false, SDLK_ESCAPE}, {2.0, Kind::KeyUp, 0, 0, false, SDLK_ESCAPE},
-        {2.5, Kind::KeyDown, 0, 0, false, SDLK_SPACE},  {2.5, Kind::KeyUp, 0, 0, false, SDLK_SPACE},
+        {0.5, Kind::Down, 270, 700, true, 0},
+        {0.6, Kind::Move, 300.5f, 520, true, 0},
+        {1.2, Kind::Up, 0, 0, false, 0},
+        {1.3, Kind::Up, 10, 20, true, 0},
+        {2.0, Kind::KeyDown, 0, 0, false, SDLK_ESCAPE},
+        {2.0, Kind::KeyUp, 0, 0, false, SDLK_ESCAPE},
+        {2.5, Kind::KeyDown, 0, 0, false, SDLK_SPACE},
+        {2.5, Kind::KeyUp, 0, 0, false, SDLK_SPACE},
     };
     ASSERT_EQ(s.Events().size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {
@@ -64,7 +69,8 @@ TEST(InputScript, ABrokenLineLeavesTheLastScriptAsItWas) {
 TEST(InputScript, APressAndItsReleaseNeverShareAFrame) {
     InputScript s;
     std::string error;
-    ASSERT_TRUE(InputScript::Parse("0.1 down 1 1\n0.12 up\n0.14 key escape\n0.3 move 2 2\n", s, error)) << error;
+    ASSERT_TRUE(InputScript::Parse("0.1 down 1 1\n0.12 up\n0.14 key escape\n0.3 move 2 2\n", s, error))
+        << error;
     EXPECT_TRUE(s.Take(0.05).empty());
     auto first = s.Take(1.0);
     ASSERT_EQ(first.size(), 1u);

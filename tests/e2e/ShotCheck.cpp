@@ -18,7 +18,8 @@ bool ShotCheck::Load(const std::string& path) {
 }
 
 ShotCheck::Rgb ShotCheck::At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image_.width) + static_cast<size_t>(x)) * 4;
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(image_.width) + static_cast<size_t>(x)) * 4;
     return {image_.rgba[i], image_.rgba[i + 1], image_.rgba[i + 2]};
 }
 
@@ -27,7 +28,8 @@ size_t ShotCheck::DistinctColours() const {
     for (int y = 0; y < image_.height; ++y)
         for (int x = 0; x < image_.width; ++x) {
             const Rgb c = At(x, y);
-            ++seen[static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b)];
+            ++seen[static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 |
+                   static_cast<uint32_t>(c.b)];
         }
     return seen.size();
 }
@@ -78,13 +80,27 @@ float ShotCheck::Difference(const ShotCheck& other, Region r) const {
 }
 
 namespace shades {
-bool StreamBlue(ShotCheck::Rgb c) { return c.b >= 150 && c.b - c.r >= 120 && c.b - c.g >= 90; }
-bool FireOrange(ShotCheck::Rgb c) { return c.r >= 220 && c.g >= 75 && c.g <= 190 && c.b <= 100 && c.r - c.g >= 60; }
-bool CoinGold(ShotCheck::Rgb c) { return c.r >= 200 && c.g >= 120 && c.g <= 215 && c.b <= 120; }
-bool GemCyan(ShotCheck::Rgb c) { return c.b >= 180 && c.r <= 140 && c.g >= 120; }
-bool GaugeBlue(ShotCheck::Rgb c) { return c.b >= 200 && c.r <= 110 && c.g >= 130 && c.g <= 200; }
-bool NearWhite(ShotCheck::Rgb c) { return std::min({c.r, c.g, c.b}) >= 225; }
-bool WinGreen(ShotCheck::Rgb c) { return c.g >= 130 && c.g - c.r >= 60 && c.g - c.b >= 40; }
+bool StreamBlue(ShotCheck::Rgb c) {
+    return c.b >= 150 && c.b - c.r >= 120 && c.b - c.g >= 90;
+}
+bool FireOrange(ShotCheck::Rgb c) {
+    return c.r >= 220 && c.g >= 75 && c.g <= 190 && c.b <= 100 && c.r - c.g >= 60;
+}
+bool CoinGold(ShotCheck::Rgb c) {
+    return c.r >= 200 && c.g >= 120 && c.g <= 215 && c.b <= 120;
+}
+bool GemCyan(ShotCheck::Rgb c) {
+    return c.b >= 180 && c.r <= 140 && c.g >= 120;
+}
+bool GaugeBlue(ShotCheck::Rgb c) {
+    return c.b >= 200 && c.r <= 110 && c.g >= 130 && c.g <= 200;
+}
+bool NearWhite(ShotCheck::Rgb c) {
+    return std::min({c.r, c.g, c.b}) >= 225;
+}
+bool WinGreen(ShotCheck::Rgb c) {
+    return c.g >= 130 && c.g - c.r >= 60 && c.g - c.b >= 40;
+}
 }  // namespace shades
 
 }  // namespace orrin::test

@@ -19,8 +19,8 @@ public:
     orrin::Ref<orrin::Rope> rope;  // none: the rope on this node
     float radius = 0;              // 0: the rope's own radius
     int sides = 8;
-    int subdivisions = 3;          // drawn points per simulated segment
-    float textureRepeat = 2;       // texture turns per unit of length
+    int subdivisions = 3;     // drawn points per simulated segment
+    float textureRepeat = 2;  // texture turns per unit of length
 
     void OnCreate() override;
     void OnLateUpdate() override;
