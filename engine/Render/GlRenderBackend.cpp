@@ -769,6 +769,11 @@ GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) { impl_->se
 
 GlRenderBackend::~GlRenderBackend() = default;
 
+unsigned int GlRenderBackend::TextureName(const Texture& texture) {
+    if (!impl_->ready) return 0;
+    return impl_->EnsureTexture(texture);
+}
+
 unsigned int GlRenderBackend::BuildProgram(const std::string& name, const char* vertexSource,
                                            const char* fragmentSource) {
     auto compile = [&](GLenum stage, const char* src, const char* stageName) -> GLuint {

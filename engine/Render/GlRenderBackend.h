@@ -34,6 +34,10 @@ public:
     // Compiles and links a shader program; 0 and one error line naming
     // `name` when a stage does not compile or the program does not link.
     unsigned int BuildProgram(const std::string& name, const char* vertexSource, const char* fragmentSource);
+    // The OpenGL texture `texture` draws from, uploaded (or, for a render
+    // target, made) first when needed; 0 for a render target that cannot be
+    // drawn into. The back end owns it.
+    unsigned int TextureName(const Texture& texture);
 
 private:
     struct Impl;

@@ -6,6 +6,7 @@
 #include "Render/Light.h"
 #include "Render/MeshFilter.h"
 #include "Render/MeshRenderer.h"
+#include "Render/RawImage.h"
 #include "Render/RenderSettings.h"
 
 namespace orrin {
@@ -23,6 +24,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Register<MeshFilter>("MeshFilter");
     registry.Register<MeshRenderer>("MeshRenderer");
     registry.Register<BillboardRenderer>("BillboardRenderer");
+    registry.Register<RawImage>("RawImage");
 }
 
 }  // namespace orrin

@@ -15,6 +15,7 @@
 #include "Core/Log.h"
 #include "Core/Node.h"
 #include "Render/GlRenderBackend.h"
+#include "Render/RawImage.h"
 #include "Render/Texture.h"
 #include "Render/UiFont.h"
 #include "Render/UiSpriteAtlas.h"
@@ -153,12 +154,14 @@ struct UiRenderer::Impl {
     // Sprites drawn so far and their pictures. Entries keep their sprite
     // alive, so a key is never reused by another sprite.
     struct TexSlot;
-    // What a batch binds: a page of the sprite atlas, or a picture's own texture.
+    // What a batch binds: a page of the sprite atlas, a picture's own
+    // texture, or a render target the back end draws into.
     struct Binding {
         GLuint name = 0;
         int page = -1;
         TexSlot* own = nullptr;
         uint64_t uploaded = 0;  // own: the picture's version on the GPU
+        std::shared_ptr<Texture> target;  // held for the frame that shows it
     };
     struct TexSlot {
         std::shared_ptr<Texture> texture;
@@ -174,6 +177,10 @@ struct UiRenderer::Impl {
     std::unordered_map<const Texture*, std::unique_ptr<TexSlot>> textures;
     UiSpriteAtlas spriteAtlas;
     std::vector<std::unique_ptr<Binding>> pages;
+    // Render targets shown by raw images this frame, one binding each; the
+    // bindings are kept from frame to frame, the targets are not.
+    std::vector<std::unique_ptr<Binding>> targets;
+    size_t targetsUsed = 0;
 
     // GPU side.
     bool glReady = false, glBroken = false;
@@ -234,6 +241,18 @@ struct UiRenderer::Impl {
         }
     }
 
+    TexSlot* SlotFor(const std::shared_ptr<Texture>& tex) {
+        auto& slot = textures[tex.get()];
+        if (!slot) {
+            slot = std::make_unique<TexSlot>();
+            slot->texture = tex;
+            Place(*slot);
+        } else if (slot->placed != tex->Version()) {
+            Place(*slot);  // new pixels
+        }
+        return slot.get();
+    }
+
     TexSlot* SlotFor(const std::shared_ptr<Sprite>& sprite) {
         auto it = sprites.find(sprite.get());
         if (it != sprites.end()) {
@@ -253,14 +272,9 @@ struct UiRenderer::Impl {
                        "; drawing the placeholder");
             tex = Texture::Placeholder();
         }
-        auto& slot = textures[tex.get()];
-        if (!slot) {
-            slot = std::make_unique<TexSlot>();
-            slot->texture = tex;
-            Place(*slot);
-        }
-        sprites.emplace(sprite.get(), SpriteEntry{sprite, slot.get()});
-        return slot.get();
+        TexSlot* slot = SlotFor(tex);
+        sprites.emplace(sprite.get(), SpriteEntry{sprite, slot});
+        return slot;
     }
 
     static float PixelScale(const UIDrawItem& item, const Graphic& g) {
@@ -289,6 +303,26 @@ struct UiRenderer::Impl {
         } else {
             geometry.Image(item.corners, item.color, sprite);
         }
+    }
+
+    // False when it has nothing to show.
+    bool AddRawImage(const UIDrawItem& item, const RawImage& raw) {
+        std::shared_ptr<Texture> tex = raw.MainTexture();
+        if (!tex) return false;
+        if (!tex->IsRenderTarget()) {
+            geometry.Image(item.corners, item.color, SlotFor(tex)->sprite);
+            return true;
+        }
+        if (targetsUsed == targets.size()) targets.push_back(std::make_unique<Binding>());
+        Binding& b = *targets[targetsUsed++];
+        b.target = std::move(tex);
+        geometry.Image(item.corners, item.color, UiSprite{&b, Vec2(0.0f), Vec2(1.0f)});
+        return true;
+    }
+
+    void ReleaseTargets() {
+        for (size_t i = 0; i < targetsUsed; ++i) targets[i]->target.reset();
+        targetsUsed = 0;
     }
 
     const UiTextLayout& Layout(const Text& t, float pixelScale, float width, float height) {
@@ -381,6 +415,7 @@ struct UiRenderer::Impl {
             slot->ownBinding.uploaded = 0;
         }
         for (auto& page : pages) page->name = 0;
+        for (auto& target : targets) target->name = 0;  // the back end's own
         program = atlasTex = 0;
         std::memset(vao, 0, sizeof vao);
         std::memset(vbo, 0, sizeof vbo);
@@ -473,10 +508,13 @@ struct UiRenderer::Impl {
         const auto& idx = geometry.Indices();
         if (idx.empty() || !EnsureGl()) return;
         // Every upload before the first draw.
+        auto* gl = dynamic_cast<GlRenderBackend*>(&RenderSystem::Get().Backend());
         for (const UiBatch& b : geometry.Batches()) {
             auto* binding = static_cast<Binding*>(const_cast<void*>(b.texture));
             if (!binding) continue;
-            if (binding->page >= 0)
+            if (binding->target)
+                binding->name = gl ? gl->TextureName(*binding->target) : 0;
+            else if (binding->page >= 0)
                 UploadPage(*binding);
             else if (binding->uploaded != binding->own->texture->Version() || !binding->name)
                 Upload(*binding);
@@ -533,8 +571,9 @@ struct UiRenderer::Impl {
                     glDisable(GL_SCISSOR_TEST);
             }
             if (scissor) glScissor(b.clipX, b.clipY, b.clipWidth, b.clipHeight);
-            if (const auto* binding = static_cast<const Binding*>(b.texture);
-                binding && binding->name != bound) {
+            const auto* binding = static_cast<const Binding*>(b.texture);
+            if (binding && binding->target && !binding->name) continue;  // a target that cannot be drawn into
+            if (binding && binding->name != bound) {
                 bound = binding->name;
                 glBindTexture(GL_TEXTURE_2D, bound);
             }
@@ -574,6 +613,7 @@ void UiRenderer::Build() {
     Impl& d = *impl_;
     d.stats = Stats{};
     d.geometry.Clear();
+    d.ReleaseTargets();
     Engine* engine = Engine::Current();
     EventSystem* events = engine ? engine->FindSystem<EventSystem>() : nullptr;
     if (!events) return;  // no canvas was ever enabled
@@ -584,7 +624,7 @@ void UiRenderer::Build() {
             d.AddImage(item, *img);
         else if (const auto* text = dynamic_cast<const Text*>(item.graphic))
             d.AddText(item, *text);
-        else
+        else if (const auto* raw = dynamic_cast<const RawImage*>(item.graphic); !raw || !d.AddRawImage(item, *raw))
             continue;
         ++d.stats.graphics;
     }

@@ -18,10 +18,11 @@ class UiFont;
 // draw list, bottom first, into the screen target the render system left
 // bound. Images show their sprite (a placeholder when the picture does not
 // decode), their colour, their fill, or nine slices when the sprite has a
-// border; labels are laid out in the UI font (regular, and bold for <b>) with
-// a dark outline and a soft shadow, so they read over any scene. Canvas groups'
-// opacity is in the colours; scroll views clip with the scissor. Quads that
-// share a sprite and a clip go in one call.
+// border; raw images their texture, or what a camera drew into its target
+// earlier in the frame; labels are laid out in the UI font (regular, and bold
+// for <b>) with a dark outline and a soft shadow, so they read over any scene.
+// Canvas groups' opacity is in the colours; scroll views clip with the
+// scissor. Quads that share a sprite and a clip go in one call.
 class UiRenderer final : public EngineSystem, public GpuClient {
 public:
     struct Settings {

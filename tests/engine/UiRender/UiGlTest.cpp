@@ -7,6 +7,7 @@
 #include "GlTestScene.h"
 #include "Render/Camera.h"
 #include "Render/Light.h"
+#include "Render/RawImage.h"
 #include "UiScene.h"
 
 namespace orrin::test {
@@ -178,6 +179,50 @@ TEST_F(UiGlTest, AlignsTextInItsRect) {
     EXPECT_EQ(Bright(img, Vec2(240, 640), Vec2(300, 120), 0.9f), 0);
 }
 
+// A menu's 3D model: a camera draws a red cube into its own target, a raw
+// image shows that target in a 600-unit square, the right way up, see-through
+// where nothing was drawn, and as drawn in the same frame when the cube moves.
+TEST_F(UiGlTest, ARawImageShowsWhatItsCameraDrewThisFrame) {
+    Node* pn = MakeNode("PreviewCamera");
+    pn->SetPosition(Vec3(100, 0, 0));
+    auto* preview = pn->AddComponent<Camera>();
+    preview->targetTexture = std::make_shared<RenderTexture>(128, 128);
+    preview->clearFlags = CameraClearFlags::SolidColor;
+    preview->backgroundColor = Color{0, 0, 0, 0};
+    preview->cullingMask = LayerMask::Of({5});
+    preview->depth = -5;
+    Node* cube = Shape("Model", PrimitiveType::Cube, Vec3(100, 0.8f, 4), Vec3(1), Colour(kRed, false));
+    cube->SetLayer(5);
+
+    Canvas* canvas = MakeCanvas("Menu");
+    RawImage* raw = Widget("Preview", canvas->GetNode(), Vec2(540, 960), Vec2(600, 600))
+                        ->GetNode()
+                        ->AddComponent<RawImage>();
+    raw->color = Color{1, 1, 1, 1};
+    raw->source.Reset(preview);
+
+    // The cube sits in the upper part of the camera's view; the square's
+    // lower part shows the scene behind the menu.
+    const Bitmap up = Shot("ui-raw-image-up");
+    const Vec2 high(540, 1080), low(540, 830);
+    EXPECT_TRUE(ColourNear(AtUnits(up, high.x, high.y), kRed, 0.02f));
+    EXPECT_TRUE(ColourNear(AtUnits(up, low.x, low.y), kBackground, 0.02f));
+    EXPECT_TRUE(ColourNear(AtUnits(up, 540, 1300), kBackground, 0.02f)) << "outside the square";
+
+    cube->SetPosition(Vec3(100, -0.8f, 4));
+    Frame();
+    Bitmap down;
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, down));
+    EXPECT_TRUE(ColourNear(AtUnits(down, low.x, low.y), kRed, 0.02f)) << "the picture of this frame";
+    EXPECT_TRUE(ColourNear(AtUnits(down, high.x, high.y), kBackground, 0.02f));
+
+    // Without a camera or a texture it shows nothing.
+    raw->source.Reset();
+    Frame();
+    ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, down));
+    EXPECT_TRUE(ColourNear(AtUnits(down, low.x, low.y), kBackground, 0.02f));
+}
+
 TEST_F(UiGlTest, AWarmFrameWithACanvasAllocatesNothing) {
     Canvas* canvas = MakeCanvas("HUD");
     Bitmap white(8, 8, Color{1, 1, 1, 1});
@@ -190,6 +235,8 @@ TEST_F(UiGlTest, AWarmFrameWithACanvasAllocatesNothing) {
     }
     Image* bar = MakeImage("Bar", canvas->GetNode(), Vec2(540, 300), Vec2(800, 40), Color{0.2f, 0.6f, 1, 1});
     bar->type = Image::Type::Filled;
+    auto* model = Widget("Model", canvas->GetNode(), Vec2(540, 1500), Vec2(300, 300))->GetNode()->AddComponent<RawImage>();
+    model->texture = std::make_shared<RenderTexture>(64, 64);
     for (int i = 0; i < 5; ++i) Frame();
     StartCountingAllocations();
     for (int i = 0; i < 10; ++i) {
@@ -197,7 +244,7 @@ TEST_F(UiGlTest, AWarmFrameWithACanvasAllocatesNothing) {
         Frame();
     }
     EXPECT_EQ(StopCountingAllocations(), 0);
-    EXPECT_EQ(Ui().LastStats().graphics, 41);
+    EXPECT_EQ(Ui().LastStats().graphics, 42);
 }
 
 }  // namespace
