@@ -400,6 +400,20 @@ def tile(i):
     ])
 
 
+def model_view(camera):
+    """What a preview camera draws, over the whole of its parent's rect."""
+    return ui("Model", [stretch(), {"type": "RawImage", "fields": {"color": "#FFFFFFFF", "raycastTarget": False,
+                                                                  "source": camera}}])
+
+
+def key_light():
+    # The capture scene's light, so a 3D preview looks like the skin's
+    # picture on its tile. Lights are global; these screens cover the level or
+    # veil it.
+    return {"name": "KeyLight", "rotation": [35, 150, 0],
+            "components": [{"type": "Light", "fields": {"color": "#FFF4E0FF", "intensity": 1.1, "shadows": "None"}}]}
+
+
 def shop_scene():
     pages = (len(SKIN_IDS) + TILES_PER_PAGE - 1) // TILES_PER_PAGE
     page_nodes = []
@@ -423,7 +437,8 @@ def shop_scene():
             label("Text", "$0", 56, rt((0, 0), (1, 1), pos=(40, 0), size=(-90, 0)))]),
         button("Close", rt((1, 1), pivot=(1, 1), pos=(-40, -60), size=(110, 110)), "#FFFFFF33", "X", 64,
                [{"target": "Shop", "component": "ShopScene", "method": "Close"}]),
-        ui("Preview", [rt((0.5, 1), pivot=(0.5, 1), pos=(0, -200), size=(620, 620)), img("#FFFFFF14")]),
+        ui("Preview", [rt((0.5, 1), pivot=(0.5, 1), pos=(0, -185), size=(540, 540)), img("#FFFFFF14")],
+           [model_view("PreviewRig/PreviewCamera")]),
         ui("Scroll", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 430), size=(PAGE_W, PAGE_H)), img("#FFFFFF0A", True),
                       {"type": "RectMask2D"},
                       {"type": "ScrollRect", "fields": {"content": "Shop/Scroll/Content", "horizontal": True,
@@ -453,6 +468,7 @@ def shop_scene():
              "cullingMask": [UI_LAYER], "targetTexture": {"width": 512, "height": 512, "depth": 24},
              "nearClipPlane": 0.1, "farClipPlane": 20}}]},
         {"name": "Models", "rotation": [0, 20, 0]},
+        key_light(),
     ]}
     return {"nodes": [canvas, rig]}
 
@@ -463,7 +479,8 @@ def reward_scene(kind):
     comp = ({"type": "RewardSkin", "fields": {"skinWraper": "Rig/Wraper"}} if is_skin
             else {"type": "RewardArena", "fields": {"preview": f"{kind}/Card/Preview"}})
     card = [label("Title", title, 88, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(800, 120)), "#14324AFF"),
-            ui("Preview", [rt(pos=(0, 40), size=(640, 640)), img("#FFFFFFFF" if not is_skin else "#DDE8F4FF")]),
+            ui("Preview", [rt(pos=(0, 40), size=(640, 640)), img("#FFFFFFFF" if not is_skin else "#DDE8F4FF")],
+               [model_view("Rig/Camera")] if is_skin else []),
             button("Claim", rt((0.5, 0), pivot=(0.5, 0), pos=(0, 170), size=(560, 150)), "#2BB673FF", "CLAIM", 60,
                    [{"target": kind, "component": kind, "method": "OnClaimClick"}]),
             button("Skip", rt((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(400, 100)), "#00000000", "NO, THANKS", 44,
@@ -479,7 +496,7 @@ def reward_scene(kind):
                  "fieldOfView": 34, "clearFlags": "SolidColor", "backgroundColor": "#00000000", "depth": -5,
                  "targetTexture": {"width": 512, "height": 512, "depth": 24}, "nearClipPlane": 0.1,
                  "farClipPlane": 20}}]},
-            {"name": "Wraper", "rotation": [0, 20, 0]}]})
+            {"name": "Wraper", "rotation": [0, 20, 0]}, key_light()]})
     return {"nodes": nodes}
 
 

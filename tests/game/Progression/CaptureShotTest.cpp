@@ -73,7 +73,8 @@ protected:
         EXPECT_NE(tool, nullptr);
         if (!tool) return "";
         const std::string savePath = tool->savePath;
-        std::string root = Application::DataPath();
+        const std::string resources = Application::DataPath();
+        std::string root = resources;
         if (!WriteIntoResources()) {
             // Everything the scene needs is loaded by now.
             root = (fs::current_path() / "render-shots" / ("captures-" + scene)).string();
@@ -82,7 +83,7 @@ protected:
             Application::SetDataPath(root);
         }
         for (int i = 0; i < 60 * 60 && !tool->Done(); ++i) Frame();
-        if (const char* assets = std::getenv("FF_ASSETS")) Application::SetDataPath(assets);
+        Application::SetDataPath(resources);
         EXPECT_TRUE(tool->Done());
         return root + "/" + savePath;
     }

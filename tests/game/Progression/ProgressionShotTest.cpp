@@ -96,6 +96,10 @@ TEST_F(ProgressionShot, TheShopOnBothPagesWithTheEquippedSkin) {
 
     const Bitmap first = Shot("shop_page1");
     if (!UiDrawn(shop->GetNode(), first)) GTEST_SKIP() << "the renderer draws no canvases yet";
+    // The screen shows that picture above the tiles.
+    Node* shown = shop->GetNode()->Find("Preview/Model");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GT(Share(shown, first), Pixels() / 50) << "the equipped skin's model above the tiles";
     shop->snapForce = 0;
     shop->scroll->SetHorizontalNormalizedPosition(1);
     Frame(0.0f);
@@ -103,6 +107,17 @@ TEST_F(ProgressionShot, TheShopOnBothPagesWithTheEquippedSkin) {
     EXPECT_GT(Changed(first, second), Pixels() / 50) << "the second page's tiles and dot";
     EXPECT_TRUE(shop->dots[1]->ActiveSelf());
     EXPECT_FALSE(shop->navs[1]->ActiveSelf());
+}
+
+TEST_F(ProgressionShot, TheSkinRewardScreenShowsTheSkinInProgressIn3D) {
+    Backdrop();
+    engine->Scenes().Load("RewardSkin", LoadSceneMode::Additive);
+    Frames(3);
+    Node* screen = World::Get().FindNode("RewardSkin");
+    ASSERT_NE(screen, nullptr);
+    const Bitmap shot = Shot("reward_skin");
+    if (!UiDrawn(screen, shot)) GTEST_SKIP() << "the renderer draws no canvases yet";
+    EXPECT_GT(Share(screen->Find("Card/Preview/Model"), shot), Pixels() / 50) << "the skin's model";
 }
 
 TEST_F(ProgressionShot, TheArenaRewardScreen) {
