@@ -160,7 +160,7 @@ struct UiRenderer::Impl {
         GLuint name = 0;
         int page = -1;
         TexSlot* own = nullptr;
-        uint64_t uploaded = 0;  // own: the picture's version on the GPU
+        uint64_t uploaded = 0;            // own: the picture's version on the GPU
         std::shared_ptr<Texture> target;  // held for the frame that shows it
     };
     struct TexSlot {
@@ -624,7 +624,8 @@ void UiRenderer::Build() {
             d.AddImage(item, *img);
         else if (const auto* text = dynamic_cast<const Text*>(item.graphic))
             d.AddText(item, *text);
-        else if (const auto* raw = dynamic_cast<const RawImage*>(item.graphic); !raw || !d.AddRawImage(item, *raw))
+        else if (const auto* raw = dynamic_cast<const RawImage*>(item.graphic);
+                 !raw || !d.AddRawImage(item, *raw))
             continue;
         ++d.stats.graphics;
     }

@@ -235,7 +235,9 @@ TEST_F(UiGlTest, AWarmFrameWithACanvasAllocatesNothing) {
     }
     Image* bar = MakeImage("Bar", canvas->GetNode(), Vec2(540, 300), Vec2(800, 40), Color{0.2f, 0.6f, 1, 1});
     bar->type = Image::Type::Filled;
-    auto* model = Widget("Model", canvas->GetNode(), Vec2(540, 1500), Vec2(300, 300))->GetNode()->AddComponent<RawImage>();
+    auto* model = Widget("Model", canvas->GetNode(), Vec2(540, 1500), Vec2(300, 300))
+                      ->GetNode()
+                      ->AddComponent<RawImage>();
     model->texture = std::make_shared<RenderTexture>(64, 64);
     for (int i = 0; i < 5; ++i) Frame();
     StartCountingAllocations();
