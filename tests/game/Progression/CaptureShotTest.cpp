@@ -139,8 +139,11 @@ TEST(CaptureCommand, FirefighterCaptureSkinsWritesOnePicturePerSkinAndArenaNoneB
     auto& display = XvfbDisplay::Shared();
     if (!display.Ready()) GTEST_SKIP() << display.Why();
     TempDir out;
-    const std::string command = std::string(FF_EXE) + " --capture-skins --arenas --out " + out.Path() +
-                                " > " + out.Path() + "/list.txt 2>&1";
+    // Mesa and SDL keep blocks for the process's life; the game's own leaks
+    // are the in-process tests' business.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(FF_EXE) +
+                                " --capture-skins --arenas --out " + out.Path() + " > " + out.Path() +
+                                "/list.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << Resources::ReadText(out.Path() + "/list.txt").value_or("");
     const std::string list = Resources::ReadText(out.Path() + "/list.txt").value_or("");
     auto ids = [](const char* kind) {
