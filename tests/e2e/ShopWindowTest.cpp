@@ -1,5 +1,5 @@
 // The shop in the window: opened from the level's SHOP button, the equipped
-// skin turning in 3D above the tiles, and a swipe to the second page.
+// skin drawn in 3D above the tiles, and a swipe to the second page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
