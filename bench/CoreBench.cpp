@@ -1,11 +1,9 @@
 // Frame-loop, store and scene-file costs of the engine core.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
+#include "AllocationCount.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Time.h"
@@ -13,17 +11,6 @@
 #include "Runtime/Engine.h"
 #include "Scene/SceneFile.h"
 #include "Storage/Prefs.h"
-
-// Every allocation of the process is counted, so a benchmark can report how
-// many a steady-state frame makes.
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -48,13 +35,14 @@ const Quiet quiet;
 
 void Frames(Engine& e, benchmark::State& state) {
     for (int i = 0; i < 120; ++i) e.Tick(1.0 / 60);  // warm up: buffers reach their size
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         e.Tick(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
 }
 
 void BM_EmptyFrame(benchmark::State& state) {

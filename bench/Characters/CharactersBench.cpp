@@ -4,11 +4,9 @@
 // with the heap allocations a steady frame makes (target: none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
+#include "AllocationCount.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
@@ -22,21 +20,6 @@
 #include "Runtime/Engine.h"
 #include "Scene/Resources.h"
 #include "Scene/SceneFile.h"
-
-// Every allocation of the process is counted.
-static std::atomic<long> g_allocations{0};
-// Not inlined, so the compiler does not pair the malloc and free itself.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -95,14 +78,14 @@ void BM_RescueFrame(benchmark::State& state) {
         state.SkipWithError("level 14 has no colleague");
         return;
     }
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         world.engine.Tick(kFrame);
         ++frames;
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_RescueFrame)->Unit(benchmark::kMicrosecond);
 
@@ -112,14 +95,14 @@ void BM_NearestTarget(benchmark::State& state) {
         state.SkipWithError("level 14 has no colleague");
         return;
     }
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     long calls = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(world.colleague->GetNearestTarget(50));
         ++calls;
     }
     state.counters["allocs/call"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(calls);
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(calls);
     state.counters["targets"] = static_cast<double>(world.colleague->Targets().size());
 }
 BENCHMARK(BM_NearestTarget);

@@ -2,12 +2,10 @@
 // bot sprays it, and the autoplay loop's speed against the clock.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
+#include "AllocationCount.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
@@ -21,15 +19,6 @@
 #include "Runtime/HeadlessDriver.h"
 #include "Scene/SceneManager.h"
 #include "Storage/Prefs.h"
-
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -60,7 +49,7 @@ void BM_HeaviestLevelFrame(benchmark::State& state) {
     engine.Scenes().Load("Gameplay");
     HeadlessDriver driver(engine);
     driver.Run(60 * 4);  // warm-up, play begins, the stream is out
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         driver.Run(1);
@@ -70,10 +59,15 @@ void BM_HeaviestLevelFrame(benchmark::State& state) {
             break;
         }
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
     engine.RunQuit();
 }
-BENCHMARK(BM_HeaviestLevelFrame)->Iterations(600)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeaviestLevelFrame)
+    ->Iterations(600)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 // Twenty attempts of the bot from a fresh profile: game seconds per second of wall time.
 void BM_AutoplaySpeed(benchmark::State& state) {

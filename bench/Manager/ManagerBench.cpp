@@ -4,11 +4,9 @@
 // sound effect. Reports the heap allocations of a steady frame (target: none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
+#include "AllocationCount.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
@@ -20,19 +18,6 @@
 #include "Manager/SoundManager.h"
 #include "Runtime/Engine.h"
 #include "Storage/Prefs.h"
-
-static std::atomic<long> g_allocations{0};
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -79,9 +64,9 @@ void BM_FrameworkFrame(benchmark::State& state) {
     long allocations = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load();
+        const long before = AllocationCount();
         frame();
-        allocations += g_allocations.load() - before;
+        allocations += AllocationCount() - before;
         ++frames;
     }
     state.counters["allocs/frame"] =

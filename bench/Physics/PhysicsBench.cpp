@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AllocationCount.h"
+#include "LibraryAllocations.h"
 
 #include "Core/Application.h"
 #include "Core/Log.h"

@@ -3,11 +3,9 @@
 // frame allocates nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
+#include "AllocationCount.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/TypeRegistry.h"
@@ -20,19 +18,6 @@
 #include "Storage/Prefs.h"
 #include "UI/ScrollRect.h"
 #include "UI/Shop/ShopScene.h"
-
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -65,7 +50,7 @@ void BM_ShopSnappingFrame(benchmark::State& state) {
     };
     swipe();
     driver.Run(120);  // one swipe to the end, to warm every path up
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         if (frames % 90 == 0) swipe();
@@ -73,7 +58,7 @@ void BM_ShopSnappingFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
     engine.RunQuit();
 }
 BENCHMARK(BM_ShopSnappingFrame)->Iterations(900)->Unit(benchmark::kMicrosecond);

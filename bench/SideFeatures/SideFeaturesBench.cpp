@@ -3,11 +3,9 @@
 // rank counts, with the allocations each frame makes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
+#include "AllocationCount.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
@@ -18,19 +16,6 @@
 #include "Scene/SceneFile.h"
 #include "Storage/Prefs.h"
 #include "UI/Leaderboard/Leaderboard.h"
-
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -63,14 +48,14 @@ void BM_SideHudIdleFrame(benchmark::State& state) {
     }
     HeadlessDriver driver(engine);
     driver.Run(120);
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         driver.Run(1);
         ++frames;
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
     engine.RunQuit();
 }
 BENCHMARK(BM_SideHudIdleFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
@@ -91,7 +76,7 @@ void BM_LeaderboardCountFrame(benchmark::State& state) {
     driver.Run(60 * 3);  // the intro and the first climb
     board->GoUp(false);
     driver.Run(36);  // past the delay
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         driver.Run(1);
@@ -102,7 +87,7 @@ void BM_LeaderboardCountFrame(benchmark::State& state) {
         }
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
     engine.RunQuit();
 }
 BENCHMARK(BM_LeaderboardCountFrame)->Iterations(50)->Unit(benchmark::kMicrosecond);

@@ -2,11 +2,9 @@
 // allocations a steady frame makes (target: none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
+#include "AllocationCount.h"
 #include "Animation/Animator.h"
 #include "Audio/AudioClip.h"
 #include "Audio/AudioSource.h"
@@ -17,17 +15,6 @@
 #include "Runtime/Engine.h"
 #include "Scene/Resources.h"
 #include "Tween/Tweens.h"
-
-// Every allocation of the process is counted.
-static std::atomic<long> g_allocations{0};
-// Not inlined, so the compiler does not pair the malloc and free itself.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -47,13 +34,14 @@ const Setup setup;
 
 void Frames(Engine& e, benchmark::State& state) {
     for (int i = 0; i < 240; ++i) e.Tick(1.0 / 60);  // warm up: pools and buffers reach their size
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         e.Tick(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
 }
 
 void AddTweens(int count) {
@@ -166,7 +154,7 @@ void BM_FireOf4SystemsOf200WithRenderData(benchmark::State& state) {
     std::vector<ParticleSystem*> systems;
     for (int i = 0; i < 240; ++i) e.Tick(1.0 / 60);
     for (auto& c : World::Get().FindObjectsOf<ParticleSystem>()) systems.push_back(c);
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     long frames = 0;
     float sum = 0;
     for (auto _ : state) {
@@ -175,7 +163,8 @@ void BM_FireOf4SystemsOf200WithRenderData(benchmark::State& state) {
         ++frames;
     }
     benchmark::DoNotOptimize(sum);
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FireOf4SystemsOf200WithRenderData);
 

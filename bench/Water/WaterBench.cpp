@@ -5,14 +5,12 @@
 // steady frame makes (target: none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
@@ -26,17 +24,6 @@
 #include "Runtime/Engine.h"
 #include "Scene/Resources.h"
 #include "Scene/SceneFile.h"
-
-// Every allocation of the process is counted.
-static std::atomic<long> g_allocations{0};
-// Not inlined, so the compiler does not pair the malloc and free itself.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -151,14 +138,15 @@ void BM_StrokeCreateMesh(benchmark::State& state) {
         state.SkipWithError("the rebuild differs from the reference build");
         return;
     }
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     long calls = 0;
     for (auto _ : state) {
         s->CreateMesh(points);
         benchmark::DoNotOptimize(s->mesh->Vertices().data());
         ++calls;
     }
-    state.counters["allocs/call"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(calls);
+    state.counters["allocs/call"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(calls);
     state.counters["vertices"] = s->mesh->VertexCount();
 }
 BENCHMARK(BM_StrokeCreateMesh);
@@ -169,14 +157,15 @@ void BM_StrokeCreateMeshAnew(benchmark::State& state) {
     Stroke* s = MakeStroke();
     const std::vector<Vec3> points = StreamPoints(0.3f);
     std::shared_ptr<Mesh> shown;
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     long calls = 0;
     for (auto _ : state) {
         shown = CreateMeshAnew(*s, points);
         benchmark::DoNotOptimize(shown->Vertices().data());
         ++calls;
     }
-    state.counters["allocs/call"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(calls);
+    state.counters["allocs/call"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(calls);
 }
 BENCHMARK(BM_StrokeCreateMeshAnew);
 
@@ -231,13 +220,14 @@ void BM_SprayingFrame(benchmark::State& state) {
         state.SkipWithError("the stream does not reach the fire");
         return;
     }
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         e.Tick(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_SprayingFrame);
 
