@@ -383,8 +383,11 @@ def gameplay_scene():
         result_card(),
         # The store layer: panels the UI manager opens, the rewarded-ad
         # controller, and the privacy panel of a first launch over everything.
+        # The account chip draws over the HUD (0) and its progression rows
+        # (10) but under the side features (20: the leaderboard and the rating
+        # prompt), the missions (30) and every screen that covers the level.
         {"name": "UIRoot", "layer": 5, "components": [{"type": "RectTransform"},
-                                                      {"type": "Canvas", "fields": {"sortingOrder": 900}}]},
+                                                      {"type": "Canvas", "fields": {"sortingOrder": 15}}]},
         {"name": "RewardAdController", "components": [{"type": "RewardAdController"}]},
         {"template": "UI/PrivacyPanel"},
         {"template": "UI/SideFeatures", "name": "SideFeatures"},
