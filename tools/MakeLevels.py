@@ -256,7 +256,9 @@ def hud():
                                                       "gemText": "HUD/TopBar/Gems/Text"}}])
     caption = ui("LevelCaption", (0.5, 1), (0.5, 1), (0, -260), (900, 160),
                  components=[text("LEVEL 1", 110), {"type": "LevelUI"}])
-    hint = ui("Tutorial", (0.5, 0), (0.5, 0), (0, 520), (900, 140),
+    # Narrow enough to wrap onto two lines between the MISSIONS button on the
+    # left and the SHOP button above right.
+    hint = ui("Tutorial", (0.5, 0), (0.5, 0), (0, 520), (540, 160),
               components=[text("TOUCH AND DRAG TO MOVE", 64, "#FFFFFFEE"), {"type": "TutorialUI"}])
     tank = ui("TankGauge", (0, 0.5), (0, 0.5), (60, 100), (90, 300), (0, 0.5),
               components=[image("#1B2B3AD0"), {"type": "Tube", "fields": {
