@@ -299,11 +299,13 @@ def upgrade_panel():
             label("Title", title, 40, rt((0, 1), (1, 1), (0.5, 1), (0, -120), (0, 50)), "#14324AFF"),
             label("Level", "LVL <b>1</b>", 36, rt((0, 1), (1, 1), (0.5, 1), (0, -170), (0, 44)), "#5A6B7BFF"),
             ui("PriceGroup", [rt((0, 0), (1, 0), (0.5, 0), (0, 14), (-28, 76)), img("#2BB673FF")], [
-                ui("Coin", [rt((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(44, 44)), img("#FFC83DFF")]),
+                ui("Coin", [rt((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(44, 44)),
+                            img("#FFC83DFF", sprite="Icons/coin")]),
                 label("Price", "100$", 38, rt((0, 0), (1, 1), (0.5, 0.5), (26, 0), (-60, 0))),
             ]),
             ui("RvGroup", [rt((0, 0), (1, 0), (0.5, 0), (0, 14), (-28, 76)), img("#7B4DFFFF")], [
-                ui("Play", [rt((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(40, 40)), img("#FFFFFFFF")]),
+                ui("Play", [rt((0, 0.5), pivot=(0, 0.5), pos=(12, 0), size=(48, 48)),
+                            img("#FFFFFFFF", sprite="Icons/video")]),
                 label("Label", "FREE", 38, rt((0, 0), (1, 1), (0.5, 0.5), (26, 0), (-60, 0))),
             ], active=False),
         ]))
