@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameProcess.h"
+#include "HudRegions.h"
 #include "ShotCheck.h"
 #include "engine/Render/XvfbDisplay.h"
 
@@ -21,13 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using Region = ShotCheck::Region;
 
-// The gameplay scene's layout at the default 540 x 960 window (half the
-// 1080 x 1920 reference of tools/MakeLevels.py's HUD), in window pixels.
-constexpr Region kCoinIcon{30, 38, 70, 78};
-constexpr Region kCoinsPanel{20, 30, 185, 85};
-constexpr Region kGemIcon{400, 38, 440, 78};
-constexpr Region kLevelCaption{150, 100, 390, 160};
-constexpr Region kTankFill{38, 330, 66, 560};
+using namespace hud;
+// The level's result card.
 constexpr Region kResultCard{60, 310, 480, 590};
 // The 3D view between the tank gauge and the fever meter, under the top bar.
 constexpr Region kView{90, 170, 450, 880};

@@ -1,11 +1,12 @@
 // A first launch in the window: the privacy panel over the level, the agree
-// click, and the account panel the store's sign-in brings up.
+// click, and the account chip the store's sign-in brings up.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "GameProcess.h"
+#include "HudRegions.h"
 #include "ShotCheck.h"
 #include "engine/Render/XvfbDisplay.h"
 
@@ -38,9 +39,15 @@ TEST(StoreWindow, FirstLaunchShowsThePrivacyPanelThenTheAccountPanelAfterAgreein
     // The panel's white card fills the middle of the screen at first…
     EXPECT_GT(privacy.Share({60, 200, 480, 560}, White), 0.5f);
     EXPECT_GT(privacy.DistinctColours(), 500u);
-    // …and is gone once agreed; the account panel's white band sits at the top.
+    // …and is gone once agreed; the account chip's white pill and orange
+    // LOG IN button sit in the top bar between the counters…
     EXPECT_LT(account.Share({60, 200, 480, 560}, White), 0.2f);
-    EXPECT_GT(account.Share({30, 35, 510, 135}, White), 0.25f);
+    EXPECT_GT(account.Share(hud::kAccountChip, White), 0.4f) << "no account chip";
+    EXPECT_GT(account.Share(hud::kAccountLogIn, shades::FireOrange), 0.4f) << "no LOG IN button on the chip";
+    // …and hide none of the level's top bar.
+    EXPECT_GT(account.Share(hud::kCoinIcon, shades::CoinGold), 0.2f) << "the coin icon is covered";
+    EXPECT_GT(account.Share(hud::kGemIcon, shades::GemCyan), 0.15f) << "the gem icon is covered";
+    EXPECT_GT(account.Share(hud::kLevelCaption, shades::NearWhite), 0.08f) << "the LEVEL 1 caption is covered";
 }
 
 }  // namespace
