@@ -416,6 +416,10 @@ def key_light():
             "components": [{"type": "Light", "fields": {"color": "#FFF4E0FF", "intensity": 1.1, "shadows": "None"}}]}
 
 
+def turntable():
+    return {"type": "Turntable", "fields": {"degreesPerSecond": 30}}
+
+
 def shop_scene():
     pages = (len(SKIN_IDS) + TILES_PER_PAGE - 1) // TILES_PER_PAGE
     page_nodes = []
@@ -469,7 +473,7 @@ def shop_scene():
              "fieldOfView": 34, "clearFlags": "SolidColor", "backgroundColor": "#00000000", "depth": -5,
              "cullingMask": [UI_LAYER], "targetTexture": {"width": 512, "height": 512, "depth": 24},
              "nearClipPlane": 0.1, "farClipPlane": 20}}]},
-        {"name": "Models", "rotation": [0, 20, 0]},
+        {"name": "Models", "rotation": [0, 20, 0], "components": [turntable()]},
         key_light(),
     ]}
     return {"nodes": [canvas, rig]}
@@ -498,7 +502,7 @@ def reward_scene(kind):
                  "fieldOfView": 34, "clearFlags": "SolidColor", "backgroundColor": "#00000000", "depth": -5,
                  "targetTexture": {"width": 512, "height": 512, "depth": 24}, "nearClipPlane": 0.1,
                  "farClipPlane": 20}}]},
-            {"name": "Wraper", "rotation": [0, 20, 0]}, key_light()]})
+            {"name": "Wraper", "rotation": [0, 20, 0], "components": [turntable()]}, key_light()]})
     return {"nodes": nodes}
 
 

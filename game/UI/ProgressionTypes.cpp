@@ -8,6 +8,7 @@
 #include "UI/Shop/CaptureSkin.h"
 #include "UI/Shop/OutfitItem.h"
 #include "UI/Shop/OutfitWearer.h"
+#include "UI/Shop/Turntable.h"
 #include "UI/Shop/ShopButton.h"
 #include "UI/Shop/ShopItemView.h"
 #include "UI/Shop/ShopScene.h"
@@ -35,6 +36,7 @@ void RegisterProgressionTypes(orrin::TypeRegistry& registry) {
     registry.Register<ShopButton>("ShopButton");
     registry.Register<CaptureSkin>("CaptureSkin");
     registry.Register<OutfitWearer>("OutfitWearer");
+    registry.Register<Turntable>("Turntable");
     registry.Register<ArenaStage>("ArenaStage");
     registry.Register<ArenaLook>("ArenaLook");
     registry.Register<RewardSkin>("RewardSkin");

@@ -17,6 +17,7 @@
 #include "UI/Shop/ShopButton.h"
 #include "UI/Shop/ShopItemView.h"
 #include "UI/Shop/ShopScene.h"
+#include "UI/Shop/Turntable.h"
 #include "UI/Text.h"
 
 namespace orrin::test {
@@ -161,6 +162,20 @@ TEST_F(ShopTest, TheScreenGivesEachTileAPreviewModelAndShowsOnlyTheEquippedOne) 
     EXPECT_FALSE(tiles[1]->ownedObject->ActiveSelf());
     EXPECT_EQ(shop->pageCount, 2);
     EXPECT_FLOAT_EQ(shop->interval, 1.0f);
+}
+
+// The preview turns about the vertical only, at its speed in real seconds,
+// also while the game's time stands still.
+TEST_F(ShopTest, ThePreviewTurnsAboutTheVerticalAlsoWhileTheGameIsPaused) {
+    Node* stand = MakeNode("Models");
+    stand->SetEulerAngles({0, 20, 0});
+    stand->AddComponent<Turntable>()->degreesPerSecond = 30;
+    Time::timeScale = 0;
+    Frames(60);
+    Time::timeScale = 1;
+    const Vec3 facing = stand->TransformDirection(Vec3(0, 0, 1));
+    EXPECT_NEAR(facing.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::degrees(std::atan2(facing.x, facing.z)), 50.0f, 0.01f);
 }
 
 TEST_F(ShopTest, SkinsWithoutATemplateOrAnAnimatorGetNoModelAndTilesFollowTheModels) {
