@@ -18,6 +18,10 @@ const char* GameProcess::Executable() {
     return FF_EXE;
 }
 
+std::vector<std::string> GameProcess::WindowEnv() {
+    return {"SDL_AUDIODRIVER=dummy", "FF_ASSETS=" FF_ASSETS_DIR, "ASAN_OPTIONS=detect_leaks=0"};
+}
+
 GameProcess::Result GameProcess::Run(const std::vector<std::string>& args, const std::string& logPath,
                                      double timeoutSeconds, const std::vector<std::string>& extraEnv) {
     Result result;

@@ -22,6 +22,10 @@ public:
     static Result Run(const std::vector<std::string>& args, const std::string& logPath, double timeoutSeconds,
                       const std::vector<std::string>& extraEnv = {});
     static const char* Executable();
+    // What a window run adds to the environment: no sound device, the
+    // project's resources, and no leak report (Mesa and SDL keep blocks for
+    // the process's life; the game's own leaks are the headless tests' business).
+    static std::vector<std::string> WindowEnv();
 };
 
 }  // namespace orrin::test

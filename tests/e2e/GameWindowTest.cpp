@@ -84,11 +84,8 @@ protected:
     // The game with a fresh data folder of its own and no sound device.
     GameProcess::Result Play(std::vector<std::string> args) {
         args.insert(args.begin(), {"--data-dir", (out / "data").string(), "--seed", "7"});
-        GameProcess::Result r = GameProcess::Run(args, (out / "game.log").string(), 180,
-                                                 {"SDL_AUDIODRIVER=dummy", "FF_ASSETS=" FF_ASSETS_DIR,
-                                                  // Mesa and SDL keep blocks for the process's life; the
-                                                  // game's own leaks are the headless tests' business.
-                                                  "ASAN_OPTIONS=detect_leaks=0"});
+        GameProcess::Result r =
+            GameProcess::Run(args, (out / "game.log").string(), 180, GameProcess::WindowEnv());
         EXPECT_TRUE(r.started);
         EXPECT_FALSE(r.timedOut) << r.output;
         EXPECT_EQ(r.signal, 0) << r.output;

@@ -58,9 +58,7 @@ TEST(ShopWindow, TheShopShowsTheEquippedSkinIn3DAndSwipesToItsSecondPage) {
     for (double t : secondPage)
         args.insert(args.end(),
                     {"--screenshot-at", std::to_string(t) + "=" + (out / name("page2", t)).string()});
-    const auto r = GameProcess::Run(
-        args, (out / "game.log").string(), 180,
-        {"SDL_AUDIODRIVER=dummy", "FF_ASSETS=" FF_ASSETS_DIR, "ASAN_OPTIONS=detect_leaks=0"});
+    const auto r = GameProcess::Run(args, (out / "game.log").string(), 180, GameProcess::WindowEnv());
     ASSERT_TRUE(r.started);
     ASSERT_FALSE(r.timedOut) << r.output;
     ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -15,7 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool White(ShotCheck::Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; }
+bool White(ShotCheck::Rgb c) {
+    return c.r > 235 && c.g > 235 && c.b > 235;
+}
 
 TEST(StoreWindow, FirstLaunchShowsThePrivacyPanelThenTheAccountPanelAfterAgreeing) {
     XvfbDisplay& display = XvfbDisplay::Shared();
@@ -25,11 +27,11 @@ TEST(StoreWindow, FirstLaunchShowsThePrivacyPanelThenTheAccountPanelAfterAgreein
     fs::create_directories(out);
     const fs::path script = out / "agree.txt";
     std::ofstream(script) << "# the privacy panel's AGREE button\n1.0 down 370 705\n1.1 up\n";
-    const auto r = GameProcess::Run({"--data-dir", (out / "data").string(), "--seed", "7", "--input-script",
-                                     script.string(), "--screenshot-at", "0.7=" + (out / "privacy.png").string(),
-                                     "--screenshot-at", "5.5=" + (out / "account.png").string(), "--quit-after", "6"},
-                                    (out / "game.log").string(), 120,
-                                    {"SDL_AUDIODRIVER=dummy", "FF_ASSETS=" FF_ASSETS_DIR, "ASAN_OPTIONS=detect_leaks=0"});
+    const auto r =
+        GameProcess::Run({"--data-dir", (out / "data").string(), "--seed", "7", "--input-script",
+                          script.string(), "--screenshot-at", "0.7=" + (out / "privacy.png").string(),
+                          "--screenshot-at", "5.5=" + (out / "account.png").string(), "--quit-after", "6"},
+                         (out / "game.log").string(), 120, GameProcess::WindowEnv());
     ASSERT_TRUE(r.started);
     ASSERT_FALSE(r.timedOut);
 
@@ -47,7 +49,8 @@ TEST(StoreWindow, FirstLaunchShowsThePrivacyPanelThenTheAccountPanelAfterAgreein
     // …and hide none of the level's top bar.
     EXPECT_GT(account.Share(hud::kCoinIcon, shades::CoinGold), 0.2f) << "the coin icon is covered";
     EXPECT_GT(account.Share(hud::kGemIcon, shades::GemCyan), 0.15f) << "the gem icon is covered";
-    EXPECT_GT(account.Share(hud::kLevelCaption, shades::NearWhite), 0.08f) << "the LEVEL 1 caption is covered";
+    EXPECT_GT(account.Share(hud::kLevelCaption, shades::NearWhite), 0.08f)
+        << "the LEVEL 1 caption is covered";
 }
 
 }  // namespace
