@@ -1,67 +1,22 @@
 // The progression screens on screen, drawn by the OpenGL renderer in a
 // portrait window on a private Xvfb: the warm-up HUD with the upgrade rows on
-// either face, the shop on both of its pages, and the arena reward screen.
+// either face, the shop on both of its pages with the equipped skin in 3D,
+// and the skin and arena reward screens.
 // Pictures go to render-shots/ in the test's working folder. Until the
 // renderer draws canvases the checks of the widgets skip, saying so.
-#include <set>
-
-#include "GameTypes.h"
 #include "Manager/Profile.h"
-#include "Render/Light.h"
 #include "Scene/SceneFile.h"
 #include "Scene/SceneManager.h"
 #include "Storage/Prefs.h"
 #include "UI/ScrollRect.h"
 #include "UI/Shop/ShopScene.h"
 #include "UI/Upgrades/UpgradeButton.h"
-#include "engine/Render/GlTestScene.h"
+#include "game/HudShotTest.h"
 
 namespace orrin::test {
 namespace {
 
-class ProgressionShot : public GlTest {
-protected:
-    ProgressionShot() { RegisterAllTypes(TypeRegistry::Global()); }
-
-    void Backdrop() {
-        Node* camNode = MakeNode("Main Camera");
-        camNode->SetPosition({0, 8, -12});
-        camNode->LookAt({0, 0, 0});
-        Camera* cam = camNode->AddComponent<Camera>();
-        cam->clearFlags = CameraClearFlags::SolidColor;
-        cam->backgroundColor = Color{0.62f, 0.80f, 0.94f, 1};
-        Node* sun = MakeNode("Sun");
-        sun->SetEulerAngles({50, -30, 0});
-        sun->AddComponent<Light>();
-        Shape("Ground", PrimitiveType::Plane, {0, 0, 0}, {3, 1, 3}, Colour({0.48f, 0.76f, 0.42f, 1}));
-    }
-    Bitmap Shot(const std::string& name) {
-        Frame(0.0f);
-        const std::string path = ShotPath(name);
-        EXPECT_TRUE(RenderSystem::Get().CaptureToPng(path));
-        auto shot = Bitmap::Load(path);
-        EXPECT_TRUE(shot.has_value());
-        return shot ? *shot : Bitmap();
-    }
-    static int Changed(const Bitmap& a, const Bitmap& b) {
-        int n = 0;
-        for (size_t i = 0; i + 2 < a.rgba.size() && i + 2 < b.rgba.size(); i += 4)
-            n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
-        return n;
-    }
-    // The pixels `part` paints: those that change when it goes.
-    int Share(Node* part, const Bitmap& with) {
-        part->SetActive(false);
-        Frame(0.0f);
-        Bitmap without;
-        EXPECT_TRUE(RenderSystem::Get().ReadPixels(nullptr, without));
-        part->SetActive(true);
-        Frame(0.0f);
-        return Changed(with, without);
-    }
-    bool UiDrawn(Node* canvas, const Bitmap& with) { return Share(canvas, with) > 0; }
-    int Pixels() const { return options.width * options.height; }
-};
+using ProgressionShot = HudShotTest;
 
 TEST_F(ProgressionShot, TheWarmUpHudWithTheUpgradeRowsOnEitherFace) {
     Backdrop();
