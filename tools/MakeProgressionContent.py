@@ -280,13 +280,17 @@ def button(name, rect, color, text, size, calls, extra_children=None, extra_comp
     return ui(name, comps, [label("Label", text, size)] + (extra_children or []))
 
 
-UPGRADES = [("Pipe", "PipeLength", "HOSE", "#E63946"), ("Range", "WaterRange", "RANGE", "#2D9CDB"),
-            ("Amount", "WaterAmount", "TANK", "#27AE60"), ("Quality", "WaterQuality", "POWER", "#F2994A")]
+# Each row's icon is a tile in the row's colour (red, blue, green, orange)
+# with a white glyph, drawn whole in its SVG, so the image is left untinted.
+UPGRADES = [("Pipe", "PipeLength", "HOSE", "Icons/upgrade_hose"),
+            ("Range", "WaterRange", "RANGE", "Icons/upgrade_range"),
+            ("Amount", "WaterAmount", "TANK", "Icons/upgrade_tank"),
+            ("Quality", "WaterQuality", "POWER", "Icons/upgrade_power")]
 
 
 def upgrade_panel():
     rows = []
-    for i, (name, utype, title, colour) in enumerate(UPGRADES):
+    for i, (name, utype, title, icon) in enumerate(UPGRADES):
         rows.append(ui(name, [
             rt((i / 4, 0), ((i + 1) / 4, 1), size=(-24, 0)),
             img("#FFFFFFEE", True),
@@ -295,7 +299,8 @@ def upgrade_panel():
                 "type": utype, "priceText": f"{name}/PriceGroup/Price", "levelText": f"{name}/Level",
                 "priceGroup": f"{name}/PriceGroup", "rvGroup": f"{name}/RvGroup"}},
         ], [
-            ui("Icon", [rt((0.5, 1), pivot=(0.5, 1), pos=(0, -18), size=(96, 96)), img(colour)]),
+            ui("Icon", [rt((0.5, 1), pivot=(0.5, 1), pos=(0, -18), size=(96, 96)),
+                        img("#FFFFFFFF", sprite=icon)]),
             label("Title", title, 40, rt((0, 1), (1, 1), (0.5, 1), (0, -120), (0, 50)), "#14324AFF"),
             label("Level", "LVL <b>1</b>", 36, rt((0, 1), (1, 1), (0.5, 1), (0, -170), (0, 44)), "#5A6B7BFF"),
             ui("PriceGroup", [rt((0, 0), (1, 0), (0.5, 0), (0, 14), (-28, 76)), img("#2BB673FF")], [
