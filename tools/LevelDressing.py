@@ -14,7 +14,8 @@ Then it dresses every level template in assets/Levels (run it after
 tools/MakeLevels.py, which writes them bare): the level's fog and sky
 (EnvironmentSettings), puddles and now and then a fountain whose water
 scrolls, trapped people and an ambulance in every third level, a colleague
-in some others, and a navigation mesh under the levels where someone walks.
+in some others, a navigation mesh under the levels where someone walks, and
+last a few small parks (flat lawns in a kerb) in the open.
 Everything it adds carries a name it knows, so running it again replaces
 its own nodes and nothing else.
 
@@ -29,9 +30,9 @@ import json
 import math
 import os
 import random
-import struct
 import sys
-import zlib
+
+import Png
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 LEVEL_COUNT = 20
@@ -47,7 +48,7 @@ FOUNTAIN_LEVELS = [3, 7, 11, 15, 19]
 SKIES = ["#A9D8F2", "#9FD3F0", "#F3D9B1", "#E6B9B0"]
 
 ADDED_NAMES = ("Environment", "NavFloor", "Ambulance", "Colleague", "Colleague Route", "Fountain")
-ADDED_PREFIXES = ("Person ", "Puddle ")
+ADDED_PREFIXES = ("Person ", "Puddle ", "Park ")
 
 
 def write_json(path, data):
@@ -60,22 +61,7 @@ def write_json(path, data):
 
 def write_png(path, width, height, pixel):
     """pixel(x, y) -> (r, g, b, a) bytes; y = 0 is the top row."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "wb") as f:
-        f.write(png)
+    Png.write(os.path.join(ROOT, path), width, height, pixel)
 
 
 def r2(v):
@@ -124,6 +110,10 @@ SHIRTS = ["People/ShirtBlue", "People/ShirtGreen", "People/ShirtPink"]
 
 
 def materials():
+    # The parks' round flower beds: the flower picture the houses' beds use
+    # (tools/MakeLevels.py draws it), repeated evenly across a disc.
+    write_json("Materials/FlowerRound.json", {"color": "#FFFFFF", "texture": "Materials/FlowerBed", "scale": [3, 3],
+                                              "flatShading": True})
     for path, color in MATERIALS.items():
         write_json(path + ".json", {"color": color, "flatShading": True})
     for path, color in UNLIT.items():
@@ -446,6 +436,31 @@ def dress_level(level, n):
                          "position": [r2(start[0]), 0, r2(start[1])],
                          "overrides": [{"path": "", "component": "ColleagueRoute", "fields": {
                              "points": ["Colleague Route/Stop %d" % (i + 1) for i in range(len(stops))]}}]})
+
+    # Last, round what is already placed: a few small parks in the open, a
+    # lawn in a stone kerb, the bigger ones with a round flower bed. Flat,
+    # no collider, never on a fire, a person, the van, a puddle or the street
+    # behind the start.
+    reach = max([math.hypot(fx, fz) for fx, fz in fires] + [12.0]) + 4.0
+    for i in range(4):
+        rx, rz = rng.uniform(2.0, 3.4), rng.uniform(1.5, 2.6)
+        r = max(rx, rz) + 0.2
+        for _ in range(300):
+            a, d = rng.uniform(0, 2 * math.pi), rng.uniform(5.0, reach)
+            x, z = d * math.cos(a), d * math.sin(a)
+            if z - r > -1.5 and clear(x, z, r, fires, obstacles, taken, fire_gap=3.0):
+                break
+        else:
+            continue
+        taken.append((x, z, r))
+        pieces = [visual("Kerb", "Cylinder", "Materials/KerbStone", (0, 0.03, 0), (2 * rx + 0.4, 0.03, 2 * rz + 0.4),
+                         shadows=False),
+                  visual("Lawn", "Cylinder", "Materials/Lawn", (0, 0.045, 0), (2 * rx, 0.03, 2 * rz), shadows=False)]
+        if rx > 2.6:
+            pieces.append(visual("Flowers", "Cylinder", "Materials/FlowerRound", (0, 0.06, 0), (rx, 0.04, rz),
+                                 shadows=False))
+        children.append({"name": "Park %d" % (i + 1), "position": [r2(x), 0, r2(z)],
+                         "rotation": [0, r2(rng.uniform(0, 180)), 0], "children": pieces})
     return level
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the level templates (assets/Levels/Level N.json), the gameplay and
-main scenes and the materials they use.
+main scenes and the materials they use (with the street and flower-bed
+pictures).
 
 Levels are laid out round their hydrant at the origin, where the firefighter
 starts. Each level is drawn from a seeded generator with a difficulty that
@@ -17,6 +18,8 @@ import json
 import math
 import os
 import random
+
+import Png
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
@@ -35,6 +38,10 @@ PALETTE = {
     "Window": "#5C7A99", "TreeLeaves": "#4FA64A", "TreeTrunk": "#8B5A3C",
     "SuitRed": "#E63946", "Stripe": "#FFD23F", "Helmet": "#FFD23F", "Skin": "#F1C27D",
     "Steel": "#C8CDD4", "Boots": "#2B2D42", "HoseRed": "#C0392B",
+    # The levels' own ground pieces, flat and no higher than an ankle:
+    # lawns round the trees, a raised pavement round each house, the stone
+    # circle the hydrant stands in. Lit, they come out a third brighter.
+    "Lawn": "#94B464", "KerbStone": "#B8AE9C", "Sidewalk": "#ABA596", "StartStone": "#B0887C",
 }
 BUILDINGS = ["BuildingCream", "BuildingBlue", "BuildingYellow", "BuildingLilac", "BuildingPink"]
 
@@ -65,6 +72,13 @@ def box_obstacle(name, x, z, w, d, h, yaw, material, roof=False):
     """A static box the firefighter and the aim probe both bump into."""
     children = [visual("Body", "Cube", material, (0, h / 2, 0), (w, h, d))]
     if roof:
+        # Houses stand on a pavement a little wider than they are, with a
+        # flower bed under the windows; both stay below the ankle and have
+        # no collider, so only the box above counts for play.
+        children.append(visual("Pavement", "Cube", "Sidewalk", (0, 0.025, 0), (w + 1.0, 0.05, d + 1.0),
+                               shadows=False))
+        children.append(visual("Flowers", "Cube", "FlowerBed", (0, 0.06, -d / 2 - 0.3), (w * 0.75, 0.12, 0.45),
+                               shadows=False))
         children.append(visual("Roof", "Cube", "Roof", (0, h + 0.15, 0), (w + 0.4, 0.3, d + 0.4)))
         for i in range(max(1, int(w // 2.5))):
             wx = -w / 2 + (i + 0.5) * w / max(1, int(w // 2.5))
@@ -77,14 +91,19 @@ def box_obstacle(name, x, z, w, d, h, yaw, material, roof=False):
 
 
 def tree(name, x, z):
+    # A tree stands in a round of lawn.
     return {"name": name, "position": [r2(x), 0, r2(z)], "children": [
+        visual("Lawn", "Cylinder", "Lawn", (0, 0.03, 0), (2.4, 0.03, 2.4), shadows=False),
         visual("Trunk", "Cylinder", "TreeTrunk", (0, 0.6, 0), (0.3, 0.6, 0.3)),
         visual("Leaves", "Sphere", "TreeLeaves", (0, 1.8, 0), (1.6, 1.6, 1.6))]}
 
 
 def hydrant():
     # The hose comes off the outlet on the post's side, not out of the ground.
+    # It stands in a circle of terracotta paving, which marks the start.
     return {"name": "Hydrant", "children": [
+        visual("Ring", "Cylinder", "KerbStone", (0, 0.01, 0), (3.6, 0.01, 3.6), shadows=False),
+        visual("Circle", "Cylinder", "StartStone", (0, 0.02, 0), (3.0, 0.02, 3.0), shadows=False),
         visual("Post", "Cylinder", "Hydrant", (0, 0.4, 0), (0.35, 0.4, 0.35)),
         visual("Cap", "Sphere", "HydrantCap", (0, 0.85, 0), (0.38, 0.25, 0.38)),
         visual("Nozzle", "Cylinder", "Hydrant", (0.22, 0.5, 0), (0.14, 0.12, 0.14), (0, 0, 90)),
@@ -370,7 +389,7 @@ def gameplay_scene():
         {"name": "Ground", "components": [
             {"type": "BoxCollider", "fields": {"size": [160, 1, 160], "center": [0, -0.5, 0]}}],
          "children": [visual("Grass", "Plane", "Grass", (0, 0, 0), (16, 1, 16)),
-                      visual("Road", "Plane", "Asphalt", (0, 0.01, -5), (8, 1, 0.5), shadows=False)]},
+                      visual("Road", "Plane", "Street", (0, 0.01, -5), (8, 1, 0.5), shadows=False)]},
         {"name": "Main Camera", "position": [0, 14, -8.5], "components": [
             {"type": "Camera", "fields": {"fieldOfView": 80, "backgroundColor": "#9FD3F0FF",
                                           "nearClipPlane": 0.3, "farClipPlane": 200}},
@@ -397,9 +416,57 @@ def gameplay_scene():
     return {"nodes": nodes}
 
 
+def street_picture():
+    """Ten metres of the street behind the start, five wide: soft grey
+    asphalt between pale kerb stones, solid edge lines and a dashed centre
+    line. Its paint is cream, not white: lit, it stays clear of pure white."""
+    w, h = 256, 128  # 25.6 pixels a metre
+    asphalt, paint, kerb = (108, 106, 110), (186, 180, 150), (170, 162, 146)
+
+    def pixel(x, y):
+        m = min(y, h - 1 - y) / 25.6  # metres from the nearer kerb
+        if m < 0.25:
+            c = kerb if x % 26 else (140, 134, 122)
+        elif 0.45 <= m < 0.6:
+            c = paint
+        elif abs(y + 0.5 - h / 2) < 2.2 and x % 128 < 77:
+            c = paint
+        else:
+            k = ((x * 7919 + y * 104729) % 97) / 97.0
+            c = tuple(int(v * (0.97 + 0.05 * k)) for v in asphalt)
+        return bytes(c) + b"\xff"
+
+    Png.write(os.path.join(ROOT, "Materials", "Street.png"), w, h, pixel)
+
+
+def flower_picture():
+    """A flower bed: leaves with pink, cream, yellow and lilac flowers,
+    tileable, about half a metre a repeat."""
+    n = 64
+    flowers = [(232, 150, 172), (200, 194, 168), (214, 184, 84), (176, 150, 206)]
+
+    def pixel(x, y):
+        cx, cy = x // 8, y // 8
+        h = (cx * 73856093 ^ cy * 19349663) & 0xFFFF
+        fx, fy = 2 + h % 4, 2 + (h >> 4) % 4  # the flower's place in its cell
+        if (x % 8 - fx) ** 2 + (y % 8 - fy) ** 2 <= 3 and h % 3:
+            c = flowers[(h >> 8) % len(flowers)]
+        else:
+            c = (96, 128, 70) if (x + 2 * y) % 5 else (84, 112, 62)
+        return bytes(c) + b"\xff"
+
+    Png.write(os.path.join(ROOT, "Materials", "FlowerBed.png"), n, n, pixel)
+
+
 def materials():
     for name, color in PALETTE.items():
         write("Materials/%s.json" % name, {"color": color, "flatShading": True})
+    street_picture()
+    flower_picture()
+    write("Materials/FlowerBed.json", {"color": "#FFFFFF", "texture": "Materials/FlowerBed", "scale": [4, 1],
+                                       "flatShading": True})
+    write("Materials/Street.json", {"color": "#FFFFFF", "texture": "Materials/Street", "scale": [8, 1],
+                                    "flatShading": True})
     write("Materials/Water.json", {"color": "#1E6FE6D8", "blend": "Alpha", "lit": True, "doubleSided": True})
 
 

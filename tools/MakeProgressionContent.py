@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the progression content: the skin and arena catalogues with their
-templates and materials, the upgrade panel, level bar, shop button and HUD
+templates, materials and ground pictures (Arenas/Textures), the upgrade panel, level bar, shop button and HUD
 templates, and the shop, reward and capture scenes.
 
     python3 tools/MakeProgressionContent.py [assets folder]
@@ -16,6 +16,8 @@ import math
 import os
 import random
 import sys
+
+import Png
 
 ASSETS = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets")
 UI_LAYER = 5
@@ -148,6 +150,91 @@ def skin_template(sid, suit, stripe, helmet, boots, style, gear):
 ARENAS = ["CityBlock", "Suburb", "ForestCamp", "Harbour"]
 
 
+# Ground pictures, tileable, drawn here. The light in the levels lifts a
+# level surface by about a third, so a picture holds the colour it should
+# read as divided by that: warm sand paving comes out creamy, not white
+# (a near-white ground would read as a panel over the level), and the greens
+# stay yellow-green, clear of the green of the win card.
+
+def noise(x, y, seed):
+    """A repeatable value in [0, 1) per integer cell."""
+    h = (x * 374761393 + y * 668265263 + seed * 1442695041) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65536.0
+
+
+def shade(colour, k):
+    return tuple(max(0, min(255, int(c * k))) for c in colour)
+
+
+def ground_picture(name, size, pixel):
+    Png.write(os.path.join(ASSETS, f"Arenas/Textures/{name}.png"), size, size,
+              lambda x, y: bytes(pixel(x, y)) + b"\xff")
+    return f"Arenas/Textures/{name}"
+
+
+def paving_picture():
+    # Four metres square: rows of two-by-one slabs in a running bond, sand
+    # with now and then a rose or cream slab, thin darker joints.
+    n, row, slab = 256, 64, 128
+    tones = [(166, 152, 132)] * 6 + [(172, 142, 130), (172, 160, 138)]
+
+    def pixel(x, y):
+        r = y // row
+        shift = (r % 2) * slab // 2
+        k = ((x + shift) % n) // slab
+        sx, sy = (x + shift) % slab, y % row
+        if sx < 3 or sy < 3:
+            return shade(tones[0], 0.84)
+        tone = tones[int(noise(r, k, 7) * len(tones))]
+        return shade(tone, 0.97 + 0.05 * noise(r, k, 3) + 0.025 * noise(x, y, 11))
+
+    return ground_picture("CityPaving", n, pixel)
+
+
+def lawn_picture():
+    # Eight metres square: mown stripes four metres wide, a fleck of grass.
+    n = 128
+
+    def pixel(x, y):
+        band = (x // (n // 2)) % 2
+        base = (146, 170, 100) if band else (138, 162, 94)
+        return shade(base, 0.96 + 0.07 * noise(x, y, 5))
+
+    return ground_picture("SuburbLawn", n, pixel)
+
+
+def concrete_picture():
+    # Eight metres square: two-metre cast slabs with their joints, a few
+    # stains, and the painted line of a loading bay along one edge.
+    n, slab = 256, 64
+
+    def pixel(x, y):
+        if 6 <= x < 12:
+            return (188, 168, 92)
+        sx, sy = x % slab, y % slab
+        if sx < 2 or sy < 2:
+            return (122, 118, 110)
+        base = shade((160, 154, 142), 0.96 + 0.05 * noise(x // slab, y // slab, 2))
+        return shade(base, 0.97 + 0.04 * noise(x // 4, y // 4, 9) + 0.02 * noise(x, y, 4))
+
+    return ground_picture("HarbourConcrete", n, pixel)
+
+
+def forest_picture():
+    # Four metres square: the camp's trodden earth in soft patches, a few
+    # darker flecks of needles.
+    n = 128
+
+    def pixel(x, y):
+        if noise(x // 2, y // 2, 8) > 0.975:
+            return (118, 102, 78)
+        patch = 0.5 * noise(x // 16, y // 16, 6) + 0.5 * noise((x + 8) // 16, (y + 8) // 16, 6)
+        return shade((152, 136, 106), 0.94 + 0.08 * patch + 0.02 * noise(x, y, 1))
+
+    return ground_picture("ForestDirt", n, pixel)
+
+
 def ring(rng, count, r0, r1):
     for i in range(count):
         a = (i + rng.uniform(-0.3, 0.3)) / count * 2 * math.pi
@@ -162,22 +249,27 @@ def arena_template(aid):
     if aid == "CityBlock":
         look = dict(skyTopColor="#4F7CC9FF", skyHorizonColor="#D3E0EDFF", skyGroundColor="#8A9098FF",
                     ambientLight="#A4AEBCFF", ambientGroundLight="#5E5A55FF", fogColor="#C9D4E0FF")
-        ground = material(f, "CityGround", "#6E737B")
-        kerb = material(f, "CityKerb", "#A39E95")
+        ground = material(f, "CityGround", "#FFFFFF", texture=paving_picture(), scale=[40, 40])
+        kerb = material(f, "CityKerb", "#B3A894")
         colours = ["#E8D5B7", "#C9D6EA", "#F2B5A0", "#B8C4A9", "#D9C2E9", "#F0E0A0"]
         window = material(f, "CityWindow", "#3C5A78")
+        lawn = material(f, "CityLawn", "#94B464")
         for i, (x, z, a) in enumerate(ring(rng, 26, 40, 62)):
             h = rng.uniform(10, 28)
             w = rng.uniform(7, 11)
             mat = material(f, f"CityTower{i % len(colours)}", colours[i % len(colours)])
-            props.append(part(f"Slab{i}", "Cube", (x, 0.08, z), (w + 3, 0.16, w + 3), kerb, rot=(0, a, 0)))
+            # Each tower stands in a little garden: lawn inside a stone kerb.
+            props.append(part(f"Slab{i}", "Cube", (x, 0.08, z), (w + 3, 0.16, w + 3), kerb, rot=(0, a, 0),
+                              shadows=False))
+            props.append(part(f"Garden{i}", "Cube", (x, 0.09, z), (w + 2.4, 0.16, w + 2.4), lawn, rot=(0, a, 0),
+                              shadows=False))
             props.append(part(f"Tower{i}", "Cube", (x, h / 2, z), (w, h, w), mat, rot=(0, a, 0)))
             props.append(part(f"Windows{i}", "Cube", (x, h * 0.55, z), (w + 0.1, h * 0.7, w * 0.55), window,
                               rot=(0, a, 0), shadows=False))
     elif aid == "Suburb":
         look = dict(skyTopColor="#3F97F2FF", skyHorizonColor="#E2F3FFFF", skyGroundColor="#7FA36BFF",
                     ambientLight="#AFC4D6FF", ambientGroundLight="#60704FFF", fogColor="#DCEEFFFF")
-        ground = material(f, "SuburbLawn", "#7CC36A")
+        ground = material(f, "SuburbLawn", "#FFFFFF", texture=lawn_picture(), scale=[20, 20])
         roofs = ["#B5483A", "#4A5A7A", "#7A4A3A", "#3F6E5A"]
         walls = ["#FFF4E0", "#F7D9C4", "#DDE8F4", "#FBE9A7"]
         fence = material(f, "SuburbFence", "#FFFFFF")
@@ -191,8 +283,8 @@ def arena_template(aid):
     elif aid == "ForestCamp":
         look = dict(skyTopColor="#3D5A80FF", skyHorizonColor="#F4B183FF", skyGroundColor="#5B4636FF",
                     ambientLight="#B09A8AFF", ambientGroundLight="#4A3A2EFF", fogColor="#E8C9A8FF")
-        ground = material(f, "ForestFloor", "#4E7D3A")
-        dirt = material(f, "ForestDirt", "#8B6B4A")
+        ground = material(f, "ForestFloor", "#6A8A4A")
+        dirt = material(f, "ForestDirt", "#FFFFFF", texture=forest_picture(), scale=[15, 15])
         trunk = material(f, "ForestTrunk", "#6B4A2B")
         pine = material(f, "ForestPine", "#2F5D3A")
         pine2 = material(f, "ForestPineLight", "#3E7A46")
@@ -210,7 +302,7 @@ def arena_template(aid):
     else:  # Harbour
         look = dict(skyTopColor="#6C8EADFF", skyHorizonColor="#D9E2EAFF", skyGroundColor="#56697AFF",
                     ambientLight="#A7B3BFFF", ambientGroundLight="#4D5660FF", fogColor="#CBD5DDFF")
-        ground = material(f, "HarbourConcrete", "#7D858A")
+        ground = material(f, "HarbourConcrete", "#FFFFFF", texture=concrete_picture(), scale=[20, 20])
         water = material(f, "HarbourWater", "#2F6690")
         props.append(part("Sea", "Plane", (0, -0.3, 95), (16, 1, 10), water, shadows=False))
         props.append(part("Quay", "Cube", (0, -0.2, 45), (160, 0.6, 1.2), material(f, "HarbourQuay", "#6E767B")))
