@@ -112,7 +112,7 @@ SHIRTS = ["People/ShirtBlue", "People/ShirtGreen", "People/ShirtPink"]
 def materials():
     # The parks' round flower beds: the flower picture the houses' beds use
     # (tools/MakeLevels.py draws it), repeated evenly across a disc.
-    write_json("Materials/FlowerRound.json", {"color": "#FFFFFF", "texture": "Materials/FlowerBed", "scale": [3, 3],
+    write_json("Materials/FlowerRound.json", {"color": "#FFFFFF", "texture": "Materials/FlowerBed", "scale": [2, 2],
                                               "flatShading": True})
     for path, color in MATERIALS.items():
         write_json(path + ".json", {"color": color, "flatShading": True})

@@ -443,16 +443,18 @@ def flower_picture():
     """A flower bed: leaves with pink, cream, yellow and lilac flowers,
     tileable, about half a metre a repeat."""
     n = 64
-    flowers = [(232, 150, 172), (200, 194, 168), (214, 184, 84), (176, 150, 206)]
+    # Mostly pink: from afar the bed blends to one colour, and that should
+    # be a flower's, not the leaves'.
+    flowers = [(232, 150, 172), (226, 136, 160), (200, 194, 168), (214, 184, 84), (176, 150, 206)]
 
     def pixel(x, y):
         cx, cy = x // 8, y // 8
         h = (cx * 73856093 ^ cy * 19349663) & 0xFFFF
-        fx, fy = 2 + h % 4, 2 + (h >> 4) % 4  # the flower's place in its cell
-        if (x % 8 - fx) ** 2 + (y % 8 - fy) ** 2 <= 3 and h % 3:
+        fx, fy = 3 + h % 2, 3 + (h >> 4) % 2  # the flower's place in its cell
+        if (x % 8 - fx) ** 2 + (y % 8 - fy) ** 2 <= 8:
             c = flowers[(h >> 8) % len(flowers)]
         else:
-            c = (96, 128, 70) if (x + 2 * y) % 5 else (84, 112, 62)
+            c = (108, 138, 76) if (x + 2 * y) % 5 else (94, 122, 66)
         return bytes(c) + b"\xff"
 
     Png.write(os.path.join(ROOT, "Materials", "FlowerBed.png"), n, n, pixel)
