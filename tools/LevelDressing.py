@@ -33,11 +33,10 @@ import random
 import sys
 
 import Png
+from ContentKit import ASSETS as ROOT, UI_LAYER, anchored as ui, img as image, r2, visual, write as write_json
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 LEVEL_COUNT = 20
 FIRE_LAYER = 9
-UI_LAYER = 5
 
 # Levels with trapped people (and their ambulance): over a third of them.
 PEOPLE_LEVELS = [2, 5, 8, 11, 14, 17, 20]
@@ -51,48 +50,9 @@ ADDED_NAMES = ("Environment", "NavFloor", "Ambulance", "Colleague", "Colleague R
 ADDED_PREFIXES = ("Person ", "Puddle ", "Park ")
 
 
-def write_json(path, data):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-
-
 def write_png(path, width, height, pixel):
     """pixel(x, y) -> (r, g, b, a) bytes; y = 0 is the top row."""
     Png.write(os.path.join(ROOT, path), width, height, pixel)
-
-
-def r2(v):
-    return round(v, 2)
-
-
-def visual(name, mesh, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=None, shadows=True):
-    node = {"name": name, "position": [r2(c) for c in position], "scale": [r2(c) for c in scale],
-            "components": [{"type": "MeshFilter", "fields": {"mesh": mesh}},
-                           {"type": "MeshRenderer", "fields": {"material": material, "castShadows": shadows}}]}
-    if rotation:
-        node["rotation"] = [r2(c) for c in rotation]
-    return node
-
-
-def ui(name, anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5), components=(), children=(),
-       active=True):
-    node = {"name": name,
-            "components": [{"type": "RectTransform", "fields": {
-                "anchorMin": list(anchor_min), "anchorMax": list(anchor_max), "pivot": list(pivot),
-                "anchoredPosition": list(pos), "sizeDelta": list(size)}}] + list(components),
-            "children": list(children)}
-    if not active:
-        node["active"] = False
-    return node
-
-
-def image(color, **extra):
-    fields = {"color": color, "raycastTarget": False}
-    fields.update(extra)
-    return {"type": "Image", "fields": fields}
 
 
 # ---- materials and pictures ----

@@ -14,14 +14,13 @@ level 0 and how much of the tank each one takes.
 
     python3 tools/MakeLevels.py
 """
-import json
 import math
 import os
 import random
 
+import ContentKit
 import Png
-
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+from ContentKit import ASSETS as ROOT, anchored as ui, img as image, r2, txt as text, write
 
 FIRE_LAYER = 9
 OBSTACLE_LAYER = 10
@@ -46,26 +45,9 @@ PALETTE = {
 BUILDINGS = ["BuildingCream", "BuildingBlue", "BuildingYellow", "BuildingLilac", "BuildingPink"]
 
 
-def write(path, data):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-
-
-def r2(v):
-    return round(v, 2)
-
-
-def visual(name, mesh, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=None, shadows=True):
-    node = {"name": name, "position": [r2(c) for c in position], "scale": [r2(c) for c in scale],
-            "components": [{"type": "MeshFilter", "fields": {"mesh": mesh}},
-                           {"type": "MeshRenderer", "fields": {"material": "Materials/" + material,
-                                                               "castShadows": shadows}}]}
-    if rotation:
-        node["rotation"] = [r2(c) for c in rotation]
-    return node
+def visual(name, mesh, material, *rest, **kw):
+    """A mesh node in one of the level materials (Materials/<material>)."""
+    return ContentKit.visual(name, mesh, "Materials/" + material, *rest, **kw)
 
 
 def box_obstacle(name, x, z, w, d, h, yaw, material, roof=False):
@@ -234,29 +216,6 @@ def make_level(n):
 
     name = "Level %d" % n
     return {"name": name, "components": [{"type": "Level"}], "children": children}
-
-
-def ui(name, anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5), components=(), children=(),
-       active=True):
-    node = {"name": name,
-            "components": [{"type": "RectTransform", "fields": {
-                "anchorMin": list(anchor_min), "anchorMax": list(anchor_max), "pivot": list(pivot),
-                "anchoredPosition": list(pos), "sizeDelta": list(size)}}] + list(components),
-            "children": list(children)}
-    if not active:
-        node["active"] = False
-    return node
-
-
-def image(color, raycast=False, **extra):
-    fields = {"color": color, "raycastTarget": raycast}
-    fields.update(extra)
-    return {"type": "Image", "fields": fields}
-
-
-def text(value, size, color="#FFFFFFFF", align="MiddleCenter"):
-    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color, "alignment": align,
-                                       "raycastTarget": False}}
 
 
 def hud():

@@ -17,36 +17,16 @@ import os
 import random
 import sys
 
+import ContentKit
 import Png
+from ContentKit import UI_LAYER, img, label, material, part, rt, stretch, ui, write
 
-ASSETS = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets")
-UI_LAYER = 5
-
-
-def write(path, doc):
-    full = os.path.join(ASSETS, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+if len(sys.argv) > 1:
+    ContentKit.ASSETS = sys.argv[1]
+ASSETS = ContentKit.ASSETS
 
 
 # ---------------------------------------------------------------- 3D pieces
-
-def material(folder, name, color, **extra):
-    doc = {"color": color, "flatShading": True}
-    doc.update(extra)
-    write(f"{folder}/Materials/{name}.json", doc)
-    return f"{folder}/Materials/{name}"
-
-
-def part(name, mesh, pos, scale, mat, rot=None, shadows=True):
-    n = {"name": name, "position": list(pos), "scale": list(scale),
-         "components": [{"type": "MeshFilter", "fields": {"mesh": mesh}},
-                        {"type": "MeshRenderer", "fields": {"material": mat, "castShadows": shadows}}]}
-    if rot:
-        n["rotation"] = list(rot)
-    return n
 
 
 # ------------------------------------------------------------------- skins
@@ -331,39 +311,6 @@ def arena_template(aid):
 
 
 # ---------------------------------------------------------------------- UI
-
-def rt(amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    amax = amax or amin
-    return {"type": "RectTransform", "fields": {"anchorMin": list(amin), "anchorMax": list(amax),
-                                                "pivot": list(pivot), "anchoredPosition": list(pos),
-                                                "sizeDelta": list(size)}}
-
-
-def stretch(inset=0):
-    return rt((0, 0), (1, 1), size=(-2 * inset, -2 * inset))
-
-
-def img(color, raycast=False, **extra):
-    fields = {"color": color, "raycastTarget": raycast}
-    fields.update(extra)
-    return {"type": "Image", "fields": fields}
-
-
-def txt(text, size, color="#FFFFFFFF", align="MiddleCenter"):
-    return {"type": "Text", "fields": {"text": text, "fontSize": size, "color": color, "alignment": align,
-                                       "raycastTarget": False}}
-
-
-def ui(name, comps, children=None, active=True, layer=UI_LAYER, **kw):
-    n = {"name": name, "layer": layer, "components": comps, "children": children or []}
-    if not active:
-        n["active"] = False
-    n.update(kw)
-    return n
-
-
-def label(name, text, size, rect=None, color="#FFFFFFFF", align="MiddleCenter"):
-    return ui(name, [rect or stretch(), txt(text, size, color, align)])
 
 
 def button(name, rect, color, text, size, calls, extra_children=None, extra_comps=None):

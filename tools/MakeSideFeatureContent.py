@@ -7,22 +7,17 @@ rsvg-convert).
 
     python3 tools/MakeSideFeatureContent.py [assets folder]
 """
-import json
 import os
 import subprocess
 import sys
 import tempfile
 
-ASSETS = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets")
-UI_LAYER = 5
+import ContentKit
+from ContentKit import UI_LAYER, img, label, material, part, rt, stretch, ui, write
 
-
-def write(path, doc):
-    full = os.path.join(ASSETS, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+if len(sys.argv) > 1:
+    ContentKit.ASSETS = sys.argv[1]
+ASSETS = ContentKit.ASSETS
 
 
 # ---------------------------------------------------------------- pictures
@@ -124,41 +119,6 @@ def draw_pictures():
 
 # ---------------------------------------------------------------- UI pieces
 
-def rt(amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    amax = amax or amin
-    return {"type": "RectTransform", "fields": {"anchorMin": list(amin), "anchorMax": list(amax),
-                                                "pivot": list(pivot), "anchoredPosition": list(pos),
-                                                "sizeDelta": list(size)}}
-
-
-def stretch(inset=0):
-    return rt((0, 0), (1, 1), size=(-2 * inset, -2 * inset))
-
-
-def img(color="#FFFFFFFF", raycast=False, sprite=None, **extra):
-    fields = {"color": color, "raycastTarget": raycast}
-    if sprite:
-        fields["sprite"] = sprite
-    fields.update(extra)
-    return {"type": "Image", "fields": fields}
-
-
-def txt(text, size, color="#FFFFFFFF", align="MiddleCenter"):
-    return {"type": "Text", "fields": {"text": text, "fontSize": size, "color": color, "alignment": align,
-                                       "raycastTarget": False}}
-
-
-def ui(name, comps, children=None, active=True, **kw):
-    n = {"name": name, "layer": UI_LAYER, "components": comps, "children": children or []}
-    if not active:
-        n["active"] = False
-    n.update(kw)
-    return n
-
-
-def label(name, text, size, rect=None, color="#FFFFFFFF", align="MiddleCenter"):
-    return ui(name, [rect or stretch(), txt(text, size, color, align)])
-
 
 def call(target, component, method, argument=None):
     c = {"target": target, "component": component, "method": method}
@@ -173,23 +133,6 @@ def button(name, rect, color, text, size, calls, children=None, comps=None, acti
 
 
 # ------------------------------------------------------------ 3D pieces
-
-def material(folder, name, color, **extra):
-    doc = {"color": color, "flatShading": True}
-    doc.update(extra)
-    write(f"{folder}/Materials/{name}.json", doc)
-    return f"{folder}/Materials/{name}"
-
-
-def part(name, mesh, pos, scale, mat, rot=None, layer=None, shadows=True):
-    n = {"name": name, "position": list(pos), "scale": list(scale),
-         "components": [{"type": "MeshFilter", "fields": {"mesh": mesh}},
-                        {"type": "MeshRenderer", "fields": {"material": mat, "castShadows": shadows}}]}
-    if rot:
-        n["rotation"] = list(rot)
-    if layer is not None:
-        n["layer"] = layer
-    return n
 
 
 # ----------------------------------------------------------------- the key
