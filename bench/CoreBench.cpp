@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "AllocationCount.h"
+#include "BenchFolder.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Time.h"
@@ -24,10 +25,7 @@ struct Spinner : Behaviour {
 
 struct Quiet {
     Quiet() {
-        Log::SetQuiet(true);
-        auto dir = std::filesystem::temp_directory_path() / "ff-bench-core";
-        std::filesystem::create_directories(dir);
-        Application::SetPersistentDataPath(dir.string());
+        UseBenchFolder("ff-bench-core");
         if (!TypeRegistry::Global().Find("Spinner")) TypeRegistry::Global().Register<Spinner>("Spinner");
     }
 };
@@ -41,8 +39,7 @@ void Frames(Engine& e, benchmark::State& state) {
         e.Tick(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] = AllocationsPer(before, frames);
 }
 
 void BM_EmptyFrame(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "AllocationCount.h"
+#include "BenchFolder.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
@@ -27,12 +28,9 @@ using namespace orrin;
 
 struct Setup {
     Setup() {
-        Log::SetQuiet(true);
+        UseBenchFolder("ff-bench-characters");
         Application::SetHeadless(true);
         Application::SetDataPath(FF_ASSETS_DIR);
-        auto dir = std::filesystem::temp_directory_path() / "ff-bench-characters";
-        std::filesystem::create_directories(dir);
-        Application::SetPersistentDataPath(dir.string());
         RegisterAllTypes(TypeRegistry::Global());
     }
 };
@@ -84,8 +82,7 @@ void BM_RescueFrame(benchmark::State& state) {
         world.engine.Tick(kFrame);
         ++frames;
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] = AllocationsPer(before, frames);
 }
 BENCHMARK(BM_RescueFrame)->Unit(benchmark::kMicrosecond);
 
@@ -101,8 +98,7 @@ void BM_NearestTarget(benchmark::State& state) {
         benchmark::DoNotOptimize(world.colleague->GetNearestTarget(50));
         ++calls;
     }
-    state.counters["allocs/call"] =
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(calls);
+    state.counters["allocs/call"] = AllocationsPer(before, calls);
     state.counters["targets"] = static_cast<double>(world.colleague->Targets().size());
 }
 BENCHMARK(BM_NearestTarget);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "AllocationCount.h"
+#include "BenchFolder.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
@@ -26,11 +27,7 @@ using namespace orrin;
 
 void Setup(const char* folder) {
     Application::ResetForTests();  // a new run: the last engine's quit is forgotten
-    Log::SetQuiet(true);
-    const auto dir = std::filesystem::temp_directory_path() / folder;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    Application::SetPersistentDataPath(dir.string());
+    UseBenchFolder(folder, true);
     Application::SetDataPath(FF_ASSETS_DIR);
     Application::SetHeadless(true);
     RegisterAllTypes(TypeRegistry::Global());
@@ -59,8 +56,7 @@ void BM_HeaviestLevelFrame(benchmark::State& state) {
             break;
         }
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] = AllocationsPer(before, frames);
     engine.RunQuit();
 }
 BENCHMARK(BM_HeaviestLevelFrame)

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "AllocationCount.h"
+#include "BenchFolder.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
@@ -30,13 +31,9 @@ struct Screen : Behaviour {
 
 struct Setup {
     Setup() {
-        Log::SetQuiet(true);
+        UseBenchFolder("ff-bench-manager", true);
         Application::SetHeadless(true);
         Application::SetDataPath(FF_ASSETS_DIR);
-        auto dir = std::filesystem::temp_directory_path() / "ff-bench-manager";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Application::SetPersistentDataPath(dir.string());
         RegisterAllTypes(TypeRegistry::Global());
     }
 };

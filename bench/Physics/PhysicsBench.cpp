@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AllocationCount.h"
+#include "BenchFolder.h"
 #include "LibraryAllocations.h"
 
 #include "Core/Application.h"
@@ -37,11 +38,8 @@ constexpr int kPropLayer = 9;
 
 struct Setup {
     Setup() {
-        Log::SetQuiet(true);
+        UseBenchFolder("ff-bench-physics");
         CountLibraryAllocations();
-        auto dir = std::filesystem::temp_directory_path() / "ff-bench-physics";
-        std::filesystem::create_directories(dir);
-        Application::SetPersistentDataPath(dir.string());
     }
 };
 const Setup setup;
@@ -159,7 +157,7 @@ void BM_PhysicsStepAnd120Queries(benchmark::State& state) {
         ++n;
     }
     benchmark::DoNotOptimize(found);
-    state.counters["allocs/iter"] = double(AllocationCount() - before) / double(n);
+    state.counters["allocs/iter"] = AllocationsPer(before, n);
     state.counters["bodies"] = e.GetSystem<PhysicsWorld>().ObjectCount();
 }
 BENCHMARK(BM_PhysicsStepAnd120Queries)->Unit(benchmark::kMicrosecond);
@@ -203,7 +201,7 @@ void BM_SteadyStateFrame(benchmark::State& state) {
         ++n;
     }
     benchmark::DoNotOptimize(found);
-    state.counters["allocs/frame"] = double(AllocationCount() - before) / double(n);
+    state.counters["allocs/frame"] = AllocationsPer(before, n);
     state.counters["bakes"] = e.GetSystem<NavigationSystem>().BakeCount();
 }
 BENCHMARK(BM_SteadyStateFrame)->Unit(benchmark::kMicrosecond);

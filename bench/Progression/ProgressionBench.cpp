@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "AllocationCount.h"
+#include "BenchFolder.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/TypeRegistry.h"
@@ -25,11 +26,7 @@ using namespace orrin;
 
 void BM_ShopSnappingFrame(benchmark::State& state) {
     Application::ResetForTests();
-    Log::SetQuiet(true);
-    const auto dir = std::filesystem::temp_directory_path() / "ff-bench-progression";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    Application::SetPersistentDataPath(dir.string());
+    UseBenchFolder("ff-bench-progression", true);
     Application::SetDataPath(FF_ASSETS_DIR);
     Application::SetHeadless(true);
     RegisterAllTypes(TypeRegistry::Global());
@@ -57,8 +54,7 @@ void BM_ShopSnappingFrame(benchmark::State& state) {
         driver.Run(1);
         ++frames;
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] = AllocationsPer(before, frames);
     engine.RunQuit();
 }
 BENCHMARK(BM_ShopSnappingFrame)->Iterations(900)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 #include "Animation/Animator.h"
 #include "Audio/AudioClip.h"
 #include "Audio/AudioSource.h"
+#include "BenchFolder.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Time.h"
@@ -22,12 +23,9 @@ using namespace orrin;
 
 struct Setup {
     Setup() {
-        Log::SetQuiet(true);
+        UseBenchFolder("ff-bench-systems2");
         Application::SetHeadless(true);
         Application::SetDataPath(FF_ASSETS_DIR);
-        auto dir = std::filesystem::temp_directory_path() / "ff-bench-systems2";
-        std::filesystem::create_directories(dir);
-        Application::SetPersistentDataPath(dir.string());
     }
 };
 const Setup setup;
@@ -40,8 +38,7 @@ void Frames(Engine& e, benchmark::State& state) {
         e.Tick(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] = AllocationsPer(before, frames);
 }
 
 void AddTweens(int count) {
@@ -163,8 +160,7 @@ void BM_FireOf4SystemsOf200WithRenderData(benchmark::State& state) {
         ++frames;
     }
     benchmark::DoNotOptimize(sum);
-    state.counters["allocs/frame"] =
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] = AllocationsPer(before, frames);
 }
 BENCHMARK(BM_FireOf4SystemsOf200WithRenderData);
 

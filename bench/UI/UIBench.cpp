@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AllocationCount.h"
+#include "BenchFolder.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Input/InputSystem.h"
@@ -24,12 +25,7 @@ namespace {
 using namespace orrin;
 
 struct Quiet {
-    Quiet() {
-        Log::SetQuiet(true);
-        auto dir = std::filesystem::temp_directory_path() / "ff-bench-ui";
-        std::filesystem::create_directories(dir);
-        Application::SetPersistentDataPath(dir.string());
-    }
+    Quiet() { UseBenchFolder("ff-bench-ui"); }
 };
 const Quiet quiet;
 
@@ -100,7 +96,7 @@ void BM_EventSystemPass300Widgets(benchmark::State& state) {
         ++passes;
     }
     benchmark::DoNotOptimize(s.clicks);
-    state.counters["allocs/tap"] = static_cast<double>(AllocationCount() - before) / static_cast<double>(passes);
+    state.counters["allocs/tap"] = AllocationsPer(before, passes);
 }
 BENCHMARK(BM_EventSystemPass300Widgets);
 
@@ -122,8 +118,7 @@ void BM_FrameWith300Widgets(benchmark::State& state) {
     const long before = AllocationCount();
     const long startFrame = frame;
     for (auto _ : state) step();
-    state.counters["allocs/frame"] =
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(frame - startFrame);
+    state.counters["allocs/frame"] = AllocationsPer(before, frame - startFrame);
 }
 BENCHMARK(BM_FrameWith300Widgets);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AllocationCount.h"
+#include "BenchFolder.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
@@ -32,12 +33,9 @@ using kestrel::Stroke;
 
 struct Setup {
     Setup() {
-        Log::SetQuiet(true);
+        UseBenchFolder("ff-bench-water");
         Application::SetHeadless(true);
         Application::SetDataPath(FF_ASSETS_DIR);
-        auto dir = std::filesystem::temp_directory_path() / "ff-bench-water";
-        std::filesystem::create_directories(dir);
-        Application::SetPersistentDataPath(dir.string());
         RegisterAllTypes(TypeRegistry::Global());
     }
 };
@@ -145,8 +143,7 @@ void BM_StrokeCreateMesh(benchmark::State& state) {
         benchmark::DoNotOptimize(s->mesh->Vertices().data());
         ++calls;
     }
-    state.counters["allocs/call"] =
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(calls);
+    state.counters["allocs/call"] = AllocationsPer(before, calls);
     state.counters["vertices"] = s->mesh->VertexCount();
 }
 BENCHMARK(BM_StrokeCreateMesh);
@@ -164,8 +161,7 @@ void BM_StrokeCreateMeshAnew(benchmark::State& state) {
         benchmark::DoNotOptimize(shown->Vertices().data());
         ++calls;
     }
-    state.counters["allocs/call"] =
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(calls);
+    state.counters["allocs/call"] = AllocationsPer(before, calls);
 }
 BENCHMARK(BM_StrokeCreateMeshAnew);
 
@@ -226,8 +222,7 @@ void BM_SprayingFrame(benchmark::State& state) {
         e.Tick(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] = AllocationsPer(before, frames);
 }
 BENCHMARK(BM_SprayingFrame);
 

@@ -9,3 +9,9 @@ long AllocationCount();
 // For libraries that allocate through hooks of their own (Bullet, Recast,
 // Detour): counts one allocation.
 void NoteAllocation();
+
+// Allocations per iteration since `before`, an AllocationCount() reading.
+inline double AllocationsPer(long before, long iterations) {
+    return static_cast<double>(AllocationCount() - before) /
+           static_cast<double>(iterations > 0 ? iterations : 1);
+}
