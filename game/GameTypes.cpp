@@ -19,6 +19,7 @@
 #include "Tween/TweenTypes.h"
 #include "UI/GlobalCoin/GlobalCoinTypes.h"
 #include "UI/ProgressionTypes.h"
+#include "UI/Settings/SettingsTypes.h"
 #include "UI/SideFeatureTypes.h"
 #include "UI/UITypes.h"
 
@@ -50,4 +51,5 @@ void RegisterAllTypes(orrin::TypeRegistry& registry) {
     RegisterStoreTypes(registry);
     RegisterProgressionTypes(registry);
     RegisterSideFeatureTypes(registry);
+    RegisterSettingsTypes(registry);
 }

@@ -260,9 +260,21 @@ def hud():
         {"type": "Button", "fields": {"onClick": [{"target": "Gameplay", "component": "Gameplay",
                                                    "method": "End"}]}}],
         children=[ui("Label", (0, 0), (1, 1), components=[text("GIVE UP", 48)])])
+    # With the warm-up controls, above the SHOP button; it opens the settings
+    # panel (tools/MakeSettingsContent.py) and hides when play starts. It
+    # comes before the caption: the caption hides itself while the level
+    # start is posted, and the bus then skips the listener enabled after it.
+    gear = ui("Settings", (1, 0), (1, 0), (-40, 830), (140, 140), (1, 0), components=[
+        image("#00000066", raycast=True),
+        {"type": "Button", "fields": {"onClick": [{"target": "HUD/Settings", "component": "SettingsButton",
+                                                   "method": "Open"}]}},
+        {"type": "SettingsButton", "fields": {"panel": "UI/SettingsPanel"}},
+        {"type": "HideOnLevelStart"}],
+        children=[ui("Icon", (0.5, 0.5), (0.5, 0.5), (0, 0), (96, 96),
+                     components=[image("#FFFFFFFF", sprite="Icons/gear")])])
     return {"name": "HUD", "layer": 5,
             "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 0}}],
-            "children": [stick, top, caption, hint, tank, give_up]}
+            "children": [stick, top, gear, caption, hint, tank, give_up]}
 
 
 def result_card():

@@ -48,7 +48,7 @@ void AudioSource::Play() {
         Log::Warning("AudioSource on '" + NodeName() + "' is disabled and cannot play", this);
         return;
     }
-    sentVolume_ = Math::Clamp01(volume);
+    sentVolume_ = Math::Clamp01(volume) * sys->MasterVolume();
     sys->Backend().Play(SourceId(), clip, sentVolume_, loop);
 }
 
@@ -73,14 +73,17 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
         Log::Warning("AudioSource on '" + NodeName() + "' is disabled and cannot play", this);
         return;
     }
-    sys->Backend().PlayOneShot(SourceId(), oneShot, Math::Clamp01(volume * std::max(0.0f, volumeScale)));
+    sys->Backend().PlayOneShot(SourceId(), oneShot,
+                               Math::Clamp01(volume * std::max(0.0f, volumeScale)) * sys->MasterVolume());
 }
 
 void AudioSource::SyncVolume() {
-    const float v = Math::Clamp01(volume);
+    AudioSystem* sys = System();
+    if (!sys) return;
+    const float v = Math::Clamp01(volume) * sys->MasterVolume();
     if (v == sentVolume_) return;
     sentVolume_ = v;
-    if (AudioSystem* sys = System()) sys->Backend().SetVolume(SourceId(), v);
+    sys->Backend().SetVolume(SourceId(), v);
 }
 
 }  // namespace orrin

@@ -29,6 +29,7 @@ public:
     void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1);
 
     uint64_t SourceId() const { return GetId(); }
+    // What the back end was last told, the master volume included.
     float SentVolume() const { return sentVolume_; }
     void SyncVolume();
 

@@ -6,6 +6,7 @@
 #include "Audio/SilentAudioBackend.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
+#include "Core/Math.h"
 
 namespace orrin {
 
@@ -33,6 +34,8 @@ void AudioSystem::Update(float, float unscaledDt) { backend_->Advance(unscaledDt
 void AudioSystem::LateUpdate(float) {
     for (AudioSource* s : sources_) s->SyncVolume();
 }
+
+void AudioSystem::SetMasterVolume(float volume) { masterVolume_ = Math::Clamp01(volume); }
 
 void AudioSystem::Pause(bool paused) { backend_->Pause(paused); }
 

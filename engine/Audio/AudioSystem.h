@@ -28,12 +28,19 @@ public:
     SilentAudioBackend* Silent();
     void UseBackend(std::unique_ptr<AudioBackend> backend);
 
+    // One factor over every source: the player's sound switch (0 silences
+    // everything, loops included). Sounding voices follow at the end of the
+    // frame; one-shots already started end at their old level.
+    void SetMasterVolume(float volume);
+    float MasterVolume() const { return masterVolume_; }
+
     void Add(AudioSource* source);
     void Remove(AudioSource* source);
 
 private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioSource*> sources_;
+    float masterVolume_ = 1;
 };
 
 }  // namespace orrin

@@ -185,6 +185,15 @@ struct GlRenderBackend::Impl {
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     GLuint DrawFbo() const { return samples > 1 ? msFbo : screenFbo; }
 
+    // Below full resolution the screen cameras draw into this smaller target,
+    // stretched over the screen target when the frame's views are done.
+    float resolutionScale = 1;
+    GLuint lowFbo = 0, lowColor = 0, lowDepth = 0;
+    int lowW = 0, lowH = 0;
+    bool lowBroken = false;
+    bool lowDrawn = false;  // this frame, not yet stretched
+    bool UseLow() const { return resolutionScale < 1 && lowFbo && !lowBroken; }
+
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowRes = 0;
 
@@ -217,12 +226,12 @@ struct GlRenderBackend::Impl {
         if (!ready) return;
         garbage->Drain();
         garbage->alive = false;
-        GLuint fbos[] = {screenFbo, shadowFbo, depthFbo, msFbo};
-        glDeleteFramebuffers(4, fbos);
-        GLuint texs[] = {screenColor, shadowTex, depthTex};
-        glDeleteTextures(3, texs);
-        GLuint rbs[] = {screenDepth, msColor, msDepth};
-        glDeleteRenderbuffers(3, rbs);
+        GLuint fbos[] = {screenFbo, shadowFbo, depthFbo, msFbo, lowFbo};
+        glDeleteFramebuffers(5, fbos);
+        GLuint texs[] = {screenColor, shadowTex, depthTex, lowColor};
+        glDeleteTextures(4, texs);
+        GLuint rbs[] = {screenDepth, msColor, msDepth, lowDepth};
+        glDeleteRenderbuffers(4, rbs);
         glDeleteVertexArrays(1, &emptyVao);
         glDeleteBuffers(kRing, instanceVbo);
         if (standard.id) glDeleteProgram(standard.id);
@@ -457,6 +466,45 @@ struct GlRenderBackend::Impl {
         EnsureMultisample();
     }
 
+    void EnsureLowRes() {
+        if (resolutionScale >= 1 || lowBroken) return;
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenW) * resolutionScale)));
+        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenH) * resolutionScale)));
+        if (lowFbo && w == lowW && h == lowH) return;
+        lowW = w;
+        lowH = h;
+        if (!lowFbo) {
+            glGenFramebuffers(1, &lowFbo);
+            glGenTextures(1, &lowColor);
+            glGenRenderbuffers(1, &lowDepth);
+        }
+        glBindTexture(GL_TEXTURE_2D, lowColor);
+        boundTexture = lowColor;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindRenderbuffer(GL_RENDERBUFFER, lowDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, lowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, lowColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, lowDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("The reduced-resolution target cannot be made; drawing at full resolution");
+            lowBroken = true;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
+    }
+
+    // The smaller picture over the whole screen target, smoothed.
+    void StretchLow() {
+        if (!lowDrawn) return;
+        lowDrawn = false;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, lowFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, DrawFbo());
+        glBlitFramebuffer(0, 0, lowW, lowH, 0, 0, screenW, screenH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
+    }
+
     void EnsureMultisample() {
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -655,7 +703,7 @@ struct GlRenderBackend::Impl {
         for (const Batch& b : batches) Draw(b);
     }
 
-    void SetViewUniforms(const ViewPacket& v, bool shadowOn, bool depthOn) {
+    void SetViewUniforms(const ViewPacket& v, bool shadowOn, bool depthOn, int width, int height) {
         const StandardProgram& p = standard;
         const RenderSettings& s = *v.settings;
         glUseProgram(p.id);
@@ -692,7 +740,7 @@ struct GlRenderBackend::Impl {
         glUniform3f(p.fogParams, s.fogStartDistance, s.fogEndDistance, s.fogDensity);
         glUniform3f(p.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
         glUniform3f(p.cameraPos, v.position.x, v.position.y, v.position.z);
-        glUniform2f(p.viewSize, static_cast<float>(v.width), static_cast<float>(v.height));
+        glUniform2f(p.viewSize, static_cast<float>(width), static_cast<float>(height));
         glUniform3f(p.clip, v.nearClip, v.farClip, v.orthographic ? 1.0f : 0.0f);
         (void)depthOn;
     }
@@ -885,7 +933,13 @@ void GlRenderBackend::BeginFrame(int screenWidth, int screenHeight) {
     Impl& d = *impl_;
     d.garbage->Drain();
     d.EnsureScreen(screenWidth, screenHeight);
+    d.EnsureLowRes();
+    d.lowDrawn = false;
     glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
+}
+
+void GlRenderBackend::SetResolutionScale(float scale) {
+    impl_->resolutionScale = std::isfinite(scale) ? std::clamp(scale, 0.1f, 1.0f) : 1.0f;
 }
 
 void GlRenderBackend::SetAntiAliasing(int samples) {
@@ -931,7 +985,12 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
 
     GLuint targetFbo = d.DrawFbo();
     int w = v.width, h = v.height;
-    if (v.target) {
+    if (!v.target && d.UseLow()) {
+        targetFbo = d.lowFbo;
+        w = d.lowW;
+        h = d.lowH;
+        d.lowDrawn = true;
+    } else if (v.target) {
         GlTexture* rt = d.EnsureTarget(*v.target);
         if (!rt) return;
         targetFbo = rt->fbo;
@@ -971,7 +1030,7 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
     glActiveTexture(GL_TEXTURE0 + kUnitMain);
     d.boundTexture = 0;
 
-    d.SetViewUniforms(v, shadowOn, depthOn);
+    d.SetViewUniforms(v, shadowOn, depthOn, w, h);
     glEnable(GL_DEPTH_TEST);
     d.DrawBatches(d.opaqueBatches, false, depthOn);
     if (v.clearFlags == CameraClearFlags::Skybox) d.DrawSky(v);
@@ -999,6 +1058,7 @@ void GlRenderBackend::ClearScreen(Color color) {
 
 void GlRenderBackend::EndFrame() {
     Impl& d = *impl_;
+    d.StretchLow();
     glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
     glViewport(0, 0, d.screenW, d.screenH);
     glDepthMask(GL_TRUE);

@@ -27,6 +27,7 @@ public:
     void ClearScreen(Color color) override;
     void EndFrame() override;
     void SetAntiAliasing(int samples) override;
+    void SetResolutionScale(float scale) override;
     void Present(int windowWidth, int windowHeight) override;
     bool ReadPixels(const RenderTexture* target, Bitmap& out) override;
     int BufferAllocations() const override;

@@ -17,6 +17,8 @@ public:
     void DrawView(const ViewPacket& view) override;
     void ClearScreen(Color color) override;
     bool ReadPixels(const RenderTexture* target, Bitmap& out) override;
+    void SetAntiAliasing(int samples) override { samples_ = samples; }
+    void SetResolutionScale(float scale) override { resolutionScale_ = scale; }
 
     // The draw lists of the last view.
     const std::vector<DrawItem>& LastOpaque() const { return lastOpaque_; }
@@ -24,6 +26,9 @@ public:
     const std::vector<DrawItem>& LastCasters() const { return lastCasters_; }
     const ShadowSetup& LastShadow() const { return lastShadow_; }
     int ViewsDrawn() const { return views_; }
+    // As the render system last asked for them.
+    int AntiAliasing() const { return samples_; }
+    float ResolutionScale() const { return resolutionScale_; }
 
 private:
     Bitmap* TargetImage(const RenderTexture* target);
@@ -31,6 +36,8 @@ private:
     std::vector<DrawItem> lastOpaque_, lastTransparent_, lastCasters_;
     ShadowSetup lastShadow_;
     int views_ = 0;
+    int samples_ = -1;
+    float resolutionScale_ = 1;
 };
 
 }  // namespace orrin

@@ -79,6 +79,10 @@ public:
     virtual bool IsGpu() const = 0;
     // Samples per screen pixel from the next frame on (0 or 1: none, -1: the back end's choice).
     virtual void SetAntiAliasing(int /*samples*/) {}
+    // Share of the screen's width and height that views drawn to the screen
+    // use from the next frame on (1: all of it); the smaller picture is
+    // stretched over the screen when the cameras are done, before the UI.
+    virtual void SetResolutionScale(float /*scale*/) {}
     // Start of a frame drawn to a screen of this many pixels.
     virtual void BeginFrame(int screenWidth, int screenHeight) = 0;
     virtual void DrawView(const ViewPacket& view) = 0;

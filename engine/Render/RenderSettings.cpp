@@ -6,6 +6,12 @@
 
 namespace orrin {
 
+float RenderSettings::ResolutionScale() const {
+    if (quality != RenderQuality::Low) return 1.0f;
+    // A quarter of the width is as far as a picture stretches and still reads.
+    return std::isfinite(lowResolutionScale) ? std::fmin(1.0f, std::fmax(0.25f, lowResolutionScale)) : 1.0f;
+}
+
 float RenderSettings::FogFactor(float distance) const {
     if (!fog) return 1.0f;
     distance = std::max(0.0f, distance);

@@ -5,6 +5,12 @@ namespace orrin {
 
 enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
 
+// What the machine can afford. High draws everything the scene asks for; Low
+// is for machines that cannot hold the frame rate: no shadow map, and the 3D
+// picture drawn at `lowResolutionScale` of the screen and stretched up, while
+// the UI over it stays at full resolution.
+enum class RenderQuality { High = 0, Low = 1 };
+
 // The scene's global look: fog, ambient light, the sky that cameras clearing
 // to "Skybox" draw, and how far shadows reach. One per engine (see Get()).
 struct RenderSettings {
@@ -34,6 +40,14 @@ struct RenderSettings {
     // or 8; -1 picks 4 on a graphics card and none on a software rasteriser,
     // where multisampling costs as much again as the whole frame.
     int antiAliasing = -1;
+
+    RenderQuality quality = RenderQuality::High;
+    float lowResolutionScale = 0.625f;
+    // What the quality allows: shadows at all, and the share of the screen's
+    // width and height the screen cameras draw at (Low also draws without
+    // multisampling, which a stretched picture would blur away anyway).
+    bool ShadowsAllowed() const { return quality == RenderQuality::High; }
+    float ResolutionScale() const;
 
     // How much of a surface at `distance` from the camera stays visible
     // through the fog: 1 is clear, 0 is all fog colour. With fog off, 1.

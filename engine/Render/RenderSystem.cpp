@@ -222,7 +222,8 @@ void RenderSystem::BuildView(Camera& cam, ViewPacket& v) {
     }
     v.lights = viewLights_;
     v.shadow = ShadowSetup{};
-    if (sun && sun->shadows != LightShadows::None && sun->intensity > 0 && settings_.shadowDistance > 0) {
+    if (sun && settings_.ShadowsAllowed() && sun->shadows != LightShadows::None && sun->intensity > 0 &&
+        settings_.shadowDistance > 0) {
         v.shadow.enabled = true;
         v.shadow.soft = sun->shadows == LightShadows::Soft;
         v.shadow.resolution = std::clamp(settings_.shadowResolution, 256, 8192);
@@ -332,7 +333,9 @@ void RenderSystem::DrawCamera(Camera& camera) {
 
 void RenderSystem::Render() {
     stats_ = FrameStats{};
-    backend_->SetAntiAliasing(settings_.antiAliasing);
+    const float scale = settings_.ResolutionScale();
+    backend_->SetAntiAliasing(scale < 1 ? 0 : settings_.antiAliasing);
+    backend_->SetResolutionScale(scale);
     backend_->BeginFrame(Application::ScreenWidth(), Application::ScreenHeight());
     sortedCameras_.assign(cameras_.begin(), cameras_.end());
     std::sort(sortedCameras_.begin(), sortedCameras_.end(), [](const Camera* a, const Camera* b) {

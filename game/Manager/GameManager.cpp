@@ -5,6 +5,7 @@
 #include "Core/Application.h"
 #include "Manager/Analytics.h"
 #include "Manager/EngineGeneration.h"
+#include "Manager/GameSettings.h"
 #include "Runtime/Engine.h"
 #include "Scene/SceneManager.h"
 
@@ -26,5 +27,7 @@ void GameManager::OnCreate() {
     orrin::Application::SetTargetFrameRate(60);
     orrin::Engine::Get().Scenes().MarkPersistent(GetNode());
     if (Analytics* analytics = Analytics::Instance()) analytics->RequestConversion();
+    // Once per run: the stored sound switch, language and graphics quality.
+    GameSettings::ApplyStored();
     SetInitialized(true);
 }

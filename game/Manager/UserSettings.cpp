@@ -1,5 +1,6 @@
 #include "Manager/UserSettings.h"
 
+#include "Core/Log.h"
 #include "Storage/Prefs.h"
 
 namespace {
@@ -34,4 +35,20 @@ float UserSettings::LevelListPosition() const {
 }
 void UserSettings::SetLevelListPosition(float position) {
     orrin::Prefs::SetFloat("LevelListPosition", position);
+}
+std::string UserSettings::Language() const {
+    return orrin::Prefs::GetString(LANGUAGE_KEY, "");
+}
+void UserSettings::SetLanguage(const std::string& code) {
+    orrin::Prefs::SetString(LANGUAGE_KEY, code);
+}
+orrin::RenderQuality UserSettings::GraphicsQuality() const {
+    const int32_t stored = orrin::Prefs::GetInt(GRAPHICS_QUALITY_KEY, 0);
+    if (stored == static_cast<int32_t>(orrin::RenderQuality::Low)) return orrin::RenderQuality::Low;
+    if (stored != static_cast<int32_t>(orrin::RenderQuality::High))
+        orrin::Log::Warning("Graphics quality " + std::to_string(stored) + " is not one the game knows; using high");
+    return orrin::RenderQuality::High;
+}
+void UserSettings::SetGraphicsQuality(orrin::RenderQuality quality) {
+    orrin::Prefs::SetInt(GRAPHICS_QUALITY_KEY, static_cast<int32_t>(quality));
 }

@@ -15,6 +15,8 @@ constexpr ShotCheck::Region kTankFill{38, 330, 66, 560};
 // the coin and gem counters, and its orange LOG IN button.
 constexpr ShotCheck::Region kAccountChip{196, 32, 380, 84};
 constexpr ShotCheck::Region kAccountLogIn{282, 44, 326, 70};
+// The settings gear of the warm-up, above the SHOP button.
+constexpr ShotCheck::Region kSettingsGear{450, 475, 520, 545};
 }  // namespace hud
 
 }  // namespace orrin::test

@@ -124,3 +124,43 @@ TEST_F(AudioSourceTest, TheRecordOfPlaysStaysBounded) {
 
 }  // namespace
 }  // namespace orrin::test
+
+namespace orrin::test {
+namespace {
+
+// The master volume is the player's sound switch: silenced, a loop that is
+// sounding drops to nothing by the end of the frame and new sounds start
+// silent; raised again, the loop comes back at its own level.
+TEST_F(AudioSourceTest, TheMasterVolumeScalesLoopsAndNewSoundsAtOnce) {
+    auto win = Resources::Load<AudioClip>("Sounds/win");
+    ASSERT_NE(win, nullptr);
+    AudioSystem& audio = engine->GetSystem<AudioSystem>();
+    auto* loop = MakeSource("Water", [&](AudioSource& s) {
+        s.clip = win;
+        s.loop = true;
+        s.volume = 0.4f;
+    });
+    auto* sfx = MakeSource("SoundManager", [](AudioSource& s) { s.playOnAwake = false; });
+    ASSERT_NE(Silent().FindVoice(loop->SourceId()), nullptr);
+    EXPECT_FLOAT_EQ(Silent().FindVoice(loop->SourceId())->volume, 0.4f);
+
+    audio.SetMasterVolume(0);
+    Frame();
+    ASSERT_NE(Silent().FindVoice(loop->SourceId()), nullptr) << "the loop keeps its place, silent";
+    EXPECT_FLOAT_EQ(Silent().FindVoice(loop->SourceId())->volume, 0.0f);
+    sfx->PlayOneShot(win, 1);
+    EXPECT_FLOAT_EQ(Silent().Plays().back().volume, 0.0f);
+
+    audio.SetMasterVolume(1);
+    Frame();
+    EXPECT_FLOAT_EQ(Silent().FindVoice(loop->SourceId())->volume, 0.4f);
+    sfx->PlayOneShot(win, 0.5f);
+    EXPECT_FLOAT_EQ(Silent().Plays().back().volume, 0.5f);
+
+    // Out of range is held to it.
+    audio.SetMasterVolume(7);
+    EXPECT_FLOAT_EQ(audio.MasterVolume(), 1.0f);
+}
+
+}  // namespace
+}  // namespace orrin::test

@@ -216,3 +216,53 @@ TEST_F(RenderScene, ACameraRenderedOnDemandFillsOnlyItsTarget) {
 
 }  // namespace
 }  // namespace orrin::test
+
+namespace orrin::test {
+namespace {
+
+// Low quality: no shadow map at all, and screen views drawn at a share of
+// the screen without multisampling. High asks for exactly what it did before
+// the setting existed.
+TEST_F(RenderScene, TheQualityDecidesShadowsAndTheScreensResolution) {
+    Node* sun = MakeNode("Sun");
+    sun->SetEulerAngles(Vec3(90, 0, 0));
+    sun->AddComponent<Light>();
+    Box("Seen", {0, 0, 10}, opaque);
+    RenderSettings& settings = rs().Settings();
+    settings.antiAliasing = 4;
+    ASSERT_EQ(settings.quality, RenderQuality::High) << "high is the default";
+
+    Frame();
+    EXPECT_TRUE(null().LastShadow().enabled);
+    EXPECT_EQ(rs().Stats().casters, 1);
+    EXPECT_FLOAT_EQ(null().ResolutionScale(), 1.0f);
+    EXPECT_EQ(null().AntiAliasing(), 4);
+
+    settings.quality = RenderQuality::Low;
+    Frame();
+    EXPECT_FALSE(null().LastShadow().enabled);
+    EXPECT_EQ(rs().Stats().casters, 0);
+    EXPECT_FLOAT_EQ(null().ResolutionScale(), settings.lowResolutionScale);
+    EXPECT_EQ(null().AntiAliasing(), 0);
+    EXPECT_EQ(rs().Stats().drawn, 1) << "everything is still drawn";
+
+    settings.quality = RenderQuality::High;
+    Frame();
+    EXPECT_TRUE(null().LastShadow().enabled);
+    EXPECT_FLOAT_EQ(null().ResolutionScale(), 1.0f);
+    EXPECT_EQ(null().AntiAliasing(), 4);
+}
+
+TEST(RenderQualityScale, StaysWithinWhatAStretchedPictureCanShow) {
+    RenderSettings s;
+    EXPECT_FLOAT_EQ(s.ResolutionScale(), 1.0f);
+    s.quality = RenderQuality::Low;
+    for (auto [asked, used] : {std::pair{0.625f, 0.625f}, {0.5f, 0.5f}, {0.0f, 0.25f}, {-3.0f, 0.25f},
+                               {2.0f, 1.0f}, {std::nanf(""), 1.0f}}) {
+        s.lowResolutionScale = asked;
+        EXPECT_FLOAT_EQ(s.ResolutionScale(), used) << asked;
+    }
+}
+
+}  // namespace
+}  // namespace orrin::test

@@ -249,5 +249,49 @@ TEST_F(UiGlTest, AWarmFrameWithACanvasAllocatesNothing) {
     EXPECT_EQ(Ui().LastStats().graphics, 42);
 }
 
+// Low quality draws the scene into a smaller picture stretched over the
+// screen, while the canvas over it keeps the screen's own resolution; back at
+// high, every pixel is what it was before.
+TEST_F(UiGlTest, LowQualityStretchesTheSceneUnderACanvasAtFullResolution) {
+    // A hard upright edge down the middle of the scene: red left, green right.
+    Shape("Red", PrimitiveType::Cube, Vec3(-3, 0, 0), Vec3(6, 20, 1), Colour(kRed, false));
+    Shape("Green", PrimitiveType::Cube, Vec3(3, 0, 0), Vec3(6, 20, 1), Colour(kGreen, false));
+    Node* root = MakeCanvas("HUD")->GetNode();
+    MakeImage("Panel", root, Vec2(540, 1500), Vec2(700, 240), Color{0.08f, 0.2f, 0.29f, 1});
+    MakeText("Label", root, Vec2(540, 1500), Vec2(700, 240), "<b>SETTINGS</b>", 90);
+
+    // Pixels of one row near the edge that are neither of the two colours.
+    auto blended = [](const Bitmap& img, int row) {
+        int n = 0;
+        for (int x = 250; x < 290; ++x) {
+            const Color c = img.GetPixel(x, row);
+            if (!ColourNear(c, kRed, 0.05f) && !ColourNear(c, kGreen, 0.05f)) ++n;
+        }
+        return n;
+    };
+    auto sameBox = [](const Bitmap& a, const Bitmap& b, int x0, int y0, int x1, int y1) {
+        int differ = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++differ;
+        return differ;
+    };
+    // Window rows from the top: the panel spans 150..210, the scene alone shows at 700.
+    const Bitmap high = Shot("quality-high");
+    EXPECT_EQ(blended(high, 700), 0) << "the edge is sharp at full resolution";
+
+    RenderSettings::Get().quality = RenderQuality::Low;
+    const Bitmap low = Shot("quality-low");
+    EXPECT_EQ(low.width, high.width) << "the screen keeps its size";
+    EXPECT_GE(blended(low, 700), 1) << "the stretched picture softens the edge";
+    EXPECT_TRUE(ColourNear(low.GetPixel(100, 700), kRed, 0.02f));
+    EXPECT_TRUE(ColourNear(low.GetPixel(440, 700), kGreen, 0.02f));
+    EXPECT_EQ(sameBox(high, low, 120, 160, 420, 200), 0) << "the canvas draws at full resolution either way";
+
+    RenderSettings::Get().quality = RenderQuality::High;
+    const Bitmap again = Shot("quality-high-again");
+    EXPECT_EQ(sameBox(high, again, 0, 0, high.width, high.height), 0);
+}
+
 }  // namespace
 }  // namespace orrin::test

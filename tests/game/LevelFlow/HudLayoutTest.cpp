@@ -61,8 +61,8 @@ protected:
 };
 
 // What shows together, at warm-up and in play (the caption and the warm-up
-// panels hide when play starts; the give-up control and the fever meter come
-// with it).
+// panels and controls, the settings gear among them, hide when play starts;
+// the give-up control and the fever meter come with it).
 TEST_F(HudLayout, TheAccountChipAndThePiecesShownWithItDoNotOverlap) {
     Launch();
     ASSERT_NE(ShowChip("UIRoot"), nullptr);
@@ -75,6 +75,7 @@ TEST_F(HudLayout, TheAccountChipAndThePiecesShownWithItDoNotOverlap) {
                                              "ProgressionHUD/UpgradePanel",
                                              "ProgressionHUD/ShopButton",
                                              "SideFeatures/MissionButton",
+                                             "HUD/Settings",
                                              "MainUI(Clone)/Bar"};
     const std::vector<std::string> play = {
         "HUD/TopBar/Coins", "HUD/TopBar/Gems", "HUD/TankGauge",           "HUD/Tutorial",
