@@ -87,7 +87,7 @@ def row(name, key, y, choices):
 def confirm_dialog():
     return ui("Confirm", [stretch(), img("#0A1A28B0", True)], [
         ui("Card", [rt(size=(860, 700)), img("#FFFFFFFF", sprite="Icons/panel")], [
-            words("Title", "settings.resetTitle", 66, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -60), size=(780, 100)), RED),
+            words("Title", "settings.resetTitle", 66, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -60), size=(780, 100))),
             words("Body", "settings.resetBody", 42, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -180), size=(720, 240)),
                   MUTED),
             push_button("Cancel", rt((0.5, 0), pivot=(0.5, 0), pos=(-185, 60), size=(330, 140)), GREY,
