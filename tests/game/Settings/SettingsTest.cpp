@@ -335,6 +335,15 @@ protected:
         ASSERT_GE(outfits->Define()->list.size(), 2u);
         extraSkin = outfits->Define()->list[1];
         outfits->Unlock(extraSkin, true);
+        // A mission half done and one claimed.
+        ASSERT_NE(Achievement::Instance, nullptr);
+        ASSERT_TRUE(Achievement::Instance->data.has_value());
+        auto& missions = Achievement::Instance->data->dailyMissions;
+        ASSERT_GE(missions.size(), 2u);
+        missions[0].current = 1;
+        missions[1].current = missions[1].require;
+        missions[1].completed = missions[1].claimed = true;
+        Achievement::Instance->Save();
         Frame();
     }
     void ExpectProgressKept() {
@@ -389,6 +398,12 @@ TEST_F(ResetProgress, ConfirmingStartsOverAtTheFirstLevelAndKeepsTheSettingsAndT
     for (const std::string& key : {std::string(::Key::RANDOM_APPEAR_INDEX_KEY), std::string("FIRE_STATE_KEY_7_Fire 1")})
         EXPECT_FALSE(Prefs::HasKey(key)) << key;
     EXPECT_NE(Prefs::GetInt(Leaderboard::PLAYER_SCORE_KEY, 0), 900);
+    ASSERT_NE(Achievement::Instance, nullptr);
+    ASSERT_TRUE(Achievement::Instance->data.has_value());
+    for (const Mission& m : Achievement::Instance->data->dailyMissions) {
+        EXPECT_EQ(m.current, 0) << m.achievement.id;
+        EXPECT_FALSE(m.claimed) << m.achievement.id;
+    }
     Frames(3);
     const std::string stored = Prefs::GetString(Profile::SAVE_NAME, "");
     EXPECT_NE(stored.find("\"level\":1,"), std::string::npos) << stored;
