@@ -48,21 +48,23 @@ TEST(SettingsWindow, TheGearOpensTheSettingsWhoseChoicesActAtOnceAndResetStartsO
     fs::remove_all(out);
     fs::create_directories(out);
     const fs::path script = out / "settings.txt";
-    std::ofstream(script) << "# the privacy panel's AGREE button; the store's sign-in dialog is gone by 3.5 s\n"
+    // Everything waits until the store's sign-in dialog, which follows the
+    // consent and answers itself by about 3.5 s, is surely gone on a busy machine.
+    std::ofstream(script) << "# the privacy panel's AGREE button\n"
                              "0.8 down 370 705\n0.9 up\n"
                              "# the gear, then LOW, then the panel's close button\n"
-                             "4.5 down 485 510\n4.6 up\n"
-                             "6.0 down 425 522\n6.1 up\n"
-                             "7.0 down 492 188\n7.1 up\n"
+                             "6.5 down 485 510\n6.6 up\n"
+                             "8.0 down 425 522\n8.1 up\n"
+                             "9.0 down 492 188\n9.1 up\n"
                              "# the gear again, RESET PROGRESS, then the question's RESET\n"
-                             "8.3 down 485 510\n8.4 up\n"
-                             "8.9 down 270 712\n9.0 up\n"
-                             "10.2 down 362 590\n10.3 up\n";
+                             "10.3 down 485 510\n10.4 up\n"
+                             "10.9 down 270 712\n11.0 up\n"
+                             "12.2 down 362 590\n12.3 up\n";
     const std::vector<std::pair<double, std::string>> shots{
-        {4.0, "warm-up-high.png"}, {5.5, "settings-panel.png"},   {6.7, "settings-low.png"},
-        {7.9, "warm-up-low.png"},  {9.7, "settings-confirm.png"}, {11.6, "after-reset.png"}};
+        {6.0, "warm-up-high.png"}, {7.5, "settings-panel.png"},    {8.7, "settings-low.png"},
+        {9.9, "warm-up-low.png"},  {11.7, "settings-confirm.png"}, {13.6, "after-reset.png"}};
     std::vector<std::string> args{"--data-dir",     (out / "data").string(), "--seed",       "7",
-                                  "--input-script", script.string(),         "--quit-after", "12"};
+                                  "--input-script", script.string(),         "--quit-after", "14"};
     for (const auto& [t, file] : shots)
         args.insert(args.end(), {"--screenshot-at", std::to_string(t) + "=" + (out / file).string()});
     const auto r = GameProcess::Run(args, (out / "game.log").string(), 180, GameProcess::WindowEnv());
