@@ -7,6 +7,7 @@
 #include "UI/GridLayoutGroup.h"
 #include "UI/HorizontalLayoutGroup.h"
 #include "UI/Image.h"
+#include "UI/LocalizedText.h"
 #include "UI/RectMask2D.h"
 #include "UI/RectTransform.h"
 #include "UI/ScrollRect.h"
@@ -21,6 +22,7 @@ void RegisterUITypes(TypeRegistry& registry) {
     registry.Register<CanvasGroup>("CanvasGroup");
     registry.Register<Image>("Image");
     registry.Register<Text>("Text");
+    registry.Register<LocalizedText>("LocalizedText");
     registry.Register<Button>("Button");
     registry.Register<ScrollRect>("ScrollRect");
     registry.Register<RectMask2D>("RectMask2D");
