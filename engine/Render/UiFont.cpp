@@ -69,6 +69,9 @@ std::unique_ptr<UiFont> UiFont::Load(const std::string& path, std::string* why) 
     }
     if (offset < 0 || !stbtt_InitFont(&d.info, d.bytes.data(), offset))
         return fail(file + " is not a TrueType font");
+    // The distance fields are made from straight and quadratic edges only;
+    // PostScript (CFF) outlines are cubic and would come out as broken strokes.
+    if (d.info.cff.size > 0) return fail(file + " has PostScript outlines; the UI needs TrueType outlines");
     d.scale = stbtt_ScaleForMappingEmToPixels(&d.info, kBaseSize);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&d.info, &ascent, &descent, &gap);

@@ -33,7 +33,6 @@ namespace {
 
 constexpr const char* kRoboto = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/";
 constexpr const char* kLato = "/usr/share/fonts/truetype/lato/";
-constexpr const char* kNotoCjk = "/usr/share/fonts/opentype/noto/";
 constexpr const char* kWqy = "/usr/share/fonts/truetype/wqy/";
 
 const char* kUiVertex = R"(#version 330 core
@@ -110,10 +109,9 @@ UiRenderer::Settings UiRenderer::DefaultSettings() {
                       std::string(kRoboto) + "Roboto-Regular.ttf", std::string(kLato) + "Lato-Regular.ttf"};
     s.boldFonts = {std::string(kRoboto) + "Roboto-Black.ttf", std::string(kLato) + "Lato-Black.ttf",
                    std::string(kLato) + "Lato-Heavy.ttf"};
-    // The Simplified Chinese face of the collection, in the weight of the Latin text.
-    s.fallbackFonts = {std::string(kNotoCjk) + "NotoSansCJK-Bold.ttc#Noto Sans CJK SC",
-                       std::string(kNotoCjk) + "NotoSansCJK-Regular.ttc#Noto Sans CJK SC",
-                       std::string(kWqy) + "wqy-microhei.ttc"};
+    // The proportional face of the collection (its other one is monospaced).
+    // The Noto CJK packages carry PostScript outlines, which the UI cannot draw.
+    s.fallbackFonts = {std::string(kWqy) + "wqy-microhei.ttc#WenQuanYi Micro Hei"};
 
     auto file = Resources::Find("settings/Fonts", {".json"});
     if (!file) return s;
@@ -237,7 +235,7 @@ struct UiRenderer::Impl {
         for (const auto& p : settings.fallbackFonts)
             if ((fallback = UiFont::Load(p))) return;
         Log::Warning("No fallback UI font: none of " + Join(settings.fallbackFonts, {}) +
-                     " loads (install fonts-noto-cjk or fonts-wqy-microhei); Chinese text draws as boxes");
+                     " loads (install fonts-wqy-microhei); Chinese text draws as boxes");
     }
 
     static bool BeyondAscii(const std::vector<TextRun>& runs) {

@@ -40,7 +40,7 @@ public:
     // The font paths of settings/Fonts.json ({"regular": [...], "bold": [...],
     // "fallback": [...]}), else from the Debian font packages: Roboto Bold (or
     // Lato Bold, or the regular faces) for text, Roboto Black (or Lato Black)
-    // for bold runs, Noto Sans CJK SC Bold (or WenQuanYi Micro Hei) for Chinese.
+    // for bold runs, WenQuanYi Micro Hei for Chinese.
     static Settings DefaultSettings();
 
     struct Stats {

@@ -150,6 +150,10 @@ bool Localization::Has(const std::string& key) {
     return s.current.count(key) || s.english.count(key);
 }
 
+const std::string& Localization::GetOr(const std::string& key, const std::string& otherwise) {
+    return Has(key) ? Get(key) : otherwise;
+}
+
 std::vector<std::pair<std::string, std::string>> Localization::ReadTables(const std::string& code) {
     std::vector<std::pair<std::string, std::string>> out;
     for (const fs::path& file : TableFiles(code))

@@ -30,6 +30,9 @@ public:
 
     // Whether the current language or English has the key (no warning).
     static bool Has(const std::string& key);
+    // The text of `key`, or `otherwise` without a warning when no table has
+    // it: for data assets that carry their own English texts.
+    static const std::string& GetOr(const std::string& key, const std::string& otherwise);
     // Every key and text of one language's tables, as loaded from its folder
     // (tests and tools; the current tables are not touched).
     static std::vector<std::pair<std::string, std::string>> ReadTables(const std::string& code);

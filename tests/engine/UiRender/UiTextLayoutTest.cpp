@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -362,12 +363,29 @@ INSTANTIATE_TEST_SUITE_P(Pairs, CjkBreakTest,
                                            BreakCase{U'，', U'然', true}, BreakCase{U'币', U'!', false}));
 
 TEST(UiFontCollection, PicksAFaceByFamilyAndSaysWhenTheFamilyIsMissing) {
-    const std::string file = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
-    if (!UiFont::Load(file)) GTEST_SKIP() << "fonts-noto-cjk not installed";
-    EXPECT_NE(UiFont::Load(file + "#Noto Sans CJK SC"), nullptr);
+    const std::string file = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    if (!UiFont::Load(file)) GTEST_SKIP() << "fonts-wqy-microhei not installed";
+    UiGlyphAtlas atlas;
+    // The collection's proportional face and its monospaced one differ in the Latin letters.
+    auto proportional = UiFont::Load(file + "#WenQuanYi Micro Hei");
+    auto mono = UiFont::Load(file + "#WenQuanYi Micro Hei Mono");
+    ASSERT_NE(proportional, nullptr);
+    ASSERT_NE(mono, nullptr);
+    EXPECT_FLOAT_EQ(mono->Find('i', atlas).advance, mono->Find('m', atlas).advance);
+    EXPECT_LT(proportional->Find('i', atlas).advance, proportional->Find('m', atlas).advance);
     std::string why;
-    EXPECT_EQ(UiFont::Load(file + "#Noto Sans CJK XX", &why), nullptr);
-    EXPECT_NE(why.find("Noto Sans CJK XX"), std::string::npos) << why;
+    EXPECT_EQ(UiFont::Load(file + "#WenQuanYi Zen Hei", &why), nullptr);
+    EXPECT_NE(why.find("WenQuanYi Zen Hei"), std::string::npos) << why;
+}
+
+// Their distance fields would lose every curved stroke, so such a face is
+// refused and the next one in the settings is tried.
+TEST(UiFontCollection, RefusesFacesWithPostScriptOutlines) {
+    const std::string file = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+    if (!std::ifstream(file)) GTEST_SKIP() << "fonts-noto-cjk not installed";
+    std::string why;
+    EXPECT_EQ(UiFont::Load(file + "#Noto Sans CJK SC", &why), nullptr);
+    EXPECT_NE(why.find("PostScript"), std::string::npos) << why;
 }
 
 }  // namespace
