@@ -7,7 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -149,6 +151,7 @@ struct UiRenderer::Impl {
     bool fontsTried = false, fallbackTried = false;
     bool shared = false;  // the bold face is the regular one
     std::unique_ptr<UiFont> regular, bold, fallback;
+    std::unordered_set<uint32_t> missingReported;
     UiGlyphAtlas atlas;
     UiTextLayout layout;
     UiGeometry geometry;
@@ -236,6 +239,14 @@ struct UiRenderer::Impl {
             if ((fallback = UiFont::Load(p))) return;
         Log::Warning("No fallback UI font: none of " + Join(settings.fallbackFonts, {}) +
                      " loads (install fonts-wqy-microhei); Chinese text draws as boxes");
+    }
+
+    // Once per character: a box on screen is a text the fonts cannot show.
+    void ReportMissing(uint32_t cp) {
+        if (!missingReported.insert(cp).second) return;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+        Log::Warning(std::string("UI text: no font has ") + code + "; it draws as a box");
     }
 
     static bool BeyondAscii(const std::vector<TextRun>& runs) {
@@ -356,6 +367,7 @@ struct UiRenderer::Impl {
         const auto& runs = t.Runs();
         if (!fallbackTried && BeyondAscii(runs)) EnsureFallback();
         layout.Layout(runs, regular.get(), bold.get(), atlas, p, fallback.get());
+        for (uint32_t cp : layout.Missing()) ReportMissing(cp);
         return layout;
     }
 

@@ -67,6 +67,7 @@ void UiTextLayout::Layout(std::span<const TextRun> runs, UiFont* regular, UiFont
     chars_.clear();
     glyphs_.clear();
     lines_.clear();
+    missing_.clear();
     if (!regular) regular = bold;
     if (!bold) bold = regular;
     const float em = std::max(0.0f, p.size);
@@ -99,6 +100,7 @@ void UiTextLayout::Layout(std::span<const TextRun> runs, UiFont* regular, UiFont
                             c.glyph = &other;
                         }
                     }
+                    if (c.glyph->missing) missing_.push_back(cp);
                     c.advance = c.glyph->advance * s;
                     // Kerning pairs belong to one face; the fallback's characters are set solid.
                     if (!chars_.empty() && chars_.back().cp != '\n' && chars_.back().bold == run.bold &&

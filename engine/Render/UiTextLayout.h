@@ -46,6 +46,8 @@ public:
 
     const std::vector<Placed>& Glyphs() const { return glyphs_; }
     const std::vector<Line>& Lines() const { return lines_; }
+    // Characters of the last layout that no face has (drawn as the face's box).
+    const std::vector<uint32_t>& Missing() const { return missing_; }
     float LineHeight() const { return lineHeight_; }
 
     // The box a placeholder character fills, in ems: what text without a font draws.
@@ -72,6 +74,7 @@ private:
     std::vector<Char> chars_;
     std::vector<Placed> glyphs_;
     std::vector<Line> lines_;
+    std::vector<uint32_t> missing_;
     float lineHeight_ = 0;
 };
 

@@ -291,9 +291,11 @@ TEST_F(UiCjkLayoutTest, MixedTextTakesOnlyTheMissingCharactersFromTheFallback) {
         EXPECT_GT(g->advance, 0.8f * UiFont::kBaseSize) << "an ideograph is about an em wide";
     }
     EXPECT_EQ(l.Glyphs()[3].glyph, &bold_->Find('3', atlas)) << "the digit stays in the bold Latin face";
-    // Without the fallback the ideographs are the Latin face's boxes.
+    EXPECT_TRUE(l.Missing().empty());
+    // Without the fallback the ideographs are the Latin face's boxes, and said to be.
     Lay("关卡 3", 40, 0, 100);
     EXPECT_TRUE(layout.Glyphs()[0].glyph->missing);
+    EXPECT_EQ(layout.Missing(), (std::vector<uint32_t>{U'关', U'卡'}));
 }
 
 TEST_F(UiCjkLayoutTest, LatinTextIsPlacedExactlyAsWithoutTheFallback) {
