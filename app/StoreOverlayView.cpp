@@ -105,7 +105,7 @@ void StoreOverlayView::OnCreate() {
                      72, Color(0.11f, 0.16f, 0.24f, 1));
     message_ = AddText(Widget("Message", card, zero, one, Vec2(0, 40), Vec2(-100, -340))->GetNode(), 46,
                        Color(0.33f, 0.38f, 0.46f, 1));
-    countdown_ = AddText(Widget("Countdown", card, mid, mid, Vec2(0, 30), Vec2(600, 160))->GetNode(), 110,
+    countdown_ = AddText(Widget("Countdown", card, mid, mid, Vec2(0, -5), Vec2(600, 140))->GetNode(), 110,
                          Color(0.95f, 0.55f, 0.10f, 1));
     for (int i = 0; i < kMaxButtons; ++i) {
         Node* b =
@@ -186,7 +186,7 @@ void StoreOverlayView::ShowDialog(const StoreDialog& d, int seconds) {
         if (r) {
             r->SetAnchors(counting ? Vec2(0, 1) : Vec2(0), Vec2(1));
             r->SetSizeDelta(counting ? Vec2(-100, 60) : Vec2(-100, -340));
-            r->SetAnchoredPosition(counting ? Vec2(0, -190) : Vec2(0, 40));
+            r->SetAnchoredPosition(counting ? Vec2(0, -165) : Vec2(0, 40));
         }
     }
     if (countdown_) countdown_->text = seconds >= 0 ? CountdownOf(seconds) : std::string();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "Manager/Profile.h"
 #include "Render/UiRenderer.h"
 #include "Render/UiTextLayout.h"
+#include "Scene/Resources.h"
+#include "Scene/SceneFile.h"
 #include "Scene/SceneManager.h"
 #include "UI/Localization.h"
 #include "UI/LocalizedText.h"
@@ -91,10 +94,18 @@ TEST_P(LabelsFit, EveryLocalisedLabelStaysInsideItsBox) {
         engine->Scenes().Load(screen, LoadSceneMode::Additive);
         Frames(2);
     }
+    // The store's account chip, and the panels the HUD brings in only later.
+    for (const char* panel : {"UI/MainUI", "UI/Leaderboard"}) {
+        auto t = Resources::Load<NodeTemplate>(panel);
+        ASSERT_TRUE(t) << panel;
+        Instantiate(*t, World::Get().FindNode("UIRoot"));
+    }
+    Frame();
     UiGlyphAtlas atlas(1024, 512, 8192);
     UiTextLayout layout;
     std::vector<TextRun> runs;
     int checked = 0;
+    std::set<std::string> keys;
     for (const LocalizedText* loc : World::Get().FindObjectsOf<LocalizedText>(true)) {
         const Text* text = loc->GetNode()->GetComponent<Text>();
         ASSERT_NE(text, nullptr) << loc->GetNode()->GetName();
@@ -117,8 +128,14 @@ TEST_P(LabelsFit, EveryLocalisedLabelStaysInsideItsBox) {
         const float height = layout.LineHeight() * static_cast<float>(layout.Lines().size());
         EXPECT_LE(height, box.height * 1.15f + 0.5f) << name << " needs " << layout.Lines().size() << " lines";
         ++checked;
+        keys.insert(loc->key);
     }
     EXPECT_GT(checked, 30);
+    // Every key the labels of the content ask for was among them.
+    for (const auto& [key, text] : Localization::ReadTables(Localization::kEnglish))
+        if (key.rfind("store.", 0) != 0 && key.rfind("mission.", 0) != 0 && key != "hud.level" &&
+            key != "upgrades.level" && key != "chest.needKey" && key != "rate.thanks")
+            EXPECT_TRUE(keys.count(key)) << "no label of '" << key << "' was checked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LabelsFit, ::testing::Values("en", "zh-Hans"),
