@@ -177,7 +177,8 @@ void UiTextLayout::Layout(std::span<const TextRun> runs, UiFont* regular, UiFont
         for (size_t k = first; k < end; ++k) {
             const Char& c = chars_[k];
             if (k > first) x += c.kern;
-            glyphs_.push_back(Placed{c.glyph, x, line.baseline, c.scale, c.cp, c.run, c.bold});
+            glyphs_.push_back(Placed{c.glyph, x, line.baseline, c.scale, c.cp, c.run, c.bold,
+                                     c.face && c.face == fallback});
             x += c.advance;
         }
         line.count = static_cast<int>(glyphs_.size()) - line.first;

@@ -27,6 +27,7 @@ public:
         uint32_t codepoint = 0;
         uint16_t run = 0;
         bool bold = false;
+        bool fallback = false;  // from the fallback face
     };
     struct Line {
         int first = 0, count = 0;  // into Glyphs(), spaces included

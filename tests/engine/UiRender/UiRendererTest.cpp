@@ -222,8 +222,15 @@ TEST_F(UiRendererTest, MixedTextDrawsFromTheFallbackAndACharacterNoFontHasIsLogg
     Frame();
     Ui().Build();
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
-    const int quads = Ui().Geometry().QuadCount();
-    EXPECT_GT(quads, 0);
+    // The letters after their shadows: the two ideographs drawn fuller, as
+    // the light fallback face needs beside the heavy Latin one; the digit as ever.
+    const UiGeometry& g = Ui().Geometry();
+    ASSERT_EQ(g.QuadCount(), 6) << "three shadows, three letters";
+    std::vector<uint8_t> modes;
+    for (size_t q = 3; q < 6; ++q) modes.push_back(g.Vertices()[q * 4].mode);
+    EXPECT_EQ(modes, (std::vector<uint8_t>{static_cast<uint8_t>(UiQuadMode::GlyphBold),
+                                           static_cast<uint8_t>(UiQuadMode::GlyphBold),
+                                           static_cast<uint8_t>(UiQuadMode::Glyph)}));
     // A private-use character is in no font.
     MakeText("Odd", c->GetNode(), Vec2(540, 500), Vec2(900, 160), "\xEE\x80\x80 A", 60);
     for (int i = 0; i < 3; ++i) {
