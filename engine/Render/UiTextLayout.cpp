@@ -43,9 +43,9 @@ uint32_t UiTextLayout::NextCodepoint(std::string_view text, size_t& i) {
 
 namespace {
 
-// Scripts written without spaces between words.
+// Chinese and Japanese: scripts written without spaces between words.
 bool Ideographic(uint32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
