@@ -150,9 +150,10 @@ void StoreOverlayView::Show(const StoreOverlay& o) {
     const int buttons = o.hasDialog ? static_cast<int>(d.buttons.size()) : 0;
     // A change of language re-words an open dialog at once.
     const bool languageChanged = shownLanguage_ != Localization::Language();
-    const bool dialogChanged = languageChanged || o.hasDialog != shownHasDialog_ ||
-                               (o.hasDialog && (d.id != shownDialog_ || buttons != shownButtons_ ||
-                                                seconds != shownSeconds_ || d.messageKey != shownMessageKey_));
+    const bool dialogChanged =
+        languageChanged || o.hasDialog != shownHasDialog_ ||
+        (o.hasDialog && (d.id != shownDialog_ || buttons != shownButtons_ || seconds != shownSeconds_ ||
+                         d.messageKey != shownMessageKey_));
     if (dialogChanged) {
         shownLanguage_ = Localization::Language();
         shownHasDialog_ = o.hasDialog;

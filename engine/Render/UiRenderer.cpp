@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -138,9 +138,10 @@ UiRenderer::Settings UiRenderer::DefaultSettings() {
     Settings fromFile = s;
     if (!j.is_object() || !read("regular", fromFile.regularFonts) || !read("bold", fromFile.boldFonts) ||
         !read("fallback", fromFile.fallbackFonts)) {
-        Log::Warning("UI fonts: " + *file +
-                     " should hold {\"regular\": [paths], \"bold\": [paths], \"fallback\": [paths]}; using the "
-                     "Roboto, Lato and CJK defaults");
+        Log::Warning(
+            "UI fonts: " + *file +
+            " should hold {\"regular\": [paths], \"bold\": [paths], \"fallback\": [paths]}; using the "
+            "Roboto, Lato and CJK defaults");
         return s;
     }
     return fromFile;

@@ -54,11 +54,12 @@ void Play(const char* language, const std::string& locale, Session& run) {
     std::vector<std::string> env = GameProcess::WindowEnv();
     for (std::string& e : env)
         if (e.rfind("LANG=", 0) == 0) e = "LANG=" + locale;
-    const auto r = GameProcess::Run({"--data-dir", (out / "data").string(), "--seed", "7", "--input-script",
-                                     script.string(), "--screenshot-at", "4.3=" + (out / "hud.png").string(),
-                                     "--screenshot-at", "7.6=" + (out / "shop.png").string(), "--screenshot-at",
-                                     "10.5=" + (out / "exit.png").string(), "--quit-after", "11"},
-                                    (out / "game.log").string(), 120, env);
+    const auto r =
+        GameProcess::Run({"--data-dir", (out / "data").string(), "--seed", "7", "--input-script",
+                          script.string(), "--screenshot-at", "4.3=" + (out / "hud.png").string(),
+                          "--screenshot-at", "7.6=" + (out / "shop.png").string(), "--screenshot-at",
+                          "10.5=" + (out / "exit.png").string(), "--quit-after", "11"},
+                         (out / "game.log").string(), 120, env);
     ASSERT_TRUE(r.started);
     ASSERT_FALSE(r.timedOut) << r.output;
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -83,7 +84,8 @@ TEST(LanguageWindow, TheHudTheShopAndTheExitDialogDrawInChinese) {
     ASSERT_NO_FATAL_FAILURE(Play("zh-Hans", "zh_CN.UTF-8", zh));
 
     EXPECT_EQ(zh.log.find("no font has"), std::string::npos) << "a character drew as a box:\n" << zh.log;
-    EXPECT_EQ(zh.log.find("Texts: "), std::string::npos) << "a text is missing or a table broken:\n" << zh.log;
+    EXPECT_EQ(zh.log.find("Texts: "), std::string::npos) << "a text is missing or a table broken:\n"
+                                                         << zh.log;
     EXPECT_EQ(en.log.find("Texts: "), std::string::npos) << en.log;
 
     struct Label {

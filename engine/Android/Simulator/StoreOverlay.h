@@ -17,7 +17,7 @@ struct StoreButton {
 struct StoreDialog {
     uint64_t id = 0;
     StoreDialogKind kind = StoreDialogKind::Login;
-    std::string title;    // as the store words it, in Chinese
+    std::string title;  // as the store words it, in Chinese
     std::string message;
     // The same texts by key in the game's string tables, so a renderer can
     // draw them in the player's language; the message's "{0}" is messageArg.

@@ -14,8 +14,8 @@
 #include "Scene/Resources.h"
 #include "Storage/Prefs.h"
 #include "UI/Image.h"
-#include "UI/Sprite.h"
 #include "UI/Localization.h"
+#include "UI/Sprite.h"
 #include "UI/Text.h"
 
 using namespace orrin;

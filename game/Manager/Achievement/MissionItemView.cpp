@@ -12,8 +12,8 @@
 #include "Scene/Resources.h"
 #include "UI/Button.h"
 #include "UI/Image.h"
-#include "UI/Sprite.h"
 #include "UI/Localization.h"
+#include "UI/Sprite.h"
 #include "UI/Text.h"
 
 using namespace orrin;

@@ -109,8 +109,8 @@ void UpgradeButton::RefreshRow() {
     }
     if (priceText) priceText->text = FormatComposite(priceFormat, price_);
     if (levelText)
-        levelText->text =
-            FormatComposite(levelFormatKey.empty() ? levelFormat : Localization::Get(levelFormatKey), level_ + 1);
+        levelText->text = FormatComposite(
+            levelFormatKey.empty() ? levelFormat : Localization::Get(levelFormatKey), level_ + 1);
 
     // One face for every row: the ad face as soon as some row that was
     // bought at least once costs more than the player has.

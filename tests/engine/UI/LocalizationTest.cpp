@@ -24,7 +24,8 @@ class LocalizationTest : public UITest {
 protected:
     LocalizationTest() : previousData_(Application::DataPath()) {
         root_ = fs::path(tempDir.Path()) / "assets";
-        Write("en/hud.json", R"({"hud.giveUp": "GIVE UP", "hud.level": "LEVEL {0}", "only.en": "ENGLISH ONLY"})");
+        Write("en/hud.json",
+              R"({"hud.giveUp": "GIVE UP", "hud.level": "LEVEL {0}", "only.en": "ENGLISH ONLY"})");
         Write("en/shop.json", R"({"shop.title": "SKINS"})");
         Write("zh-Hans/hud.json", R"({"hud.giveUp": "放弃", "hud.level": "关卡 {0}"})");
         Write("zh-Hans/shop.json", R"({"shop.title": "皮肤"})");
@@ -115,8 +116,8 @@ TEST_F(LocalizationTest, AnUnknownLanguageOrOneWithoutTablesGivesEnglishWithALog
 }
 
 TEST_F(LocalizationTest, ABrokenTableIsReportedAndTheOtherFilesStillLoad) {
-    Write("zh-Hans/hud.json", R"({"hud.giveUp": "放弃", )");                      // cut short
-    Write("zh-Hans/shop.json", R"({"shop.title": 7, "shop.new": "新"})");        // one value not a text
+    Write("zh-Hans/hud.json", R"({"hud.giveUp": "放弃", )");               // cut short
+    Write("zh-Hans/shop.json", R"({"shop.title": 7, "shop.new": "新"})");  // one value not a text
     Localization::SetLanguage(Localization::kChinese);
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.ContainsSubstring("hud.json"));
@@ -168,9 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{nullptr, nullptr, "en_GB.UTF-8", "en"},
                       LocaleCase{nullptr, nullptr, "de_DE.UTF-8", "en"},
                       LocaleCase{nullptr, nullptr, nullptr, "en"},
-                      LocaleCase{"C.UTF-8", nullptr, "zh_CN.UTF-8", "en"},    // LC_ALL wins
+                      LocaleCase{"C.UTF-8", nullptr, "zh_CN.UTF-8", "en"},  // LC_ALL wins
                       LocaleCase{nullptr, "zh_CN.UTF-8", "en_US.UTF-8", "zh-Hans"},
-                      LocaleCase{"", "", "zh_CN.UTF-8", "zh-Hans"}));        // empty ones do not count
+                      LocaleCase{"", "", "zh_CN.UTF-8", "zh-Hans"}));  // empty ones do not count
 
 }  // namespace
 }  // namespace orrin::test

@@ -199,8 +199,9 @@ TEST_F(UiRendererTest, WithoutAFontTextDrawsBoxesAfterOneErrorLine) {
 }
 
 TEST_F(UiRendererTest, FontPathsComeFromTheSettingsFile) {
-    WriteFile("settings/Fonts.json",
-              R"({"regular": ["/fonts/A.ttf", "/fonts/B.ttf"], "bold": "/fonts/C.ttf", "fallback": ["/fonts/D.ttc#D"]})");
+    WriteFile(
+        "settings/Fonts.json",
+        R"({"regular": ["/fonts/A.ttf", "/fonts/B.ttf"], "bold": "/fonts/C.ttf", "fallback": ["/fonts/D.ttc#D"]})");
     Application::SetDataPath(tempDir.Path());
     UiRenderer::Settings s = UiRenderer::DefaultSettings();
     EXPECT_EQ(s.regularFonts, (std::vector<std::string>{"/fonts/A.ttf", "/fonts/B.ttf"}));

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "Render/UiRenderer.h"
 #include "Render/UiTextLayout.h"
-#include "AllocationCounter.h"
 
 namespace orrin {
 namespace {
@@ -361,7 +361,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, CjkBreakTest,
                                            BreakCase{U'卡', U'3', true}, BreakCase{U'3', U'卡', true},
                                            BreakCase{U'焰', U'，', false},  // no line starts with a comma
                                            BreakCase{U'肤', U'。', false}, BreakCase{U'吗', U'？', false},
-                                           BreakCase{U'（', U'免', false},  // nor ends with an opening bracket
+                                           BreakCase{U'（', U'免',
+                                                     false},  // nor ends with an opening bracket
                                            BreakCase{U'，', U'然', true}, BreakCase{U'币', U'!', false}));
 
 TEST(UiFontCollection, PicksAFaceByFamilyAndSaysWhenTheFamilyIsMissing) {

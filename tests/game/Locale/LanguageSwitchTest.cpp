@@ -87,7 +87,8 @@ TEST_P(LabelsFit, EveryLocalisedLabelStaysInsideItsBox) {
     };
     const auto regular = first(fonts.regularFonts), bold = first(fonts.boldFonts),
                fallback = first(fonts.fallbackFonts);
-    if (!regular || !bold || !fallback) GTEST_SKIP() << "the UI fonts are not installed (scripts/install-deps)";
+    if (!regular || !bold || !fallback)
+        GTEST_SKIP() << "the UI fonts are not installed (scripts/install-deps)";
     Localization::SetLanguage(GetParam());
     Launch();
     for (const char* screen : {"Shop", "ChestRoom", "RewardSkin", "RewardArena"}) {
@@ -121,12 +122,13 @@ TEST_P(LabelsFit, EveryLocalisedLabelStaysInsideItsBox) {
         layout.Layout(runs, regular.get(), bold.get(), atlas, p, fallback.get());
         float widest = 0;
         for (const auto& line : layout.Lines()) widest = std::max(widest, line.width);
-        const std::string name = text->GetNode()->GetParent()->GetName() + "/" + text->GetNode()->GetName() +
-                                 " \"" + value + "\"";
+        const std::string name =
+            text->GetNode()->GetParent()->GetName() + "/" + text->GetNode()->GetName() + " \"" + value + "\"";
         EXPECT_LE(widest, box.width + 0.5f) << name << " is wider than its box";
         // The last line's descent may reach past the box by a little, as it does in English.
         const float height = layout.LineHeight() * static_cast<float>(layout.Lines().size());
-        EXPECT_LE(height, box.height * 1.15f + 0.5f) << name << " needs " << layout.Lines().size() << " lines";
+        EXPECT_LE(height, box.height * 1.15f + 0.5f)
+            << name << " needs " << layout.Lines().size() << " lines";
         ++checked;
         keys.insert(loc->key);
     }
@@ -138,8 +140,9 @@ TEST_P(LabelsFit, EveryLocalisedLabelStaysInsideItsBox) {
         EXPECT_TRUE(keys.count(key)) << "no label of '" << key << "' was checked";
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LabelsFit, ::testing::Values("en", "zh-Hans"),
-                         [](const auto& info) { return std::string(info.param == std::string("en") ? "English" : "Chinese"); });
+INSTANTIATE_TEST_SUITE_P(Languages, LabelsFit, ::testing::Values("en", "zh-Hans"), [](const auto& info) {
+    return std::string(info.param == std::string("en") ? "English" : "Chinese");
+});
 
 }  // namespace
 }  // namespace orrin::test

@@ -42,7 +42,8 @@ Table Read(const char* code) {
 std::set<std::string> Placeholders(const std::string& text) {
     std::set<std::string> out;
     static const std::regex kHole(R"(\{\d+\})");
-    for (std::sregex_iterator it(text.begin(), text.end(), kHole), end; it != end; ++it) out.insert(it->str());
+    for (std::sregex_iterator it(text.begin(), text.end(), kHole), end; it != end; ++it)
+        out.insert(it->str());
     return out;
 }
 
@@ -75,8 +76,8 @@ void Collect(const Json& node, const std::string& where, std::vector<Use>& out) 
             else if (type == "LevelUI" && fields.contains("formatKey"))
                 out.push_back(Use{fields["formatKey"], here, fields.value("format", LevelUI().format), true});
             else if (type == "UpgradeButton" && fields.contains("levelFormatKey"))
-                out.push_back(Use{fields["levelFormatKey"], here, fields.value("levelFormat", UpgradeButton().levelFormat),
-                                  true});
+                out.push_back(Use{fields["levelFormatKey"], here,
+                                  fields.value("levelFormat", UpgradeButton().levelFormat), true});
         }
     }
     for (const auto& [k, v] : node.items())
@@ -86,7 +87,8 @@ void Collect(const Json& node, const std::string& where, std::vector<Use>& out) 
 std::vector<Use> ContentUses() {
     std::vector<Use> uses;
     for (const auto& e : fs::recursive_directory_iterator(Assets())) {
-        if (e.path().extension() != ".json" || e.path().string().find("/Locale/") != std::string::npos) continue;
+        if (e.path().extension() != ".json" || e.path().string().find("/Locale/") != std::string::npos)
+            continue;
         std::ifstream in(e.path());
         const Json j = Json::parse(in, nullptr, false);
         if (!j.is_discarded()) Collect(j, fs::relative(e.path(), Assets()).string(), uses);
@@ -179,7 +181,8 @@ TEST(LocaleTables, EveryTextDrawsWithoutABox) {
         return nullptr;
     };
     auto regular = first(s.regularFonts), bold = first(s.boldFonts), fallback = first(s.fallbackFonts);
-    if (!regular || !bold || !fallback) GTEST_SKIP() << "the UI fonts are not installed (scripts/install-deps)";
+    if (!regular || !bold || !fallback)
+        GTEST_SKIP() << "the UI fonts are not installed (scripts/install-deps)";
     UiGlyphAtlas atlas(1024, 512, 8192);
     UiTextLayout layout;
     std::vector<TextRun> runs;
