@@ -5,12 +5,14 @@
 #include "Android/AndroidBridge.h"
 #include "Android/Simulator/StoreSimulator.h"
 #include "Core/Node.h"
+#include "Core/TextFormat.h"
 #include "Runtime/Engine.h"
 #include "Scene/Resources.h"
 #include "Scene/SceneManager.h"
 #include "UI/Button.h"
 #include "UI/Canvas.h"
 #include "UI/Image.h"
+#include "UI/Localization.h"
 #include "UI/RectTransform.h"
 #include "UI/Sprite.h"
 #include "UI/Text.h"
@@ -58,47 +60,25 @@ Text* AddText(Node* n, int size, Color color) {
     return t;
 }
 
-// Whether the UI font can show the text: plain ASCII here.
-bool Readable(const std::string& s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return false;
-    return !s.empty();
-}
-
 }  // namespace
 
-const char* StoreOverlayView::TitleFor(StoreDialogKind kind) {
-    switch (kind) {
-        case StoreDialogKind::Login:
-            return "Mi Account";
-        case StoreDialogKind::Exit:
-            return "Leave the game?";
-        case StoreDialogKind::RewardedVideo:
-            return "Reward video";
-    }
-    return "";
+std::string StoreOverlayView::TitleOf(const StoreDialog& d) {
+    return d.titleKey.empty() ? d.title : Localization::Get(d.titleKey);
 }
 
-const char* StoreOverlayView::SubtitleFor(StoreDialogKind kind) {
-    switch (kind) {
-        case StoreDialogKind::Login:
-            return "Sign in to keep your progress and rewards.";
-        case StoreDialogKind::Exit:
-            return "Your progress is saved.";
-        case StoreDialogKind::RewardedVideo:
-            return "";
-    }
-    return "";
+std::string StoreOverlayView::MessageOf(const StoreDialog& d) {
+    if (d.messageKey.empty()) return d.message;
+    return FormatComposite(Localization::Get(d.messageKey), {std::string_view(d.messageArg)});
 }
 
-const char* StoreOverlayView::ButtonCaption(const std::string& id) {
-    if (id == "login") return "SIGN IN";
-    if (id == "cancel") return "CANCEL";
-    if (id == "exit") return "EXIT";
-    if (id == "stay") return "STAY";
-    if (id == "skip") return "SKIP";
-    if (id == "close") return "CLOSE";
-    return "OK";
+const std::string& StoreOverlayView::ButtonCaption(const std::string& id) {
+    static const std::string kOk = "store.button.ok";
+    const std::string key = "store.button." + id;
+    return Localization::Has(key) ? Localization::Get(key) : Localization::Get(kOk);
+}
+
+std::string StoreOverlayView::CountdownOf(int seconds) {
+    return FormatComposite(Localization::Get("store.video.countdown"), seconds);
 }
 
 StoreOverlayView* StoreOverlayView::Create() {
@@ -125,7 +105,7 @@ void StoreOverlayView::OnCreate() {
                      72, Color(0.11f, 0.16f, 0.24f, 1));
     message_ = AddText(Widget("Message", card, zero, one, Vec2(0, 40), Vec2(-100, -340))->GetNode(), 46,
                        Color(0.33f, 0.38f, 0.46f, 1));
-    countdown_ = AddText(Widget("Countdown", card, mid, mid, Vec2(0, 30), Vec2(600, 160))->GetNode(), 110,
+    countdown_ = AddText(Widget("Countdown", card, mid, mid, Vec2(0, -5), Vec2(600, 140))->GetNode(), 110,
                          Color(0.95f, 0.55f, 0.10f, 1));
     for (int i = 0; i < kMaxButtons; ++i) {
         Node* b =
@@ -168,44 +148,61 @@ void StoreOverlayView::Show(const StoreOverlay& o) {
     const StoreDialog& d = o.dialog;
     const int seconds = o.hasDialog && d.hasCountdown ? static_cast<int>(std::ceil(d.secondsLeft)) : -1;
     const int buttons = o.hasDialog ? static_cast<int>(d.buttons.size()) : 0;
+    // A change of language re-words an open dialog at once.
+    const bool languageChanged = shownLanguage_ != Localization::Language();
     const bool dialogChanged =
-        o.hasDialog != shownHasDialog_ ||
-        (o.hasDialog && (d.id != shownDialog_ || buttons != shownButtons_ || seconds != shownSeconds_));
+        languageChanged || o.hasDialog != shownHasDialog_ ||
+        (o.hasDialog && (d.id != shownDialog_ || buttons != shownButtons_ || seconds != shownSeconds_ ||
+                         d.messageKey != shownMessageKey_));
     if (dialogChanged) {
+        shownLanguage_ = Localization::Language();
         shownHasDialog_ = o.hasDialog;
         shownDialog_ = d.id;
         shownButtons_ = buttons;
         shownSeconds_ = seconds;
+        shownMessageKey_ = d.messageKey;
         if (dialogRoot_) dialogRoot_->SetActive(o.hasDialog);
-        if (o.hasDialog) {
-            const bool video = d.kind == StoreDialogKind::RewardedVideo;
-            if (videoBackdrop_) videoBackdrop_->SetActive(video);
-            if (title_) title_->text = TitleFor(d.kind);
-            if (message_) message_->text = Readable(d.message) ? d.message : SubtitleFor(d.kind);
-            if (countdown_) countdown_->text = seconds >= 0 ? std::to_string(seconds) + " s" : std::string();
-            // The buttons that can be pressed now, side by side and centred.
-            const int shown = std::min(buttons, kMaxButtons);
-            constexpr float kWidth = 340, kGap = 40;
-            const float span = shown * kWidth + (shown - 1) * kGap;
-            for (int i = 0; i < kMaxButtons; ++i) {
-                Node* b = buttonNodes_[i].Get();
-                if (!b) continue;
-                b->SetActive(i < shown);
-                if (i >= shown) continue;
-                RectTransform::Of(b)->SetAnchoredPosition(
-                    Vec2(-span / 2 + kWidth / 2 + i * (kWidth + kGap), 110));
-                if (buttonLabels_[i]) buttonLabels_[i]->text = ButtonCaption(d.buttons[i].id);
-                if (buttonFaces_[i])
-                    buttonFaces_[i]->color = Secondary(d.buttons[i].id) ? kSecondary : kPrimary;
-            }
-        }
+        if (o.hasDialog) ShowDialog(d, seconds);
     }
     const bool toastChanged = o.hasToast != shownHasToast_ || (o.hasToast && o.toast.text != shownToast_);
     if (toastChanged) {
         shownHasToast_ = o.hasToast;
         shownToast_ = o.hasToast ? o.toast.text : std::string();
-        if (toastRoot_) toastRoot_->SetActive(o.hasToast && Readable(o.toast.text));
+        if (toastRoot_) toastRoot_->SetActive(o.hasToast && !shownToast_.empty());
         if (toastText_) toastText_->text = shownToast_;
+    }
+}
+
+void StoreOverlayView::ShowDialog(const StoreDialog& d, int seconds) {
+    const bool video = d.kind == StoreDialogKind::RewardedVideo;
+    if (videoBackdrop_) videoBackdrop_->SetActive(video);
+    if (title_) title_->text = TitleOf(d);
+    if (message_) {
+        message_->text = MessageOf(d);
+        // While a video counts down, its line sits under the title and the
+        // seconds below it; otherwise the message has the card's middle.
+        auto* r = RectTransform::Of(message_->GetNode());
+        const bool counting = seconds >= 0;
+        message_->fontSize = counting ? 40 : 46;
+        if (r) {
+            r->SetAnchors(counting ? Vec2(0, 1) : Vec2(0), Vec2(1));
+            r->SetSizeDelta(counting ? Vec2(-100, 60) : Vec2(-100, -340));
+            r->SetAnchoredPosition(counting ? Vec2(0, -165) : Vec2(0, 40));
+        }
+    }
+    if (countdown_) countdown_->text = seconds >= 0 ? CountdownOf(seconds) : std::string();
+    // The buttons that can be pressed now, side by side and centred.
+    const int shown = std::min(static_cast<int>(d.buttons.size()), kMaxButtons);
+    constexpr float kWidth = 340, kGap = 40;
+    const float span = shown * kWidth + (shown - 1) * kGap;
+    for (int i = 0; i < kMaxButtons; ++i) {
+        Node* b = buttonNodes_[i].Get();
+        if (!b) continue;
+        b->SetActive(i < shown);
+        if (i >= shown) continue;
+        RectTransform::Of(b)->SetAnchoredPosition(Vec2(-span / 2 + kWidth / 2 + i * (kWidth + kGap), 110));
+        if (buttonLabels_[i]) buttonLabels_[i]->text = ButtonCaption(d.buttons[i].id);
+        if (buttonFaces_[i]) buttonFaces_[i]->color = Secondary(d.buttons[i].id) ? kSecondary : kPrimary;
     }
 }
 

@@ -20,9 +20,10 @@ class Text;
 // presses it in the store. Window runs only: headless tests press the store
 // directly.
 //
-// The store speaks Chinese and the UI font has no such letters, so titles
-// and buttons are captioned by what they are (kind, button id) in the
-// game's own words; the store's message shows only where it reads.
+// The store words its dialogs in Chinese; the view draws them in the
+// player's language from the string tables (the dialog's keys, and
+// "store.button." + the button's id), so a Chinese player reads exactly
+// what the store says and an English one reads it in English.
 class StoreOverlayView : public orrin::Behaviour {
 public:
     static constexpr int kMaxButtons = 3;
@@ -35,13 +36,15 @@ public:
 
     const char* TypeName() const override { return "StoreOverlayView"; }
 
-    // Captions, for the view and its tests.
-    static const char* TitleFor(orrin::StoreDialogKind kind);
-    static const char* SubtitleFor(orrin::StoreDialogKind kind);
-    static const char* ButtonCaption(const std::string& id);
+    // What the view writes, in the current language, for the view and its tests.
+    static std::string TitleOf(const orrin::StoreDialog& d);
+    static std::string MessageOf(const orrin::StoreDialog& d);
+    static const std::string& ButtonCaption(const std::string& id);
+    static std::string CountdownOf(int seconds);
 
 private:
     void Show(const orrin::StoreOverlay& o);
+    void ShowDialog(const orrin::StoreDialog& d, int seconds);
     void Press(int slot);
 
     orrin::StoreOverlay overlay_;
@@ -51,6 +54,7 @@ private:
     std::string shownToast_;
     bool shownHasDialog_ = false;
     bool shownHasToast_ = false;
+    std::string shownLanguage_, shownMessageKey_;
 
     orrin::Ref<orrin::Node> dialogRoot_, videoBackdrop_, toastRoot_;
     orrin::Ref<orrin::Text> title_, message_, countdown_, toastText_;

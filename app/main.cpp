@@ -20,6 +20,7 @@
 #include "Core/World.h"
 #include "Runtime/Engine.h"
 #include "Runtime/HeadlessDriver.h"
+#include "UI/Localization.h"
 #include "Input/InputSystem.h"
 #include "Render/WindowDriver.h"
 #include "Render/RenderSystem.h"
@@ -330,6 +331,8 @@ int main(int argc, char** argv) {
     }
 
     RegisterAllTypes(TypeRegistry::Global());
+    // The language at start: the system's until the profile keeps the player's choice.
+    Localization::SetLanguage(Localization::SystemLanguage());
     if (!opt.headless) {
         int exitCode = 0;
         if (RunWindow(opt, std::move(session), processStart, exitCode)) return exitCode;

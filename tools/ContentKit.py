@@ -92,8 +92,14 @@ def ui(name, comps, children=None, active=True, layer=UI_LAYER, **kw):
     return n
 
 
-def label(name, text, size, rect=None, color="#FFFFFFFF", align="MiddleCenter"):
-    return ui(name, [rect or stretch(), txt(text, size, color, align)])
+def loc(key):
+    """Gives the label on its node the text of `key` in the player's language (assets/Locale/);
+    the label's own text stays as the English stand-in."""
+    return {"type": "LocalizedText", "fields": {"key": key}}
+
+
+def label(name, text, size, rect=None, color="#FFFFFFFF", align="MiddleCenter", key=None):
+    return ui(name, [rect or stretch(), txt(text, size, color, align)] + ([loc(key)] if key else []))
 
 
 def anchored(name, anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5), components=(),

@@ -206,7 +206,8 @@ def fever_template():
     glow = ui("Glow", (0, 0), (1, 1), (0, 0), (16, 16), components=[image("#FFE06600")])
     label = ui("Label", (0.5, 1), (0.5, 1), (0, 10), (200, 60), (0.5, 0), components=[
         {"type": "Text", "fields": {"text": "FEVER", "fontSize": 40, "alignment": "MiddleCenter",
-                                    "color": "#FFFFFFEE", "raycastTarget": False}}])
+                                    "color": "#FFFFFFEE", "raycastTarget": False}},
+        {"type": "LocalizedText", "fields": {"key": "hud.fever"}}])
     panel = ui("Panel", (0, 0), (1, 1), active=False, components=[image("#1B2B3AD0")],
                children=[glow, bar, label])
     return {"name": "FeverMeter", "components": [

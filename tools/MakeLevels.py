@@ -20,7 +20,7 @@ import random
 
 import ContentKit
 import Png
-from ContentKit import ASSETS as ROOT, anchored as ui, img as image, r2, txt as text, write
+from ContentKit import ASSETS as ROOT, anchored as ui, img as image, loc, r2, txt as text, write
 
 FIRE_LAYER = 9
 OBSTACLE_LAYER = 10
@@ -233,11 +233,12 @@ def hud():
     ], components=[{"type": "GlobalCoin", "fields": {"coinText": "HUD/TopBar/Coins/Text",
                                                       "gemText": "HUD/TopBar/Gems/Text"}}])
     caption = ui("LevelCaption", (0.5, 1), (0.5, 1), (0, -260), (900, 160),
-                 components=[text("LEVEL 1", 110), {"type": "LevelUI"}])
+                 components=[text("LEVEL 1", 110), {"type": "LevelUI", "fields": {"formatKey": "hud.level"}}])
     # Narrow enough to wrap onto two lines between the MISSIONS button on the
     # left and the SHOP button above right.
     hint = ui("Tutorial", (0.5, 0), (0.5, 0), (0, 520), (540, 160),
-              components=[text("TOUCH AND DRAG TO MOVE", 64, "#FFFFFFEE"), {"type": "TutorialUI"}])
+              components=[text("TOUCH AND DRAG TO MOVE", 64, "#FFFFFFEE"), loc("hud.tutorial"),
+                          {"type": "TutorialUI"}])
     tank = ui("TankGauge", (0, 0.5), (0, 0.5), (60, 100), (90, 300), (0, 0.5),
               components=[image("#1B2B3AD0"), {"type": "Tube", "fields": {
                   "fill": "HUD/TankGauge/Fill", "bg": "HUD/TankGauge", "alertColor": "#FF3B30FF"}}],
@@ -259,7 +260,7 @@ def hud():
         image("#00000080", raycast=True),
         {"type": "Button", "fields": {"onClick": [{"target": "Gameplay", "component": "Gameplay",
                                                    "method": "End"}]}}],
-        children=[ui("Label", (0, 0), (1, 1), components=[text("GIVE UP", 48)])])
+        children=[ui("Label", (0, 0), (1, 1), components=[text("GIVE UP", 48), loc("hud.giveUp")])])
     # With the warm-up controls, above the SHOP button; it opens the settings
     # panel (tools/MakeSettingsContent.py) and hides when play starts. It
     # comes before the caption: the caption hides itself while the level
@@ -278,14 +279,14 @@ def hud():
 
 
 def result_card():
-    def message(name, label, color):
+    def message(name, label, color, key):
         return ui(name, (0, 0.5), (1, 0.5), (0, 90), (0, 200), active=False,
-                  components=[text(label, 120, color)])
+                  components=[text(label, 120, color), loc(key)])
     panel = ui("Panel", (0, 0), (1, 1), components=[image("#0B1A2ACC", raycast=True)], children=[
         ui("Card", (0.5, 0.5), (0.5, 0.5), (0, 60), (900, 620), components=[image("#FFFFFFF2")], children=[
-            message("Win", "LEVEL CLEAR!", "#2FA84FFF"),
-            message("OutOfWater", "OUT OF WATER", "#E0533BFF"),
-            message("GiveUp", "GAVE UP", "#8A94A6FF"),
+            message("Win", "LEVEL CLEAR!", "#2FA84FFF", "result.win"),
+            message("OutOfWater", "OUT OF WATER", "#E0533BFF", "result.outOfWater"),
+            message("GiveUp", "GAVE UP", "#8A94A6FF", "result.gaveUp"),
             ui("Earn", (0, 0.5), (1, 0.5), (0, -110), (0, 180), components=[text("+0$", 140, "#F2A516FF")])])],
         active=False)
     panel["components"].append({"type": "ResultUI", "fields": {

@@ -313,34 +313,36 @@ def arena_template(aid):
 # ---------------------------------------------------------------------- UI
 
 
-def button(name, rect, color, text, size, calls, extra_children=None, extra_comps=None):
+def button(name, rect, color, text, size, calls, extra_children=None, extra_comps=None, key=None):
     comps = [rect, img(color, True), {"type": "Button", "fields": {"onClick": calls}}]
     comps += extra_comps or []
-    return ui(name, comps, [label("Label", text, size)] + (extra_children or []))
+    return ui(name, comps, [label("Label", text, size, key=key)] + (extra_children or []))
 
 
 # Each row's icon is a tile in the row's colour (red, blue, green, orange)
 # with a white glyph, drawn whole in its SVG, so the image is left untinted.
-UPGRADES = [("Pipe", "PipeLength", "HOSE", "Icons/upgrade_hose"),
-            ("Range", "WaterRange", "RANGE", "Icons/upgrade_range"),
-            ("Amount", "WaterAmount", "TANK", "Icons/upgrade_tank"),
-            ("Quality", "WaterQuality", "POWER", "Icons/upgrade_power")]
+UPGRADES = [("Pipe", "PipeLength", "HOSE", "Icons/upgrade_hose", "upgrades.pipe"),
+            ("Range", "WaterRange", "RANGE", "Icons/upgrade_range", "upgrades.range"),
+            ("Amount", "WaterAmount", "TANK", "Icons/upgrade_tank", "upgrades.amount"),
+            ("Quality", "WaterQuality", "POWER", "Icons/upgrade_power", "upgrades.quality")]
 
 
 def upgrade_panel():
     rows = []
-    for i, (name, utype, title, icon) in enumerate(UPGRADES):
+    for i, (name, utype, title, icon, title_key) in enumerate(UPGRADES):
         rows.append(ui(name, [
             rt((i / 4, 0), ((i + 1) / 4, 1), size=(-24, 0)),
             img("#FFFFFFEE", True),
             {"type": "Button", "fields": {}},
             {"type": "UpgradeButton", "fields": {
-                "type": utype, "priceText": f"{name}/PriceGroup/Price", "levelText": f"{name}/Level",
+                "type": utype, "levelFormatKey": "upgrades.level",
+                "priceText": f"{name}/PriceGroup/Price", "levelText": f"{name}/Level",
                 "priceGroup": f"{name}/PriceGroup", "rvGroup": f"{name}/RvGroup"}},
         ], [
             ui("Icon", [rt((0.5, 1), pivot=(0.5, 1), pos=(0, -18), size=(96, 96)),
                         img("#FFFFFFFF", sprite=icon)]),
-            label("Title", title, 40, rt((0, 1), (1, 1), (0.5, 1), (0, -120), (0, 50)), "#14324AFF"),
+            label("Title", title, 40, rt((0, 1), (1, 1), (0.5, 1), (0, -120), (0, 50)), "#14324AFF",
+                  key=title_key),
             label("Level", "LVL <b>1</b>", 36, rt((0, 1), (1, 1), (0.5, 1), (0, -170), (0, 44)), "#5A6B7BFF"),
             ui("PriceGroup", [rt((0, 0), (1, 0), (0.5, 0), (0, 14), (-28, 76)), img("#2BB673FF")], [
                 ui("Coin", [rt((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(44, 44)),
@@ -350,7 +352,7 @@ def upgrade_panel():
             ui("RvGroup", [rt((0, 0), (1, 0), (0.5, 0), (0, 14), (-28, 76)), img("#7B4DFFFF")], [
                 ui("Play", [rt((0, 0.5), pivot=(0, 0.5), pos=(12, 0), size=(48, 48)),
                             img("#FFFFFFFF", sprite="Icons/video")]),
-                label("Label", "FREE", 38, rt((0, 0), (1, 1), (0.5, 0.5), (26, 0), (-60, 0))),
+                label("Label", "FREE", 38, rt((0, 0), (1, 1), (0.5, 0.5), (26, 0), (-60, 0)), key="upgrades.free"),
             ], active=False),
         ]))
     return ui("UpgradePanel", [rt((0, 0), (1, 0), (0.5, 0), (0, 60), (-48, 300)),
@@ -391,7 +393,7 @@ def shop_button():
         {"type": "ShopButton", "fields": {"noticeAnimation": "Notice"}},
         {"type": "HideOnLevelStart"},
     ], [
-        label("Label", "SHOP", 52),
+        label("Label", "SHOP", 52, key="hud.shop"),
         ui("Notice", [rt((1, 1), pivot=(0.5, 0.5), pos=(-10, -10), size=(56, 56)), img("#E63946FF"),
                       {"type": "Animator", "fields": {"controller": "Animation/UIPop", "unscaledTime": True}}],
            [label("Mark", "!", 40)], active=False),
@@ -438,11 +440,11 @@ def tile(i):
         ui("Owned", [rt((0, 0), (1, 0), (0.5, 0), (0, 10), (-20, 50)), img("#DDE8F4FF")]),
         ui("Locked", [rt(pos=(0, 20), size=(250, 250)), img("#14324ACC")], [label("Mark", "?", 120)]),
         ui("Selected", [rt((0, 0), (1, 0), (0.5, 0), (0, 10), (-20, 50)), img("#2BB673FF")],
-           [label("Label", "EQUIPPED", 34)], active=False),
+           [label("Label", "EQUIPPED", 34, key="shop.equipped")], active=False),
         ui("Vip", [rt((0, 1), pivot=(0, 1), pos=(8, -8), size=(80, 40)), img("#FFC83DFF")], active=False),
         ui("RvLock", [rt((1, 1), pivot=(1, 1), pos=(-8, -8), size=(60, 40)), img("#7B4DFFFF")], active=False),
         ui("New", [rt((1, 1), pivot=(1, 1), pos=(-8, -8), size=(96, 46)), img("#E63946FF")],
-           [label("Label", "NEW", 32)], active=False),
+           [label("Label", "NEW", 32, key="shop.new")], active=False),
     ])
 
 
@@ -480,7 +482,7 @@ def shop_scene():
             "dots": [f"Shop/Dots/Dot{p + 1}" for p in range(pages)],
             "navs": ["Shop/Prev", "Shop/Next"], "rewardCoinAmount": 500, "snapVelocity": 50, "snapForce": 50}},
     ], [
-        label("Title", "SKINS", 84, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -60), size=(800, 110))),
+        label("Title", "SKINS", 84, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -60), size=(800, 110)), key="shop.title"),
         ui("Coins", [rt((0, 1), pivot=(0, 1), pos=(40, -60), size=(300, 100)), img("#00000066"),
                      {"type": "GlobalCoin", "fields": {"coinText": "Shop/Coins/Text"}}],
            [ui("Icon", [rt((0, 0.5), pivot=(0, 0.5), pos=(16, 0), size=(64, 64)),
@@ -504,14 +506,14 @@ def shop_scene():
         ui("Unlock", [rt((0.5, 0), pivot=(0.5, 0), pos=(-230, 200), size=(520, 150)), img("#2BB673FF", True),
                       {"type": "Button", "fields": {"onClick": [{"target": "Shop", "component": "ShopScene",
                                                                  "method": "UnlockRandom"}]}}],
-           [label("Label", "UNLOCK RANDOM", 46, rt((0, 0.5), (1, 1), size=(0, 0))),
+           [label("Label", "UNLOCK RANDOM", 46, rt((0, 0.5), (1, 1), size=(0, 0)), key="shop.unlockRandom"),
             ui("Coin", [rt((0.5, 0.25), pivot=(1, 0.5), pos=(-10, 0), size=(48, 48)),
                         img("#FFC83DFF", sprite="Icons/coin")]),
             label("Price", "500", 46, rt((0.5, 0.25), pivot=(0, 0.5), pos=(0, 0), size=(200, 60)), align="MiddleLeft")]),
         ui("GetCoin", [rt((0.5, 0), pivot=(0.5, 0), pos=(290, 200), size=(380, 150)), img("#7B4DFFFF", True),
                        {"type": "Button", "fields": {"onClick": [{"target": "Shop", "component": "ShopScene",
                                                                   "method": "GetCoin"}]}}],
-           [label("Label", "+500 COINS", 46)]),
+           [label("Label", "+500 COINS", 46, key="shop.moreCoins")]),
     ])
     rig = {"name": "PreviewRig", "position": [0, -200, 0], "children": [
         {"name": "PreviewCamera", "position": [0, 1.05, 4.2], "rotation": [4, 180, 0],
@@ -530,13 +532,14 @@ def reward_scene(kind):
     title = "NEW SKIN!" if is_skin else "NEW ARENA!"
     comp = ({"type": "RewardSkin", "fields": {"skinWraper": "Rig/Wraper"}} if is_skin
             else {"type": "RewardArena", "fields": {"preview": f"{kind}/Card/Preview"}})
-    card = [label("Title", title, 88, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(800, 120)), "#14324AFF"),
+    card = [label("Title", title, 88, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(800, 120)), "#14324AFF",
+                  key="rewards.newSkin" if is_skin else "rewards.newArena"),
             ui("Preview", [rt(pos=(0, 40), size=(640, 640)), img("#FFFFFFFF" if not is_skin else "#DDE8F4FF")],
                [model_view("Rig/Camera")] if is_skin else []),
             button("Claim", rt((0.5, 0), pivot=(0.5, 0), pos=(0, 170), size=(560, 150)), "#2BB673FF", "CLAIM", 60,
-                   [{"target": kind, "component": kind, "method": "OnClaimClick"}]),
+                   [{"target": kind, "component": kind, "method": "OnClaimClick"}], key="rewards.claim"),
             button("Skip", rt((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(400, 100)), "#00000000", "NO, THANKS", 44,
-                   [{"target": kind, "component": kind, "method": "OnSkipClick"}])]
+                   [{"target": kind, "component": kind, "method": "OnSkipClick"}], key="rewards.noThanks")]
     card[3]["children"][0]["components"][1]["fields"]["color"] = "#5A6B7BFF"
     root = ui(kind, [rt(), {"type": "Canvas", "fields": {"sortingOrder": 200}}, img("#000000B3", True), comp],
               [ui("Card", [rt(size=(900, 1200)), img("#FFFFFFFF")], card)])

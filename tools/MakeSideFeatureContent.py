@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 import ContentKit
-from ContentKit import UI_LAYER, img, label, material, part, rt, stretch, ui, write
+from ContentKit import UI_LAYER, img, label, loc, material, part, rt, stretch, ui, write
 
 if len(sys.argv) > 1:
     ContentKit.ASSETS = sys.argv[1]
@@ -127,9 +127,9 @@ def call(target, component, method, argument=None):
     return c
 
 
-def button(name, rect, color, text, size, calls, children=None, comps=None, active=True, sprite=None):
+def button(name, rect, color, text, size, calls, children=None, comps=None, active=True, sprite=None, key=None):
     return ui(name, [rect, img(color, True, sprite), {"type": "Button", "fields": {"onClick": calls}}] + (comps or []),
-              [label("Label", text, size)] + (children or []), active=active)
+              [label("Label", text, size, key=key)] + (children or []), active=active)
 
 
 # ------------------------------------------------------------ 3D pieces
@@ -194,7 +194,7 @@ def chest(i, x, y):
         # 3: the outfit prize; child 0 is the model's stand-in picture
         ui("Item", [rt(size=(CHEST_W, CHEST_H))], [
             ui("Model", [rt(pos=(0, 40), size=(170, 170)), img("#FFFFFFFF", sprite="ChestRoom/skin")]),
-            label("Label", "SKIN!", 56, rt((0, 0), (1, 0), (0.5, 0), (0, 20), (0, 90)), "#FFE066FF"),
+            label("Label", "SKIN!", 56, rt((0, 0), (1, 0), (0.5, 0), (0, 20), (0, 90)), "#FFE066FF", key="chest.skin"),
         ], active=False),
         # 4: the glow of a chest still waiting
         ui("Glow", [rt(pos=(0, -10), size=(CHEST_W, 120)), img("#FFFFFF99", sprite="ChestRoom/glow")]),
@@ -223,7 +223,8 @@ def chest_room_scene():
             "surprise": "ChestRoom/Window/Surprise"}},
     ], [
         ui("Top", [rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 280)), img("#3A1C5CFF", True)], [
-            label("Title", "TREASURE ROOM", 80, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -30), size=(900, 110))),
+            label("Title", "TREASURE ROOM", 80, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -30), size=(900, 110)),
+                  key="chest.title"),
             ui("Coins", [rt((0, 0), pivot=(0, 0), pos=(40, 24), size=(340, 100)), img("#00000055")], [
                 ui("Icon", [rt((0, 0.5), pivot=(0, 0.5), pos=(12, 0), size=(76, 76)),
                             img("#FFFFFFFF", sprite="ChestRoom/coin")]),
@@ -235,23 +236,23 @@ def chest_room_scene():
         ]),
         ui("Window", [rt((0, 1), (1, 1), (0.5, 1), (0, -280), (0, 640))], [
             label("Caption", "BEST PRIZE", 54, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(700, 80)),
-                  "#FFE066FF"),
+                  "#FFE066FF", key="chest.bestPrize"),
             ui("Surprise", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 30), size=(700, 150)), img("#E63946FF")],
-               [label("Label", "NEW SKIN!", 88)], active=False),
+               [label("Label", "NEW SKIN!", 88, key="chest.surprise")], active=False),
         ]),
         ui("Bottom", [rt((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 1000)), img("#4B2674FF", True)], [
             ui("Chests", [stretch()], chests),
             label("Guide", "Tap a chest to open it!", 54, rt((0.5, 0), pivot=(0.5, 0.5), pos=(0, 150), size=(900, 100)),
-                  "#FFE9A8FF"),
+                  "#FFE9A8FF", key="chest.guide"),
             button("GetMoreKey", rt((0.5, 0), pivot=(0.5, 0.5), pos=(-230, 150), size=(420, 140)), "#7B4DFFFF",
-                   "+1 KEY", 56, [call("ChestRoom/Bottom/GetMoreKey", "RewardedAction", "Show")],
+                   "+1 KEY", 56, [call("ChestRoom/Bottom/GetMoreKey", "RewardedAction", "Show")], key="chest.moreKey",
                    children=[ui("Ad", [rt((0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(80, 80)),
                                        img("#FFFFFFFF", sprite="ChestRoom/ad")])],
                    comps=[{"type": "RewardedAction",
                            "fields": {"onRewarded": [call("ChestRoom", "ChestRoom", "GetMoreKey")]}}],
                    active=False),
             button("Close", rt((0.5, 0), pivot=(0.5, 0.5), pos=(230, 150), size=(420, 140)), "#2BB673FF",
-                   "CONTINUE", 56, [call("ChestRoom", "ChestRoom", "Close")], active=False),
+                   "CONTINUE", 56, [call("ChestRoom", "ChestRoom", "Close")], active=False, key="chest.continue"),
         ]),
     ])
     # The prize stands far below the level, seen by the room's own camera,
@@ -324,7 +325,7 @@ def mission_row(i):
                [ui("Icon", [rt(size=(70, 70)), img("#FFFFFFFF", sprite="Missions/gem")])]),
         ]),
         ui("Done", [rt((1, 0.5), pivot=(1, 0.5), pos=(-24, 0), size=(240, 130)), img("#DDE8F4FF")],
-           [label("Label", "DONE", 50, color="#2BB673FF")], active=False),
+           [label("Label", "DONE", 50, color="#2BB673FF", key="missions.done")], active=False),
     ])
 
 
@@ -333,9 +334,9 @@ def missions_overlay():
     menu = ui("Menu", [stretch(), img("#000000B3", True)], [
         ui("Card", [rt(size=(980, 1120)), img("#FFFFFFFF")], [
             label("Title", "DAILY MISSIONS", 76, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(900, 100)),
-                  "#14324AFF"),
+                  "#14324AFF", key="missions.title"),
             label("Hint", "New missions every day", 38, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -140), size=(900, 50)),
-                  "#5A6B7BFF"),
+                  "#5A6B7BFF", key="missions.hint"),
             ui("Rows", [rt((0, 1), (1, 1), (0.5, 1), (0, -210), (0, 760))], [mission_row(i) for i in range(3)]),
             button("Close", rt((1, 1), pivot=(0.5, 0.5), pos=(-20, -20), size=(110, 110)), "#E63946FF", "X", 60,
                    [call("", "Achievement", "CloseMenu")]),
@@ -344,7 +345,7 @@ def missions_overlay():
     notice = ui("Notice", [rt((0.5, 1), pivot=(0.5, 0.5), pos=(0, -480), size=(900, 220)), img("#14324AF0")], [
         ui("Icon", [rt((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(160, 160)), img("#FFFFFFFF")]),
         label("Title", "MISSION COMPLETE!", 40, rt((0, 1), (1, 1), (0, 1), (220, -20), (-250, 50)), "#FFE066FF",
-              "MiddleLeft"),
+              "MiddleLeft", key="missions.complete"),
         label("Name", "", 54, rt((0, 1), (1, 1), (0, 1), (220, -76), (-250, 66)), "#FFFFFFFF", "MiddleLeft"),
         label("Desc", "", 38, rt((0, 1), (1, 1), (0, 1), (220, -146), (-250, 50)), "#C9D6EAFF", "MiddleLeft"),
     ])
@@ -371,7 +372,7 @@ def mission_button():
         {"type": "HideOnLevelStart"},
     ], [
         ui("Icon", [rt((0.5, 1), pivot=(0.5, 1), pos=(0, -8), size=(84, 84)), img("#FFFFFFFF", sprite="Missions/scroll")]),
-        label("Label", "MISSIONS", 34, rt((0, 0), (1, 0), (0.5, 0), (0, 8), (0, 50))),
+        label("Label", "MISSIONS", 34, rt((0, 0), (1, 0), (0.5, 0), (0, 8), (0, 50)), key="hud.missions"),
         ui("Badge", [rt((1, 1), pivot=(0.5, 0.5), pos=(-10, -10), size=(56, 56)), img("#E63946FF"),
                      {"type": "Animator", "fields": {"controller": "Animation/UIPop", "unscaledTime": True}}],
            [label("Mark", "!", 40)], active=False),
@@ -392,12 +393,12 @@ def rate_prompt():
         ui("Panel", [stretch(), img("#000000B3", True)], [
             ui("Card", [rt(size=(920, 760)), img("#FFFFFFFF")], [
                 label("Title", "ENJOYING THE GAME?", 68, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -50), size=(860, 100)),
-                      "#14324AFF"),
+                      "#14324AFF", key="rate.title"),
                 label("Hint", "Tap a star to rate it", 44, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -160), size=(860, 60)),
-                      "#5A6B7BFF"),
+                      "#5A6B7BFF", key="rate.hint"),
                 ui("Stars", [rt(pos=(0, 20), size=(800, 160))], stars),
                 button("Confirm", rt((0.5, 0), pivot=(0.5, 0), pos=(0, 60), size=(520, 150)), "#2BB673FF", "RATE", 64,
-                       [call("RatePrompt", "Rate", "OnRateClick")]),
+                       [call("RatePrompt", "Rate", "OnRateClick")], key="rate.confirm"),
             ]),
         ], active=False),
     ])
@@ -465,6 +466,7 @@ def leaderboard_panel():
     player = fill_paths(rank_row("Player", LIST_TOP - from_row * ROW_H, "#FF8C1AFF", "#FFFFFFFF"), "Card/Player")
     player["children"][1]["components"][1]["fields"]["sprite"] = "flags/helio"
     player["children"][2]["components"][1]["fields"]["text"] = "YOU"
+    player["children"][2]["components"].append(loc("leaderboard.you"))
     return ui("Leaderboard", [
         stretch(), img("#000000B3", True),
         {"type": "Leaderboard", "fields": {
@@ -477,11 +479,13 @@ def leaderboard_panel():
         ui("Card", [rt((0.5, 1), pivot=(0.5, 1), pos=(0, -50), size=(960, 1640)), img("#FFFFFFFF")], [
             ui("Trophy", [rt((0, 1), pivot=(0, 1), pos=(30, -14), size=(90, 90)),
                           img("#FFFFFFFF", sprite="Leaderboard/trophy")]),
-            label("Title", "LEADERBOARD", 72, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -16), size=(700, 90)), "#14324AFF"),
+            label("Title", "LEADERBOARD", 72, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -16), size=(700, 90)), "#14324AFF",
+                  key="leaderboard.title"),
             ui("List", [rt((0, 1), (1, 1), (0.5, 1), (0, LIST_TOP), (0, ROWS * ROW_H))], rows),
             player,
         ]),
-        button("Continue", rt((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(520, 130)), "#2BB673FF", "CONTINUE", 58, []),
+        button("Continue", rt((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(520, 130)), "#2BB673FF", "CONTINUE", 58, [],
+               key="leaderboard.continue"),
     ])
 
 

@@ -20,6 +20,26 @@ struct UiFont::Impl {
     float scale = 1;
 };
 
+namespace {
+
+// The family names of a face (typographic, then legacy) in the Windows
+// Unicode entries, which every modern font carries, compared as ASCII.
+bool FamilyIs(const stbtt_fontinfo& info, const std::string& family) {
+    for (int nameId : {16, 1}) {
+        int length = 0;
+        const char* utf16 = stbtt_GetFontNameString(&info, &length, STBTT_PLATFORM_ID_MICROSOFT,
+                                                    STBTT_MS_EID_UNICODE_BMP, STBTT_MS_LANG_ENGLISH, nameId);
+        if (!utf16 || length != static_cast<int>(family.size()) * 2) continue;
+        bool same = true;
+        for (size_t i = 0; i < family.size() && same; ++i)
+            same = utf16[2 * i] == 0 && utf16[2 * i + 1] == family[i];
+        if (same) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 UiFont::UiFont() : impl_(std::make_unique<Impl>()) {}
 UiFont::~UiFont() = default;
 
@@ -28,14 +48,30 @@ std::unique_ptr<UiFont> UiFont::Load(const std::string& path, std::string* why) 
         if (why) *why = reason;
         return nullptr;
     };
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot read " + path);
+    const size_t hash = path.find('#');
+    const std::string file = path.substr(0, hash);
+    const std::string family = hash == std::string::npos ? std::string() : path.substr(hash + 1);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail("cannot read " + file);
     std::unique_ptr<UiFont> font(new UiFont());
     Impl& d = *font->impl_;
     d.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const int offset = d.bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(d.bytes.data(), 0);
+    int offset = d.bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(d.bytes.data(), 0);
+    if (!family.empty() && offset >= 0) {
+        offset = -1;
+        const int faces = stbtt_GetNumberOfFonts(d.bytes.data());
+        for (int i = 0; i < faces && offset < 0; ++i) {
+            const int at = stbtt_GetFontOffsetForIndex(d.bytes.data(), i);
+            stbtt_fontinfo info{};
+            if (at >= 0 && stbtt_InitFont(&info, d.bytes.data(), at) && FamilyIs(info, family)) offset = at;
+        }
+        if (offset < 0) return fail(file + " has no face of the family '" + family + "'");
+    }
     if (offset < 0 || !stbtt_InitFont(&d.info, d.bytes.data(), offset))
-        return fail(path + " is not a TrueType font");
+        return fail(file + " is not a TrueType font");
+    // The distance fields are made from straight and quadratic edges only;
+    // PostScript (CFF) outlines are cubic and would come out as broken strokes.
+    if (d.info.cff.size > 0) return fail(file + " has PostScript outlines; the UI needs TrueType outlines");
     d.scale = stbtt_ScaleForMappingEmToPixels(&d.info, kBaseSize);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&d.info, &ascent, &descent, &gap);

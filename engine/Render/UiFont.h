@@ -31,7 +31,10 @@ public:
     UiFont(const UiFont&) = delete;
     UiFont& operator=(const UiFont&) = delete;
 
-    // Null, with the reason in `why`, when the file does not read or is no TrueType face.
+    // Null, with the reason in `why`, when the file does not read or is no
+    // TrueType face (OpenType faces with PostScript outlines are refused too).
+    // "file.ttc#Family Name" picks that family's face out of a collection
+    // (the CJK collections hold one face per region); without it, the first.
     static std::unique_ptr<UiFont> Load(const std::string& path, std::string* why = nullptr);
 
     // The glyph of a character, rasterised into `atlas` the first time.

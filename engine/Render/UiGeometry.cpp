@@ -197,8 +197,10 @@ void UiGeometry::Text(const Vec3 corners[4], const UiTextLayout& layout, std::sp
             emit(p, look.shadowOffset, -look.shadowOffset, Color{0, 0, 0, c.a * look.shadowAlpha * light(c)},
                  UiQuadMode::GlyphShadow);
         }
+    // The fallback face (Chinese) comes in one light weight only; drawn a
+    // little fuller it sits beside the heavy Latin face.
     for (const auto& p : glyphs)
-        emit(p, 0, 0, colorOf(p), p.bold ? UiQuadMode::GlyphBold : UiQuadMode::Glyph);
+        emit(p, 0, 0, colorOf(p), p.bold || p.fallback ? UiQuadMode::GlyphBold : UiQuadMode::Glyph);
 }
 
 }  // namespace orrin

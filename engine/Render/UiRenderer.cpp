@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +35,7 @@ namespace {
 
 constexpr const char* kRoboto = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/";
 constexpr const char* kLato = "/usr/share/fonts/truetype/lato/";
+constexpr const char* kWqy = "/usr/share/fonts/truetype/wqy/";
 
 const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -108,6 +111,9 @@ UiRenderer::Settings UiRenderer::DefaultSettings() {
                       std::string(kRoboto) + "Roboto-Regular.ttf", std::string(kLato) + "Lato-Regular.ttf"};
     s.boldFonts = {std::string(kRoboto) + "Roboto-Black.ttf", std::string(kLato) + "Lato-Black.ttf",
                    std::string(kLato) + "Lato-Heavy.ttf"};
+    // The proportional face of the collection (its other one is monospaced).
+    // The Noto CJK packages carry PostScript outlines, which the UI cannot draw.
+    s.fallbackFonts = {std::string(kWqy) + "wqy-microhei.ttc#WenQuanYi Micro Hei"};
 
     auto file = Resources::Find("settings/Fonts", {".json"});
     if (!file) return s;
@@ -130,10 +136,12 @@ UiRenderer::Settings UiRenderer::DefaultSettings() {
         return true;
     };
     Settings fromFile = s;
-    if (!j.is_object() || !read("regular", fromFile.regularFonts) || !read("bold", fromFile.boldFonts)) {
+    if (!j.is_object() || !read("regular", fromFile.regularFonts) || !read("bold", fromFile.boldFonts) ||
+        !read("fallback", fromFile.fallbackFonts)) {
         Log::Warning(
             "UI fonts: " + *file +
-            " should hold {\"regular\": [paths], \"bold\": [paths]}; using the Roboto and Lato defaults");
+            " should hold {\"regular\": [paths], \"bold\": [paths], \"fallback\": [paths]}; using the "
+            "Roboto, Lato and CJK defaults");
         return s;
     }
     return fromFile;
@@ -141,9 +149,10 @@ UiRenderer::Settings UiRenderer::DefaultSettings() {
 
 struct UiRenderer::Impl {
     Settings settings = DefaultSettings();
-    bool fontsTried = false;
+    bool fontsTried = false, fallbackTried = false;
     bool shared = false;  // the bold face is the regular one
-    std::unique_ptr<UiFont> regular, bold;
+    std::unique_ptr<UiFont> regular, bold, fallback;
+    std::unordered_set<uint32_t> missingReported;
     UiGlyphAtlas atlas;
     UiTextLayout layout;
     UiGeometry geometry;
@@ -222,6 +231,30 @@ struct UiRenderer::Impl {
         else if (!regular)
             Log::Warning("No regular UI font among " + Join(settings.regularFonts, {}) + "; all text uses " +
                          bold->Path());
+    }
+
+    void EnsureFallback() {
+        if (fallbackTried) return;
+        fallbackTried = true;
+        for (const auto& p : settings.fallbackFonts)
+            if ((fallback = UiFont::Load(p))) return;
+        Log::Warning("No fallback UI font: none of " + Join(settings.fallbackFonts, {}) +
+                     " loads (install fonts-wqy-microhei); Chinese text draws as boxes");
+    }
+
+    // Once per character: a box on screen is a text the fonts cannot show.
+    void ReportMissing(uint32_t cp) {
+        if (!missingReported.insert(cp).second) return;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+        Log::Warning(std::string("UI text: no font has ") + code + "; it draws as a box");
+    }
+
+    static bool BeyondAscii(const std::vector<TextRun>& runs) {
+        for (const TextRun& run : runs)
+            for (char c : run.text)
+                if (static_cast<unsigned char>(c) >= 0x80) return true;
+        return false;
     }
 
     // Small pictures go on a shared page, so neighbours on a canvas share a call.
@@ -332,7 +365,10 @@ struct UiRenderer::Impl {
         p.width = width;
         p.height = height;
         p.alignment = t.alignment;
-        layout.Layout(t.Runs(), regular.get(), bold.get(), atlas, p);
+        const auto& runs = t.Runs();
+        if (!fallbackTried && BeyondAscii(runs)) EnsureFallback();
+        layout.Layout(runs, regular.get(), bold.get(), atlas, p, fallback.get());
+        for (uint32_t cp : layout.Missing()) ReportMissing(cp);
         return layout;
     }
 
@@ -657,14 +693,20 @@ void UiRenderer::ReloadFonts() {
     Impl& d = *impl_;
     d.regular.reset();
     d.bold.reset();
+    d.fallback.reset();
     d.atlas.Clear();
-    d.fontsTried = false;
+    d.fontsTried = d.fallbackTried = false;
     d.EnsureFonts();
 }
 
 bool UiRenderer::HasFont() {
     impl_->EnsureFonts();
     return impl_->regular || impl_->bold;
+}
+
+bool UiRenderer::HasFallbackFont() {
+    impl_->EnsureFallback();
+    return impl_->fallback != nullptr;
 }
 
 const UiTextLayout& UiRenderer::LayoutText(const Text& text, float pixelScale, float width, float height) {

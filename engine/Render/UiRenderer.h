@@ -29,14 +29,18 @@ public:
         // Tried in order; the first that loads is used.
         std::vector<std::string> regularFonts;
         std::vector<std::string> boldFonts;
+        // Where characters the faces above lack come from (Chinese); loaded
+        // the first time a label holds anything beyond ASCII.
+        std::vector<std::string> fallbackFonts;
         float outline = 0.07f;  // ems of the letters' dark edge; 0: none
         float outlineAlpha = 0.8f;
         float boldWeight = 0.02f;  // ems added around bold letters, on top of the bold face
         UiGeometry::TextLook text;
     };
-    // The font paths of settings/Fonts.json ({"regular": [...], "bold": [...]}),
-    // else from the Debian font packages: Roboto Bold (or Lato Bold, or the
-    // regular faces) for text, Roboto Black (or Lato Black) for bold runs.
+    // The font paths of settings/Fonts.json ({"regular": [...], "bold": [...],
+    // "fallback": [...]}), else from the Debian font packages: Roboto Bold (or
+    // Lato Bold, or the regular faces) for text, Roboto Black (or Lato Black)
+    // for bold runs, WenQuanYi Micro Hei for Chinese.
     static Settings DefaultSettings();
 
     struct Stats {
@@ -67,6 +71,8 @@ public:
     void ReloadFonts();
     // False when no UI font could be loaded (text draws as boxes).
     bool HasFont();
+    // False when no fallback face loads (Chinese draws as the main face's boxes).
+    bool HasFallbackFont();
     UiGlyphAtlas& Atlas();
     // The label as it would be drawn at `pixelScale` screen pixels per UI
     // unit in a rect of `width` × `height` screen pixels.

@@ -41,11 +41,33 @@ uint32_t UiTextLayout::NextCodepoint(std::string_view text, size_t& i) {
     return cp;
 }
 
+namespace {
+
+// Chinese and Japanese: scripts written without spaces between words.
+bool Ideographic(uint32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+bool OneOf(uint32_t c, std::u32string_view set) {
+    return set.find(static_cast<char32_t>(c)) != std::u32string_view::npos;
+}
+
+}  // namespace
+
+bool UiTextLayout::CanBreakBetween(uint32_t left, uint32_t right) {
+    if (!Ideographic(left) && !Ideographic(right)) return false;
+    if (OneOf(right, U"，。、！？：；）》」』】〉〕…—～·％,.!?:;)]}%")) return false;
+    if (OneOf(left, U"（《「『【〈〔([{$#")) return false;
+    return true;
+}
+
 void UiTextLayout::Layout(std::span<const TextRun> runs, UiFont* regular, UiFont* bold, UiGlyphAtlas& atlas,
-                          const Params& p) {
+                          const Params& p, UiFont* fallback) {
     chars_.clear();
     glyphs_.clear();
     lines_.clear();
+    missing_.clear();
     if (!regular) regular = bold;
     if (!bold) bold = regular;
     const float em = std::max(0.0f, p.size);
@@ -66,12 +88,23 @@ void UiTextLayout::Layout(std::span<const TextRun> runs, UiFont* regular, UiFont
             uint32_t cp = NextCodepoint(run.text, i);
             if (cp == '\r') continue;
             if (cp == '\t') cp = ' ';
-            Char c{cp, static_cast<uint16_t>(r), run.bold, 0, 0, nullptr, s};
+            Char c{cp, static_cast<uint16_t>(r), run.bold, 0, 0, nullptr, nullptr, s};
             if (cp != '\n') {
                 if (face) {
+                    c.face = face;
                     c.glyph = &face->Find(cp, atlas);
+                    if (c.glyph->missing && fallback && fallback != face) {
+                        const UiFont::Glyph& other = fallback->Find(cp, atlas);
+                        if (!other.missing) {
+                            c.face = fallback;
+                            c.glyph = &other;
+                        }
+                    }
+                    if (c.glyph->missing) missing_.push_back(cp);
                     c.advance = c.glyph->advance * s;
-                    if (!chars_.empty() && chars_.back().cp != '\n' && chars_.back().bold == run.bold)
+                    // Kerning pairs belong to one face; the fallback's characters are set solid.
+                    if (!chars_.empty() && chars_.back().cp != '\n' && chars_.back().bold == run.bold &&
+                        chars_.back().face == face && c.face == face)
                         c.kern = face->Kerning(chars_.back().cp, cp) * s;
                 } else {
                     c.advance = kBoxAdvance * em;
@@ -107,7 +140,9 @@ void UiTextLayout::Layout(std::span<const TextRun> runs, UiFont* regular, UiFont
         for (; i < n && chars_[i].cp == ' '; ++i) spaceWidth += chars_[i].kern + chars_[i].advance;
         const size_t wordStart = i;
         float wordWidth = 0;
-        for (; i < n && chars_[i].cp != ' ' && chars_[i].cp != '\n'; ++i)
+        for (; i < n && chars_[i].cp != ' ' && chars_[i].cp != '\n' &&
+               (i == wordStart || !CanBreakBetween(chars_[i - 1].cp, chars_[i].cp));
+             ++i)
             wordWidth += (i == wordStart ? 0.0f : chars_[i].kern) + chars_[i].advance;
         if (wordStart == i) {  // spaces at the end of a line take no room
             pen += spaceWidth;
@@ -142,7 +177,8 @@ void UiTextLayout::Layout(std::span<const TextRun> runs, UiFont* regular, UiFont
         for (size_t k = first; k < end; ++k) {
             const Char& c = chars_[k];
             if (k > first) x += c.kern;
-            glyphs_.push_back(Placed{c.glyph, x, line.baseline, c.scale, c.cp, c.run, c.bold});
+            glyphs_.push_back(Placed{c.glyph, x, line.baseline, c.scale, c.cp, c.run, c.bold,
+                                     c.face && c.face == fallback});
             x += c.advance;
         }
         line.count = static_cast<int>(glyphs_.size()) - line.first;

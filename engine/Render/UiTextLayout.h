@@ -12,7 +12,10 @@ namespace orrin {
 
 // Where the characters of a label go: runs of text in the regular or bold
 // face, broken into lines at spaces when a line would leave the rect (and at
-// line breaks), each line placed by the alignment. Positions are in screen
+// line breaks), each line placed by the alignment. A character the face does
+// not have comes from the fallback face (the CJK one), so mixed text draws;
+// text in such a script may also break between its characters, as Chinese
+// is written without spaces. Positions are in screen
 // pixels inside the rect, from its lower-left corner, y up. Without a face
 // every character is a box, so a missing font still shows where text is.
 class UiTextLayout {
@@ -24,6 +27,7 @@ public:
         uint32_t codepoint = 0;
         uint16_t run = 0;
         bool bold = false;
+        bool fallback = false;  // from the fallback face
     };
     struct Line {
         int first = 0, count = 0;  // into Glyphs(), spaces included
@@ -39,10 +43,12 @@ public:
 
     // A missing bold face falls back to the regular one and the other way round.
     void Layout(std::span<const TextRun> runs, UiFont* regular, UiFont* bold, UiGlyphAtlas& atlas,
-                const Params& p);
+                const Params& p, UiFont* fallback = nullptr);
 
     const std::vector<Placed>& Glyphs() const { return glyphs_; }
     const std::vector<Line>& Lines() const { return lines_; }
+    // Characters of the last layout that no face has (drawn as the face's box).
+    const std::vector<uint32_t>& Missing() const { return missing_; }
     float LineHeight() const { return lineHeight_; }
 
     // The box a placeholder character fills, in ems: what text without a font draws.
@@ -50,6 +56,10 @@ public:
 
     // The next character of UTF-8 text from `i` (moved past it); broken bytes read as U+FFFD.
     static uint32_t NextCodepoint(std::string_view text, size_t& i);
+    // Whether a line may end between two characters with no space between them:
+    // around Chinese and Japanese characters, except before closing marks
+    // ("，" "。" "）") and after opening ones ("（").
+    static bool CanBreakBetween(uint32_t left, uint32_t right);
 
 private:
     struct Char {
@@ -59,11 +69,13 @@ private:
         float kern;     // before it, from its left neighbour
         float advance;  // screen pixels
         const UiFont::Glyph* glyph;
+        const UiFont* face;
         float scale;
     };
     std::vector<Char> chars_;
     std::vector<Placed> glyphs_;
     std::vector<Line> lines_;
+    std::vector<uint32_t> missing_;
     float lineHeight_ = 0;
 };
 

@@ -6,16 +6,29 @@
 
 namespace orrin {
 
-void LocalizedText::Refresh() {
-    if (key.empty()) return;
-    if (Text* text = GetNode()->GetComponent<Text>()) text->text = Localization::Get(key);
+void LocalizedText::Describe(TypeBuilder<LocalizedText>& b) {
+    b.Field("key", &LocalizedText::key);
 }
 
 void LocalizedText::OnEnable() {
-    Localization::Join(this);
-    Refresh();
+    Localization::Track(this);
+    Apply();
 }
 
-void LocalizedText::OnDisable() { Localization::Leave(this); }
+void LocalizedText::OnDisable() {
+    Localization::Untrack(this);
+}
+
+void LocalizedText::OnDestroy() {
+    Localization::Untrack(this);
+}
+
+void LocalizedText::Apply() {
+    if (key.empty()) return;
+    Text* text = GetNode() ? GetNode()->GetComponent<Text>() : nullptr;
+    if (!text) return;
+    const std::string& value = Localization::Get(key);
+    if (text->text != value) text->text = value;
+}
 
 }  // namespace orrin

@@ -19,7 +19,9 @@ const char* GameProcess::Executable() {
 }
 
 std::vector<std::string> GameProcess::WindowEnv() {
-    return {"SDL_AUDIODRIVER=dummy", "FF_ASSETS=" FF_ASSETS_DIR, "ASAN_OPTIONS=detect_leaks=0"};
+    return {"SDL_AUDIODRIVER=dummy", "FF_ASSETS=" FF_ASSETS_DIR, "ASAN_OPTIONS=detect_leaks=0",
+            // English whatever the machine's locale: the game starts in the system's language.
+            "LANG=C.UTF-8", "LC_ALL=", "LC_MESSAGES="};
 }
 
 GameProcess::Result GameProcess::Run(const std::vector<std::string>& args, const std::string& logPath,

@@ -23,8 +23,9 @@ public:
                       const std::vector<std::string>& extraEnv = {});
     static const char* Executable();
     // What a window run adds to the environment: no sound device, the
-    // project's resources, and no leak report (Mesa and SDL keep blocks for
-    // the process's life; the game's own leaks are the headless tests' business).
+    // project's resources, no leak report (Mesa and SDL keep blocks for the
+    // process's life; the game's own leaks are the headless tests' business),
+    // and an English locale.
     static std::vector<std::string> WindowEnv();
 };
 

@@ -231,6 +231,8 @@ void AdMediationSim::Show(const JavaValue& ad, const JavaValue& listener) {
     d.view.kind = StoreDialogKind::RewardedVideo;
     d.view.title = "激励视频";
     d.view.message = "看完视频即可获得奖励";
+    d.view.titleKey = "store.video.title";
+    d.view.messageKey = "store.video.message";
     d.view.buttons = {{"skip", "跳过"}, {"close", "关闭"}};
     d.view.duration = static_cast<float>(duration);
     d.availableAt = {After(skipAt), After(0)};
@@ -259,6 +261,7 @@ void AdMediationSim::EndVideo(uint64_t serial) {
     // player skipped or closed, and no reward follows.
     const bool stillPlaying = sim_.UpdateDialog(showing_->dialogId, [](StoreSimulator::DialogSpec& d) {
         d.view.message = "奖励已发放";
+        d.view.messageKey = "store.video.rewarded";
         d.view.buttons = {{"close", "关闭"}};
         d.availableAt.clear();
         d.countdownEnd.reset();

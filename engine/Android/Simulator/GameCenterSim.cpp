@@ -79,6 +79,9 @@ void GameCenterSim::StartLogin(const JavaValue& listener) {
         d.view.kind = StoreDialogKind::Login;
         d.view.title = "小米账号登录";
         d.view.message = "欢迎回来，" + s.nikename;
+        d.view.titleKey = "store.login.title";
+        d.view.messageKey = "store.login.message";
+        d.view.messageArg = s.nikename;
         d.view.buttons = {{"login", "登录"}, {"cancel", "取消"}};
         d.onPress = [this, listener](const std::string& button) {
             const bool confirmed = button == "login";
@@ -109,6 +112,8 @@ void GameCenterSim::StartExit(const JavaValue& listener) {
         d.view.kind = StoreDialogKind::Exit;
         d.view.title = "退出游戏";
         d.view.message = "确定要退出游戏吗？";
+        d.view.titleKey = "store.exit.title";
+        d.view.messageKey = "store.exit.message";
         d.view.buttons = {{"exit", "退出"}, {"stay", "继续游戏"}};
         d.onPress = [this, listener](const std::string& button) {
             const auto& s = sim_.Settings().exit;

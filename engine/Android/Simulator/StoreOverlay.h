@@ -11,14 +11,17 @@ enum class StoreDialogKind { Login, Exit, RewardedVideo };
 
 struct StoreButton {
     std::string id;     // "login", "cancel", "exit", "stay", "skip", "close"
-    std::string label;  // as shown
+    std::string label;  // as the store words it; "store.button." + id in the string tables
 };
 
 struct StoreDialog {
     uint64_t id = 0;
     StoreDialogKind kind = StoreDialogKind::Login;
-    std::string title;
+    std::string title;  // as the store words it, in Chinese
     std::string message;
+    // The same texts by key in the game's string tables, so a renderer can
+    // draw them in the player's language; the message's "{0}" is messageArg.
+    std::string titleKey, messageKey, messageArg;
     std::vector<StoreButton> buttons;  // the ones that can be pressed now, left to right
     bool hasCountdown = false;         // a playing video
     float secondsLeft = 0;             // of the video, real seconds

@@ -180,6 +180,9 @@ void StoreSimulator::FillView(const DialogSpec& spec, TimePoint now, StoreDialog
     out.kind = v.kind;
     out.title = v.title;
     out.message = v.message;
+    out.titleKey = v.titleKey;
+    out.messageKey = v.messageKey;
+    out.messageArg = v.messageArg;
     size_t shown = 0;
     for (size_t i = 0; i < v.buttons.size(); ++i)
         if (spec.availableAt[i] <= now) ++shown;

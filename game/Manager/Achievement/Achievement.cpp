@@ -14,6 +14,7 @@
 #include "Scene/Resources.h"
 #include "Storage/Prefs.h"
 #include "UI/Image.h"
+#include "UI/Localization.h"
 #include "UI/Sprite.h"
 #include "UI/Text.h"
 
@@ -148,9 +149,10 @@ void Achievement::OnUpdate() {
 
 void Achievement::ShowNotice(const Mission& mission) {
     showing = true;
-    if (Text* t = missionName.Get()) t->text = mission.achievement.name;
+    const AchievementEntity& a = mission.achievement;
+    if (Text* t = missionName.Get()) t->text = Localization::GetOr(a.NameKey(), a.name);
     if (Text* t = missionDesc.Get())
-        t->text = FormatComposite(mission.achievement.description, mission.require);
+        t->text = FormatComposite(Localization::GetOr(a.DescriptionKey(), a.description), mission.require);
     if (Image* icon = missionIcon.Get()) icon->sprite = Resources::Load<Sprite>(mission.achievement.id);
     if (Animator* a = animator.Get()) {
         a->SetTrigger("show");

@@ -14,6 +14,11 @@ struct AchievementEntity {
     int32_t maxRequire = 1;  // exclusive, except when equal to minRequire
     int32_t multipleRequire = 1;
 
+    // Where the name and description are in the texts of each language; the
+    // English ones above stand in when the texts do not have them.
+    std::string NameKey() const { return "mission." + id + ".name"; }
+    std::string DescriptionKey() const { return "mission." + id + ".description"; }
+
     static void JsonFields(orrin::JsonFieldList<AchievementEntity>& f) {
         f.Field("id", &AchievementEntity::id)
             .Field("name", &AchievementEntity::name)

@@ -12,6 +12,7 @@
 #include "Scene/Resources.h"
 #include "UI/Button.h"
 #include "UI/Image.h"
+#include "UI/Localization.h"
 #include "UI/Sprite.h"
 #include "UI/Text.h"
 
@@ -36,8 +37,9 @@ void MissionItemView::Init(const Mission& m) {
 
 void MissionItemView::Refresh() {
     const AchievementEntity& a = mission.achievement;
-    if (Text* t = nameText.Get()) t->text = a.name;
-    if (Text* t = descText.Get()) t->text = FormatComposite(a.description, mission.require);
+    if (Text* t = nameText.Get()) t->text = Localization::GetOr(a.NameKey(), a.name);
+    if (Text* t = descText.Get())
+        t->text = FormatComposite(Localization::GetOr(a.DescriptionKey(), a.description), mission.require);
     if (Text* t = progressText.Get()) {
         const std::string current = std::to_string(mission.current),
                           require = std::to_string(mission.require);

@@ -15,6 +15,7 @@
 #include "UI/Button.h"
 #include "UI/ChestRoom/Key/Key.h"
 #include "UI/Image.h"
+#include "UI/Localization.h"
 #include "UI/Shop/OutfitItem.h"
 #include "UI/Text.h"
 
@@ -143,7 +144,7 @@ void ChestRoom::OpenChest(ChestItemView* chest) {
     Profile* profile = Profile::Instance();
     if (!profile || !chest) return;
     if (profile->KeyAmount() <= 0) {
-        kestrel::Utils::Toast("Need more key");
+        kestrel::Utils::Toast(orrin::Localization::Get("chest.needKey"));
         return;
     }
     profile->SetKeyAmount(profile->KeyAmount() - 1);

@@ -10,6 +10,9 @@
 class LevelUI : public orrin::Behaviour {
 public:
     std::string format = "LEVEL {0}";
+    // When set, the format comes from the texts in the player's language and
+    // the caption follows a change of language at once.
+    std::string formatKey;
 
     void OnLevelStart(GameEvent Event_Type, orrin::Component* Sender, const std::any& Param);
     void OnLevelWarmup();
@@ -18,5 +21,7 @@ public:
     void OnDisable() override;
 
     const char* TypeName() const override { return "LevelUI"; }
-    static void Describe(orrin::TypeBuilder<LevelUI>& b) { b.Field("format", &LevelUI::format); }
+    static void Describe(orrin::TypeBuilder<LevelUI>& b) {
+        b.Field("format", &LevelUI::format).Field("formatKey", &LevelUI::formatKey);
+    }
 };

@@ -4,6 +4,7 @@
 #include "Manager/Profile.h"
 #include "Manager/Utils.h"
 #include "Storage/Prefs.h"
+#include "UI/Localization.h"
 
 void Rate::Describe(orrin::TypeBuilder<Rate>& b) {
     b.Field("starGroup", &Rate::starGroup);
@@ -34,5 +35,5 @@ void Rate::OnStarClick(int32_t index) {
 void Rate::OnRateClick() {
     GetNode()->SetActive(false);
     orrin::Prefs::SetInt(RATE_SHOWED_KEY, 1);
-    if (result <= 2) kestrel::Utils::Toast("Thank for rating!");
+    if (result <= 2) kestrel::Utils::Toast(orrin::Localization::Get("rate.thanks"));
 }

@@ -14,6 +14,7 @@
 #include "Script/SDK/MainThreadDispatcher.h"
 #include "Storage/Prefs.h"
 #include "UI/Button.h"
+#include "UI/Localization.h"
 #include "UI/Text.h"
 
 using namespace orrin;
@@ -40,6 +41,7 @@ void UpgradeButton::Describe(TypeBuilder<UpgradeButton>& b) {
     b.Field("type", &UpgradeButton::type);
     b.Field("priceFormat", &UpgradeButton::priceFormat);
     b.Field("levelFormat", &UpgradeButton::levelFormat);
+    b.Field("levelFormatKey", &UpgradeButton::levelFormatKey);
     b.Field("prices", &UpgradeButton::prices);
     b.Field("priceText", &UpgradeButton::priceText);
     b.Field("levelText", &UpgradeButton::levelText);
@@ -58,10 +60,12 @@ void UpgradeButton::OnCreate() {
 void UpgradeButton::OnEnable() {
     if (auto* bus = EventManager::Instance())
         bus->AddListener(GameEvent::OnCoinChange, OnEvent(this, &UpgradeButton::Refresh));
+    if (!levelFormatKey.empty()) Localization::AddListener(this, [this] { RefreshRow(); });
     RefreshRow();
 }
 
 void UpgradeButton::OnDisable() {
+    Localization::RemoveListener(this);
     auto* bus = EventManager::Instance();
     if (!bus) return;
     bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this, &UpgradeButton::Refresh));
@@ -69,6 +73,7 @@ void UpgradeButton::OnDisable() {
 }
 
 void UpgradeButton::OnDestroy() {
+    Localization::RemoveListener(this);
     if (button) button->onClick.RemoveListener(clickListener_);
     // The registry must never hand out a row that is gone, even when the
     // disabled hook found no event bus and left early.
@@ -103,7 +108,9 @@ void UpgradeButton::RefreshRow() {
         price_ = prices[index];
     }
     if (priceText) priceText->text = FormatComposite(priceFormat, price_);
-    if (levelText) levelText->text = FormatComposite(levelFormat, level_ + 1);
+    if (levelText)
+        levelText->text = FormatComposite(
+            levelFormatKey.empty() ? levelFormat : Localization::Get(levelFormatKey), level_ + 1);
 
     // One face for every row: the ad face as soon as some row that was
     // bought at least once costs more than the player has.

@@ -46,6 +46,9 @@ public:
     UpgradeType type = UpgradeType::PipeLength;
     std::string priceFormat = "{0}$";
     std::string levelFormat = "LVL <b>{0}</b>";
+    // When set, the level label's format comes from the texts in the player's
+    // language, and the row follows a change of language at once.
+    std::string levelFormatKey;
     PriceTable prices{100, 500, 800, 1000, 1500, 2000, 3000, 4000, 5000, 8000, 10000};
     orrin::Ref<orrin::Text> priceText;
     orrin::Ref<orrin::Text> levelText;

@@ -239,9 +239,30 @@ TEST_F(RewardVideoTest, PlayerPressesSkipOnAPlayingVideo) {
     ASSERT_EQ(dialogs.size(), 1u);
     ASSERT_EQ(dialogs[0].buttons.size(), 2u);
     EXPECT_EQ(dialogs[0].buttons[0].id, "skip");
+    ExpectTheTablesWordTheDialogAsTheStoreDoes(dialogs[0]);
     EXPECT_TRUE(sim->Press(dialogs[0].id, "skip"));
     ASSERT_TRUE(sim->WaitIdle(2.0));
     EXPECT_EQ(interaction->Methods(), (Methods{"onAdShown", "onAdVideoSkipped", "onAdClosed"}));
+}
+
+TEST_F(RewardVideoTest, AFinishedVideoSaysTheRewardIsGrantedUntilClosed) {
+    StoreSimulatorSettings s = InstantSettings();
+    s.delayScale = 1;
+    s.rewardVideo.loadDelay = 0;
+    s.mediationInit.delay = 0;
+    s.rewardVideo.user = User::Wait;
+    s.rewardVideo.videoSeconds = 0.2;
+    StartAgreed(s);
+    Load();
+    StartShowing(LoadedAd());
+    ASSERT_TRUE(interaction->WaitForCalls(3));  // shown, video complete, reward
+    const auto dialogs = sim->Dialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_FALSE(dialogs[0].hasCountdown);
+    EXPECT_EQ(dialogs[0].messageKey, "store.video.rewarded");
+    ExpectTheTablesWordTheDialogAsTheStoreDoes(dialogs[0]);
+    EXPECT_TRUE(sim->Press(dialogs[0].id, "close"));
+    ASSERT_TRUE(sim->WaitIdle(2.0));
 }
 
 TEST_F(RewardVideoTest, ShowingTwiceAfterOneLoadShowsTheSameAd) {

@@ -84,6 +84,8 @@ TEST_F(StoreTest, LoginDialogWaitsForThePlayersChoice) {
     EXPECT_EQ(dialogs[0].kind, StoreDialogKind::Login);
     EXPECT_EQ(dialogs[0].title, "小米账号登录");
     EXPECT_EQ(ButtonIds(dialogs[0]), (std::vector<std::string>{"login", "cancel"}));
+    EXPECT_EQ(dialogs[0].messageArg, s.login.nikename);
+    ExpectTheTablesWordTheDialogAsTheStoreDoes(dialogs[0]);
     EXPECT_TRUE(listener->Calls().empty()) << "nothing is answered before the player chooses";
 
     EXPECT_FALSE(sim->Press("exit"));
@@ -182,6 +184,7 @@ TEST_P(StoreExit, DialogAnswersTheButtonPressed) {
     EXPECT_EQ(overlay.dialog.kind, StoreDialogKind::Exit);
     EXPECT_EQ(overlay.dialog.message, "确定要退出游戏吗？");
     EXPECT_EQ(ButtonIds(overlay.dialog), (std::vector<std::string>{"exit", "stay"}));
+    ExpectTheTablesWordTheDialogAsTheStoreDoes(overlay.dialog);
     EXPECT_TRUE(listener->Calls().empty()) << "the exit dialog waits for the player by default";
 
     EXPECT_TRUE(sim->Press(overlay.dialog.id, GetParam().button));

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +18,8 @@
 #include "Android/Simulator/StoreSimulator.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
+#include "Core/TextFormat.h"
+#include "UI/Localization.h"
 
 namespace orrin::test {
 
@@ -68,6 +71,24 @@ private:
     mutable std::condition_variable called_;
     std::vector<Call> calls_;
 };
+
+// The game draws the store's dialogs from its string tables: the Chinese
+// ones must say exactly what the store says, and the English ones exist.
+inline void ExpectTheTablesWordTheDialogAsTheStoreDoes(const StoreDialog& d) {
+    std::map<std::string, std::string> zh, en;
+    for (auto& [k, v] : Localization::ReadTables(Localization::kChinese)) zh[k] = v;
+    for (auto& [k, v] : Localization::ReadTables(Localization::kEnglish)) en[k] = v;
+    ASSERT_FALSE(d.titleKey.empty());
+    ASSERT_FALSE(d.messageKey.empty());
+    EXPECT_EQ(zh[d.titleKey], d.title);
+    EXPECT_EQ(FormatComposite(zh[d.messageKey], {std::string_view(d.messageArg)}), d.message);
+    EXPECT_FALSE(en[d.titleKey].empty()) << d.titleKey;
+    EXPECT_FALSE(en[d.messageKey].empty()) << d.messageKey;
+    for (const StoreButton& b : d.buttons) {
+        EXPECT_EQ(zh["store.button." + b.id], b.label) << b.id;
+        EXPECT_FALSE(en["store.button." + b.id].empty()) << b.id;
+    }
+}
 
 // Settings that answer at once, without dialogs or simulated presses unless
 // a test asks for them.

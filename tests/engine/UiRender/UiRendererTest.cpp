@@ -199,17 +199,47 @@ TEST_F(UiRendererTest, WithoutAFontTextDrawsBoxesAfterOneErrorLine) {
 }
 
 TEST_F(UiRendererTest, FontPathsComeFromTheSettingsFile) {
-    WriteFile("settings/Fonts.json",
-              R"({"regular": ["/fonts/A.ttf", "/fonts/B.ttf"], "bold": "/fonts/C.ttf"})");
+    WriteFile(
+        "settings/Fonts.json",
+        R"({"regular": ["/fonts/A.ttf", "/fonts/B.ttf"], "bold": "/fonts/C.ttf", "fallback": ["/fonts/D.ttc#D"]})");
     Application::SetDataPath(tempDir.Path());
     UiRenderer::Settings s = UiRenderer::DefaultSettings();
     EXPECT_EQ(s.regularFonts, (std::vector<std::string>{"/fonts/A.ttf", "/fonts/B.ttf"}));
     EXPECT_EQ(s.boldFonts, (std::vector<std::string>{"/fonts/C.ttf"}));
+    EXPECT_EQ(s.fallbackFonts, (std::vector<std::string>{"/fonts/D.ttc#D"}));
     WriteFile("settings/Fonts.json", R"({"regular": [3]})");
     s = UiRenderer::DefaultSettings();
     EXPECT_TRUE(log.ContainsSubstring("settings/Fonts.json"));
     ASSERT_FALSE(s.regularFonts.empty());
     EXPECT_NE(s.regularFonts[0].find("Roboto"), std::string::npos) << "a broken file keeps the defaults";
+}
+
+// Chinese comes from the fallback face; a character no face has is named
+// once in the log, since on screen it is only a box.
+TEST_F(UiRendererTest, MixedTextDrawsFromTheFallbackAndACharacterNoFontHasIsLoggedOnce) {
+    Canvas* c = MakeCanvas();
+    MakeText("Caption", c->GetNode(), Vec2(540, 960), Vec2(900, 160), "关卡 3", 110);
+    if (!Ui().HasFont() || !Ui().HasFallbackFont()) GTEST_SKIP() << "no UI or CJK font installed";
+    Frame();
+    Ui().Build();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    // The letters after their shadows: the two ideographs drawn fuller, as
+    // the light fallback face needs beside the heavy Latin one; the digit as ever.
+    const UiGeometry& g = Ui().Geometry();
+    ASSERT_EQ(g.QuadCount(), 6) << "three shadows, three letters";
+    std::vector<uint8_t> modes;
+    for (size_t q = 3; q < 6; ++q) modes.push_back(g.Vertices()[q * 4].mode);
+    EXPECT_EQ(modes, (std::vector<uint8_t>{static_cast<uint8_t>(UiQuadMode::GlyphBold),
+                                           static_cast<uint8_t>(UiQuadMode::GlyphBold),
+                                           static_cast<uint8_t>(UiQuadMode::Glyph)}));
+    // A private-use character is in no font.
+    MakeText("Odd", c->GetNode(), Vec2(540, 500), Vec2(900, 160), "\xEE\x80\x80 A", 60);
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        Ui().Build();
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.ContainsSubstring("U+E000"));
 }
 
 TEST_F(UiRendererTest, AHudCanvasDrawsInFewBatchesAndAWarmFrameAllocatesNothing) {

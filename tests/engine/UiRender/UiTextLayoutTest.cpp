@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "Render/UiRenderer.h"
 #include "Render/UiTextLayout.h"
 
@@ -233,6 +235,161 @@ INSTANTIATE_TEST_SUITE_P(Texts, Utf8Test,
                                                     "B",
                                                     {0xFFFD, 'B'}},
                                            Utf8Case{"x\xE2\x82", {'x', 0xFFFD}}));
+
+}  // namespace
+}  // namespace orrin
+
+namespace orrin {
+namespace {
+
+// The Latin faces plus the CJK fallback the renderer finds by default.
+class UiCjkLayoutTest : public UiTextLayoutTest {
+protected:
+    static void SetUpTestSuite() {
+        UiTextLayoutTest::SetUpTestSuite();
+        for (const auto& p : UiRenderer::DefaultSettings().fallbackFonts)
+            if ((cjk_ = UiFont::Load(p).release())) break;
+    }
+    static void TearDownTestSuite() {
+        delete cjk_;
+        cjk_ = nullptr;
+        UiTextLayoutTest::TearDownTestSuite();
+    }
+    void SetUp() override {
+        UiTextLayoutTest::SetUp();
+        if (!cjk_) GTEST_SKIP() << "no CJK font installed (fonts-noto-cjk, fonts-wqy-microhei)";
+    }
+    const UiTextLayout& LayCjk(const std::string& rich, float size, float w, float h,
+                               TextAnchor a = TextAnchor::UpperLeft) {
+        Text::ParseRichText(rich, runs);
+        UiTextLayout::Params p;
+        p.size = size;
+        p.width = w;
+        p.height = h;
+        p.alignment = a;
+        layout.Layout(runs, regular_, bold_, atlas, p, cjk_);
+        return layout;
+    }
+    static std::u32string Line(const UiTextLayout& l, size_t i) {
+        std::u32string out;
+        const auto& line = l.Lines()[i];
+        for (int k = 0; k < line.count; ++k)
+            out += static_cast<char32_t>(l.Glyphs()[static_cast<size_t>(line.first + k)].codepoint);
+        return out;
+    }
+    static inline UiFont* cjk_ = nullptr;
+};
+
+TEST_F(UiCjkLayoutTest, MixedTextTakesOnlyTheMissingCharactersFromTheFallback) {
+    const UiTextLayout& l = LayCjk("关卡 <b>3</b>", 40, 0, 100);  // "关卡 3"
+    ASSERT_EQ(l.Glyphs().size(), 4u);
+    for (size_t i : {0u, 1u}) {
+        const auto* g = l.Glyphs()[i].glyph;
+        ASSERT_NE(g, nullptr);
+        EXPECT_FALSE(g->missing) << "character " << i << " is a box";
+        EXPECT_GT(g->aw, 0);
+        EXPECT_GT(g->advance, 0.8f * UiFont::kBaseSize) << "an ideograph is about an em wide";
+    }
+    EXPECT_EQ(l.Glyphs()[3].glyph, &bold_->Find('3', atlas)) << "the digit stays in the bold Latin face";
+    EXPECT_TRUE(l.Missing().empty());
+    // Without the fallback the ideographs are the Latin face's boxes, and said to be.
+    Lay("关卡 3", 40, 0, 100);
+    EXPECT_TRUE(layout.Glyphs()[0].glyph->missing);
+    EXPECT_EQ(layout.Missing(), (std::vector<uint32_t>{U'关', U'卡'}));
+}
+
+TEST_F(UiCjkLayoutTest, LatinTextIsPlacedExactlyAsWithoutTheFallback) {
+    const std::string text = "LVL <b>12</b> TOUCH AND DRAG TO MOVE, Need more key";
+    std::vector<UiTextLayout::Placed> without = Lay(text, 40, 300, 400, TextAnchor::MiddleCenter).Glyphs();
+    const auto& with = LayCjk(text, 40, 300, 400, TextAnchor::MiddleCenter).Glyphs();
+    ASSERT_EQ(with.size(), without.size());
+    for (size_t i = 0; i < with.size(); ++i) {
+        EXPECT_EQ(with[i].glyph, without[i].glyph) << i;
+        EXPECT_FLOAT_EQ(with[i].x, without[i].x) << i;
+        EXPECT_FLOAT_EQ(with[i].y, without[i].y) << i;
+    }
+}
+
+TEST_F(UiCjkLayoutTest, ChineseWrapsBetweenCharactersAndKeepsPunctuationOnItsLine) {
+    // "Put out every fire before the tank runs dry, then unlock new skins." in Chinese, no spaces.
+    const std::string text = "在水箱用完之前扑灭所有火焰，然后解锁新的皮肤。";
+    const float w = 330;
+    const UiTextLayout& l = LayCjk(text, 40, w, 600);
+    ASSERT_GE(l.Lines().size(), 3u);
+    for (size_t i = 0; i < l.Lines().size(); ++i) {
+        EXPECT_LE(l.Lines()[i].width, w + 0.01f) << "line " << i;
+        const std::u32string line = Line(l, i);
+        ASSERT_FALSE(line.empty());
+        EXPECT_NE(line.front(), U'，') << "line " << i << " starts with a comma";
+        EXPECT_NE(line.front(), U'。') << "line " << i << " starts with a full stop";
+    }
+    // Every character is kept, in order.
+    std::u32string all;
+    for (size_t i = 0; i < l.Lines().size(); ++i) all += Line(l, i);
+    EXPECT_EQ(all, U"在水箱用完之前扑灭所有火焰，然后解锁新的皮肤。");
+}
+
+TEST_F(UiCjkLayoutTest, AWarmChineseLabelAllocatesNothingAndDrawsNoGlyphAgain) {
+    const std::string text = "商店 任务 <b>升级</b> 关卡 12";
+    LayCjk(text, 40, 200, 400, TextAnchor::MiddleCenter);
+    int y0 = 0, y1 = 0;
+    ASSERT_TRUE(atlas.TakeDirtyRows(y0, y1));
+    test::StartCountingAllocations();
+    LayCjk(text, 40, 200, 400, TextAnchor::MiddleCenter);
+    EXPECT_EQ(test::StopCountingAllocations(), 0);
+    EXPECT_FALSE(atlas.TakeDirtyRows(y0, y1)) << "known characters are not rasterised again";
+    // Only the characters used are in the atlas, not the font's thousands.
+    EXPECT_LE(atlas.Height(), 512);
+}
+
+struct BreakCase {
+    char32_t left, right;
+    bool canBreak;
+};
+
+class CjkBreakTest : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(CjkBreakTest, BreaksOnlyWhereChineseAllowsIt) {
+    const BreakCase& c = GetParam();
+    EXPECT_EQ(UiTextLayout::CanBreakBetween(c.left, c.right), c.canBreak)
+        << std::hex << static_cast<uint32_t>(c.left) << " " << static_cast<uint32_t>(c.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, CjkBreakTest,
+                         ::testing::Values(BreakCase{U'关', U'卡', true},  // between ideographs
+                                           BreakCase{U'A', U'B', false},   // Latin words break at spaces only
+                                           BreakCase{U'卡', U'3', true}, BreakCase{U'3', U'卡', true},
+                                           BreakCase{U'焰', U'，', false},  // no line starts with a comma
+                                           BreakCase{U'肤', U'。', false}, BreakCase{U'吗', U'？', false},
+                                           BreakCase{U'（', U'免',
+                                                     false},  // nor ends with an opening bracket
+                                           BreakCase{U'，', U'然', true}, BreakCase{U'币', U'!', false}));
+
+TEST(UiFontCollection, PicksAFaceByFamilyAndSaysWhenTheFamilyIsMissing) {
+    const std::string file = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    if (!UiFont::Load(file)) GTEST_SKIP() << "fonts-wqy-microhei not installed";
+    UiGlyphAtlas atlas;
+    // The collection's proportional face and its monospaced one differ in the Latin letters.
+    auto proportional = UiFont::Load(file + "#WenQuanYi Micro Hei");
+    auto mono = UiFont::Load(file + "#WenQuanYi Micro Hei Mono");
+    ASSERT_NE(proportional, nullptr);
+    ASSERT_NE(mono, nullptr);
+    EXPECT_FLOAT_EQ(mono->Find('i', atlas).advance, mono->Find('m', atlas).advance);
+    EXPECT_LT(proportional->Find('i', atlas).advance, proportional->Find('m', atlas).advance);
+    std::string why;
+    EXPECT_EQ(UiFont::Load(file + "#WenQuanYi Zen Hei", &why), nullptr);
+    EXPECT_NE(why.find("WenQuanYi Zen Hei"), std::string::npos) << why;
+}
+
+// Their distance fields would lose every curved stroke, so such a face is
+// refused and the next one in the settings is tried.
+TEST(UiFontCollection, RefusesFacesWithPostScriptOutlines) {
+    const std::string file = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+    if (!std::ifstream(file)) GTEST_SKIP() << "fonts-noto-cjk not installed";
+    std::string why;
+    EXPECT_EQ(UiFont::Load(file + "#Noto Sans CJK SC", &why), nullptr);
+    EXPECT_NE(why.find("PostScript"), std::string::npos) << why;
+}
 
 }  // namespace
 }  // namespace orrin
