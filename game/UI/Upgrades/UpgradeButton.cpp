@@ -62,7 +62,7 @@ void UpgradeButton::OnEnable() {
 }
 
 void UpgradeButton::OnDisable() {
-    auto* bus = EventManager::Instance();
+    auto* bus = EventManager::Existing();
     if (!bus) return;
     bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this, &UpgradeButton::Refresh));
     std::erase_if(allButtons, [this](const Ref<UpgradeButton>& r) { return r.Get() == this; });
