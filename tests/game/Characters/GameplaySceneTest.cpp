@@ -40,5 +40,27 @@ TEST_F(GameplaySceneTest, TheHudCarriesTheFeverMeterAndTheSceneTheCursor) {
     EXPECT_NE(colleague->FocusTarget(), nullptr);
 }
 
+// The level's own play from load to quit says nothing is wrong: the streams
+// have their tracking-point template, and every screen that listens to the
+// event bus lets go of it quietly while the game quits. Level 14 has the
+// colleague's nozzle as well as the player's.
+TEST_F(GameplaySceneTest, LoadingPlayingAndQuittingTheShippedSceneLogsNoWarningOrError) {
+    Profile::Instance()->SetLevelNumber(14);
+    engine->Scenes().Load("Gameplay");
+    Frames(3);
+    ASSERT_NE(Gameplay::Instance, nullptr);
+    Gameplay::Instance->Play();
+    RunFor(2.0f);
+    engine->RunQuit();
+    std::string unexpected;
+    for (const LogEntry& e : log.Entries()) {
+        if (e.level == LogLevel::Info) continue;
+        // A fresh data folder: a first launch's notes that nothing was saved yet.
+        if (e.text == "Init game data!" || e.text == "Init Achievement data!") continue;
+        unexpected += "  " + e.text + (e.context.empty() ? "" : " [" + e.context + "]") + "\n";
+    }
+    EXPECT_TRUE(unexpected.empty()) << unexpected;
+}
+
 }  // namespace
 }  // namespace orrin::test
