@@ -71,6 +71,7 @@ const char* kUsage =
     "  --data-dir DIR    folder for saved progress (default $XDG_DATA_HOME/firefighter)\n"
     "  --seed S          seed the random generator (deterministic runs)\n"
     "  --autoplay N      headless: a bot plays N attempts through the joystick's control\n"
+    "                    (with --bot: in the window, then quits)\n"
     "  --level N         start at level N (written to the saved progress)\n"
     "window only; times are seconds since the first frame:\n"
     "  --input-script FILE   timed pointer and key events, one a line, window pixels from the top-left:\n"
@@ -142,7 +143,6 @@ int Parse(int argc, char** argv, Options& o) {
             const char* v = value("--autoplay");
             if (!v || !ParseLong(v, o.autoplay) || o.autoplay < 1)
                 return v ? (std::fprintf(stderr, "firefighter: bad attempt count '%s'\n", v), 2) : 2;
-            o.headless = true;
         } else if (a == "--level") {
             const char* v = value("--level");
             if (!v || !ParseLong(v, o.level) || o.level < 1)
@@ -184,6 +184,8 @@ int Parse(int argc, char** argv, Options& o) {
             return 2;
         }
     }
+    // Attempts without the window's bot are the headless run's.
+    if (o.autoplay > 0 && !o.bot) o.headless = true;
     return 0;
 }
 
@@ -193,6 +195,13 @@ void OnSignal(int) { orrin::Application::Quit(); }
 void StartAtLevel(const Options& opt) {
     if (opt.level <= 0) return;
     if (Profile* profile = Profile::Instance()) profile->SetLevelNumber(static_cast<int32_t>(opt.level));
+}
+
+void PrintAttempt(long number, const AutoPlayer::Attempt& a) {
+    std::printf("attempt %ld: level %d, %s, +%d coins, %.1f s, %.0f%% of the tank\n", number, a.level,
+                a.win ? "won" : (a.outOfWater ? "out of water" : "gave up"), a.earned,
+                static_cast<double>(a.seconds), static_cast<double>(a.tankShare * 100.0f));
+    std::fflush(stdout);
 }
 
 // The game in a window. False when no window could be opened (nothing was
@@ -220,10 +229,19 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
     StoreOverlayView::Create();
     if (opt.debug && !ImGuiDebugGui::Install(engine, window))
         std::fprintf(stderr, "firefighter: the developer panel could not start; playing without it\n");
+    long attemptsDone = 0;
     if (opt.bot) {
         Node* botNode = Node::Create("AutoPlayer");
         engine.Scenes().MarkPersistent(botNode);
-        botNode->AddComponent<AutoPlayer>()->attemptTimeout = 1e9f;  // plays on until quit
+        auto* bot = botNode->AddComponent<AutoPlayer>();
+        if (opt.autoplay > 0) {
+            bot->onAttempt = [&](const AutoPlayer::Attempt& a) {
+                PrintAttempt(++attemptsDone, a);
+                if (attemptsDone >= opt.autoplay) Application::Quit();
+            };
+        } else {
+            bot->attemptTimeout = 1e9f;  // plays on until quit
+        }
     }
     StartAtLevel(opt);
     engine.Scenes().Load(opt.scene);
@@ -259,10 +277,7 @@ int RunAutoplay(const Options& opt) {
             wins += a.win ? 1 : 0;
             coins += a.earned;
             gameSeconds += a.seconds;
-            std::printf("attempt %ld: level %d, %s, +%d coins, %.1f s, %.0f%% of the tank\n", done, a.level,
-                        a.win ? "won" : (a.outOfWater ? "out of water" : "gave up"), a.earned,
-                        static_cast<double>(a.seconds), static_cast<double>(a.tankShare * 100.0f));
-            std::fflush(stdout);
+            PrintAttempt(done, a);
         };
         engine.Scenes().Load(opt.scene);
         HeadlessDriver driver(engine);

@@ -178,7 +178,7 @@ def colleague_template():
             visual("Brim", "Cylinder", "Materials/Helmet", (0, 1.6, 0.02), (0.5, 0.02, 0.52))]}
     nozzle = {"name": "Nozzle", "position": [0.28, 1.0, 0.42], "components": [
         {"type": "WaterThrower", "fields": {"stroke": "Stream", "throwMask": [FIRE_LAYER],
-                                            "startPoint": "Nozzle/Tip", "particlePrefab": "Colleague/TrackingPoint"}}],
+                                            "startPoint": "Nozzle/Tip", "particlePrefab": "Water/TrackingPoint"}}],
         "children": [visual("Pipe", "Cylinder", "Materials/Steel", (0, 0, 0.2), (0.1, 0.22, 0.1), (90, 0, 0)),
                      {"name": "Tip", "position": [0, 0, 0.45]}]}
     pts = [[r2(0.1 * math.cos(2 * math.pi * i / 8)), r2(0.08 * math.sin(2 * math.pi * i / 8))] for i in range(8)]
@@ -465,8 +465,6 @@ def dress_all(scene=False):
     write_json("People/People.json", people_template())
     write_json("Ambulance/Ambulance.json", ambulance_template())
     write_json("Colleague/Colleague.json", colleague_template())
-    # The stream's tracking points: nothing but a place.
-    write_json("Colleague/TrackingPoint.json", {"name": "TrackingPoint"})
     write_json("Fever/FeverMeter.json", fever_template())
     write_json("Creative/CustomCursor.json", cursor_template())
     write_json("CasualWater/Puddle.json", puddle_template())

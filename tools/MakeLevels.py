@@ -314,7 +314,7 @@ def firefighter():
         {"type": "AudioSource", "fields": {"clip": "Sounds/water", "loop": True, "volume": 0.05,
                                            "playOnAwake": True}},
         {"type": "WaterThrower", "fields": {"stroke": "Stream", "hitFX": "Splash", "throwMask": [FIRE_LAYER],
-                                            "startPoint": "Player/Nozzle/Tip"}}],
+                                            "startPoint": "Player/Nozzle/Tip", "particlePrefab": TRACKING_POINT}}],
         "children": [visual("Pipe", "Cylinder", "Steel", (0, 0, 0.2), (0.1, 0.22, 0.1), (90, 0, 0)),
                      {"name": "Tip", "position": [0, 0, 0.45]}]}
     # Layer 8, the character layer: keys and people know the firefighter by it.
@@ -326,6 +326,16 @@ def firefighter():
         {"type": "Player", "fields": {"rope": "Hose", "tube": "HUD/TankGauge",
                                       "targetMask": [FIRE_LAYER, OBSTACLE_LAYER]}}],
             "children": [model, tank, nozzle]}
+
+
+# The water stream's tracking points, shared by every nozzle: a place on the
+# stream, with a small bead that only debug mode shows.
+TRACKING_POINT = "Water/TrackingPoint"
+
+
+def tracking_point():
+    return {"name": "TrackingPoint", "children": [
+        visual("Bead", "Sphere", "Water", (0, 0, 0), (0.3, 0.3, 0.3), shadows=False)]}
 
 
 def stream():
@@ -345,7 +355,10 @@ def gameplay_scene():
     levels = ["Levels/Level %d" % n for n in range(1, LEVEL_COUNT + 1)]
     nodes = [
         {"name": "Gameplay", "components": [{"type": "Gameplay", "fields": {
-            "levels": levels, "player": "Player", "giveUpButton": "HUD/GiveUp", "uiParent": "UIRoot"}}]},
+            "levels": levels, "player": "Player", "giveUpButton": "HUD/GiveUp", "uiParent": "UIRoot",
+            # Named here: once agreed to, the panel is hidden, and a level end
+            # looking for it by name would find nothing.
+            "privacyPanel": "Privacy/PrivacyPanel"}}]},
         firefighter(),
         stream(),
         {"name": "Hose", "components": [
@@ -448,6 +461,7 @@ def main():
     materials()
     for n in range(1, LEVEL_COUNT + 1):
         write("Levels/Level %d.json" % n, make_level(n))
+    write(TRACKING_POINT + ".json", tracking_point())
     write("scenes/Gameplay.json", gameplay_scene())
     write("scenes/Main.json", {"nodes": [{"name": "GameManager", "components": [{"type": "GameManager"}]}]})
     # People, colleagues, fog and water in the levels; the fever meter and the cursor in the scene.

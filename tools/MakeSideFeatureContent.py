@@ -7,6 +7,7 @@ rsvg-convert).
 
     python3 tools/MakeSideFeatureContent.py [assets folder]
 """
+import math
 import os
 import subprocess
 import sys
@@ -95,6 +96,70 @@ FLAGS = {
 }
 
 
+def star(cx, cy, r, turn=0.0, fill="#FFDE00"):
+    """A five-pointed star of outer radius r, its top point turned by `turn` degrees."""
+    pts = []
+    for i in range(10):
+        a = math.radians(turn - 90 + 36 * i)
+        d = r if i % 2 == 0 else r * 0.382
+        pts.append(f"{cx + d * math.cos(a):.2f},{cy + d * math.sin(a):.2f}")
+    return f'<polygon points="{" ".join(pts)}" fill="{fill}"/>'
+
+
+def stripes(colours, vertical=False):
+    n = len(colours)
+    if vertical:
+        return "".join(f'<rect x="{150 * i / n:g}" width="{150 / n:g}" height="100" fill="{c}"/>'
+                       for i, c in enumerate(colours))
+    return "".join(f'<rect y="{100 * i / n:g}" width="150" height="{100 / n:g}" fill="{c}"/>'
+                   for i, c in enumerate(colours))
+
+
+def china():
+    # The large star, and four small ones each turned to point at it.
+    body = '<rect width="150" height="100" fill="#EE1C25"/>' + star(25, 25, 15)
+    for x, y in ((50, 10), (60, 20), (60, 35), (50, 45)):
+        body += star(x, y, 5, math.degrees(math.atan2(25 - y, 25 - x)) + 90)
+    return body
+
+
+def united_states():
+    body = "".join(f'<rect y="{100 * i / 13:.2f}" width="150" height="{100 / 13 + 0.05:.2f}" '
+                   f'fill="{"#B22234" if i % 2 == 0 else "#FFFFFF"}"/>' for i in range(13))
+    body += '<rect width="60" height="53.85" fill="#3C3B6E"/>'
+    for row in range(9):
+        for col in range(6 if row % 2 == 0 else 5):
+            x = 5 + col * 10 + (5 if row % 2 else 0)
+            body += f'<circle cx="{x}" cy="{5.4 + row * 5.4:.1f}" r="1.6" fill="#FFFFFF"/>'
+    return body
+
+
+def united_kingdom():
+    # Drawn on its own 60 x 30 grid, stretched to the 3:2 picture.
+    return ('<g transform="scale(2.5,3.3333)"><rect width="60" height="30" fill="#012169"/>'
+            '<path d="M0,0 L60,30 M60,0 L0,30" stroke="#FFFFFF" stroke-width="6"/>'
+            '<path d="M0,0 L60,30 M60,0 L0,30" stroke="#C8102E" stroke-width="2"/>'
+            '<path d="M30,0 V30 M0,15 H60" stroke="#FFFFFF" stroke-width="10"/>'
+            '<path d="M30,0 V30 M0,15 H60" stroke="#C8102E" stroke-width="6"/></g>')
+
+
+# The player's own flag, by the country of the system locale; a player from
+# elsewhere keeps the flag the scene gives the row.
+COUNTRY_FLAGS = {
+    "cn": china(),
+    "de": stripes(["#000000", "#DD0000", "#FFCE00"]),
+    "fr": stripes(["#0055A4", "#FFFFFF", "#EF4135"], vertical=True),
+    "gb": united_kingdom(),
+    "it": stripes(["#009246", "#FFFFFF", "#CE2B37"], vertical=True),
+    "jp": '<rect width="150" height="100" fill="#FFFFFF"/><circle cx="75" cy="50" r="30" fill="#BC002D"/>',
+    "nl": stripes(["#AE1C28", "#FFFFFF", "#21468B"]),
+    "ru": stripes(["#FFFFFF", "#0039A6", "#D52B1E"]),
+    "se": '<rect width="150" height="100" fill="#006AA7"/><rect x="47" width="19" height="100" fill="#FECC00"/>'
+          '<rect y="40" width="150" height="20" fill="#FECC00"/>',
+    "us": united_states(),
+}
+
+
 def draw_pictures():
     picture("ChestRoom/coin", 96, COIN)
     picture("ChestRoom/key", 128, KEY)
@@ -108,7 +173,7 @@ def draw_pictures():
     picture("Rate/star", 128, STAR.format(fill="#C8D1DB"))
     picture("Rate/star_lit", 128, STAR.format(fill="#FFC83D"))
     picture("Leaderboard/trophy", 128, TROPHY)
-    for name, body in FLAGS.items():
+    for name, body in list(FLAGS.items()) + list(COUNTRY_FLAGS.items()):
         picture(f"flags/{name}", 40, body, width=60)
     # A mission's icon is the picture named by its id.
     icons = {"get-ranks": TROPHY, "put-out-fires": FIRE, "play-levels": CLOCK, "win-levels": FLAG_CHECK,

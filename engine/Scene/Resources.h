@@ -20,6 +20,15 @@ class Resources {
 public:
     template <class T>
     static std::shared_ptr<T> Load(const std::string& path) {
+        std::shared_ptr<T> loaded = TryLoad<T>(path);
+        if (!loaded) Log::Warning("Resource not found: " + path);
+        return loaded;
+    }
+
+    // Load without the warning when there is nothing: for callers that
+    // report a miss in words of their own, or have something else to show.
+    template <class T>
+    static std::shared_ptr<T> TryLoad(const std::string& path) {
         const Key key{std::type_index(typeid(T)), path};
         {
             std::lock_guard lock(mutex_);
@@ -27,10 +36,7 @@ public:
             if (it != cache_.end()) return std::static_pointer_cast<T>(it->second);
         }
         std::shared_ptr<T> loaded = T::LoadResource(path);
-        if (!loaded) {
-            Log::Warning("Resource not found: " + path);
-            return nullptr;
-        }
+        if (!loaded) return nullptr;
         std::lock_guard lock(mutex_);
         cache_[key] = loaded;
         return loaded;

@@ -18,8 +18,11 @@ class Component;
 //
 //   EventManager::Instance()->AddListener(GameEvent::OnCoinChange, OnEvent(this, &GlobalCoin::OnCoinChange));
 //   ...
-//   if (auto* bus = EventManager::Instance()) bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this,
+//   if (auto* bus = EventManager::Existing()) bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this,
 //   &GlobalCoin::OnCoinChange));
+//
+// (Existing(), not Instance(): the disabled hook also runs while the game
+// quits, after the bus has stopped, and letting go then is no fault.)
 //
 // A handler whose receiver is an engine object reads as absent once that
 // object is gone, so a screen that forgot to remove itself is skipped instead

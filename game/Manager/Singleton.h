@@ -27,11 +27,13 @@ const std::string& FullTypeNameOf() {
 // The base of every game-wide manager: one live instance per type, found in
 // the loaded scenes or made on first use on an object of its own that
 // survives scene loads. Once the instance is gone (destroyed, or the game is
-// quitting) Instance() answers nothing for the rest of the run: code that runs
-// during shutdown must expect that.
+// quitting) Instance() answers nothing for the rest of the run, with a
+// warning: code that runs during shutdown must expect that, and asks with
+// Existing() instead, which stays quiet.
 //
 //   class Profile : public Singleton<Profile> { ... };
 //   if (auto* p = Profile::Instance()) p->SetCoins(p->Coins() + 10);
+//   if (auto* bus = EventManager::Existing()) bus->RemoveEvent(...);  // in OnDisable
 //
 // Instance() may be called from any thread; find-or-create is serialised per
 // type. Making objects is still main-thread work, so other threads hand their
@@ -71,6 +73,17 @@ public:
             if (!m_Instance) m_Instance.Reset(made);
         }
         everHadInstance_ = true;
+        return m_Instance.Get();
+    }
+
+    // The instance while it still serves, else nothing; never makes one and
+    // never warns. For disabled and destroyed hooks, which also run while the
+    // game tears itself down: a listener letting go of a manager that has
+    // already stopped is expected there, not a mistake worth a warning.
+    static T* Existing() {
+        SyncWithEngine();
+        if (m_ShuttingDown.load(std::memory_order_acquire)) return nullptr;
+        std::lock_guard lock(m_Lock);
         return m_Instance.Get();
     }
 

@@ -40,9 +40,11 @@ void SoundManager::PlaySFX(const std::string& key, float _volume) {
     auto it = clips.find(key);
     if (it == clips.end()) {
         const std::string path = resourceFolder + "/" + key;
-        std::shared_ptr<orrin::AudioClip> clip = orrin::Resources::Load<orrin::AudioClip>(path);
+        std::shared_ptr<orrin::AudioClip> clip = orrin::Resources::TryLoad<orrin::AudioClip>(path);
         if (!clip) {
-            orrin::Log::Error(path + " not exist", this);  // misses are not remembered: asked again next time
+            // The one line for a miss (the loader keeps quiet); misses are
+            // not remembered, so the next request asks again.
+            orrin::Log::Error(path + " not exist", this);
             return;
         }
         it = clips.emplace(key, std::move(clip)).first;

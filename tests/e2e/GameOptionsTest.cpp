@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"ShotWithoutTime", {"--screenshot-at", "shot.png"}, "", "wants TIME=FILE.png"},
         BadOptions{"ShotWithoutFile", {"--screenshot-at", "2="}, "", "wants TIME=FILE.png"},
         BadOptions{"NoBenchFrames", {"--bench-frames", "0"}, "", "bad frame count"},
-        BadOptions{"HeadlessBench", {"--headless", "--bench-frames", "10"}, "", "need a window"}),
+        BadOptions{"HeadlessBench", {"--headless", "--bench-frames", "10"}, "", "need a window"},
+        // Attempts are headless unless the window's bot plays them.
+        BadOptions{"AutoplayWithAScript", {"--autoplay", "3", "--input-script", "@script"}, "1 up\n", "need a window"}),
     [](const ::testing::TestParamInfo<BadOptions>& info) { return std::string(info.param.name); });
 
 }  // namespace

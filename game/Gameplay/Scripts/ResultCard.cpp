@@ -27,7 +27,7 @@ void ResultCard::OnCreate() {
 
 void ResultCard::OnDestroy() {
     if (!listening_) return;
-    if (auto* bus = EventManager::Instance()) bus->RemoveEvent(GameEvent::OnLevelEnd, OnEvent(this, &ResultCard::OnLevelEnd));
+    if (auto* bus = EventManager::Existing()) bus->RemoveEvent(GameEvent::OnLevelEnd, OnEvent(this, &ResultCard::OnLevelEnd));
 }
 
 bool ResultCard::Showing() const { return panel && panel->ActiveSelf(); }

@@ -102,7 +102,7 @@ void Achievement::OnEnable() {
 }
 
 void Achievement::OnDisable() {
-    if (EventManager* bus = EventManager::Instance())
+    if (EventManager* bus = EventManager::Existing())
         bus->RemoveEvent(GameEvent::OnTriggerAchievement, OnEvent(this, &Achievement::OnTriggerAchievement));
 }
 

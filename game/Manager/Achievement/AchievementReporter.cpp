@@ -24,7 +24,7 @@ void AchievementReporter::OnEnable() {
 }
 
 void AchievementReporter::OnDisable() {
-    if (EventManager* bus = EventManager::Instance())
+    if (EventManager* bus = EventManager::Existing())
         bus->RemoveEvent(GameEvent::OnLevelEnd, OnEvent(this, &AchievementReporter::OnLevelEnd));
     kestrel::Fire::OnFireStop().RemoveListeners(this);
     UpgradeButton::OnUpgrade.RemoveListeners(this);

@@ -19,7 +19,7 @@ void MissionButton::OnEnable() {
 }
 
 void MissionButton::OnDisable() {
-    if (EventManager* bus = EventManager::Instance())
+    if (EventManager* bus = EventManager::Existing())
         bus->RemoveEvent(GameEvent::OnMissionNotice, OnEvent(this, &MissionButton::UpdateNotice));
 }
 

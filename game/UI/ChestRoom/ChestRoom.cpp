@@ -64,7 +64,7 @@ void ChestRoom::OnEnable() {
 }
 
 void ChestRoom::OnDisable() {
-    if (EventManager* bus = EventManager::Instance())
+    if (EventManager* bus = EventManager::Existing())
         bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this, &ChestRoom::OnCoinChange));
 }
 

@@ -25,7 +25,7 @@ void ChestRoomFlow::OnEnable() {
 }
 
 void ChestRoomFlow::OnDisable() {
-    if (EventManager* bus = EventManager::Instance())
+    if (EventManager* bus = EventManager::Existing())
         bus->RemoveEvent(GameEvent::OnLevelEnd, OnEvent(this, &ChestRoomFlow::OnLevelEnd));
 }
 

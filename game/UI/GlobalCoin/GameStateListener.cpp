@@ -13,7 +13,7 @@ void GameStateListener::OnEnable() {
 }
 
 void GameStateListener::OnDisable() {
-    if (auto* bus = EventManager::Instance()) {
+    if (auto* bus = EventManager::Existing()) {
         bus->RemoveEvent(GameEvent::OnLevelWarmup, OnEvent(this, &GameStateListener::OnLevelWarmup));
         bus->RemoveEvent(GameEvent::OnLevelStart, OnEvent(this, &GameStateListener::OnLevelStart));
         bus->RemoveEvent(GameEvent::OnLevelEnd, OnEvent(this, &GameStateListener::OnLevelEnd));

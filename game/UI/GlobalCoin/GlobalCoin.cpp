@@ -17,7 +17,7 @@ void GlobalCoin::OnEnable() {
 }
 
 void GlobalCoin::OnDisable() {
-    if (auto* bus = EventManager::Instance()) {
+    if (auto* bus = EventManager::Existing()) {
         bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this, &GlobalCoin::OnCoinChange));
         bus->RemoveEvent(GameEvent::OnGemChange, OnEvent(this, &GlobalCoin::OnGemChange));
         bus->RemoveEvent(GameEvent::OnPreviewCoin, OnEvent(this, &GlobalCoin::OnPreviewCoin));

@@ -17,7 +17,7 @@ void LevelUI::OnEnable() {
 }
 
 void LevelUI::OnDisable() {
-    if (auto* bus = EventManager::Instance())
+    if (auto* bus = EventManager::Existing())
         bus->RemoveEvent(GameEvent::OnLevelStart, OnEvent(this, &LevelUI::OnLevelStart));
     Localization::RemoveListener(this);
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 #include "Animation/Animator.h"
 #include "Core/Log.h"
@@ -134,9 +136,40 @@ void Leaderboard::OnCreate() {
     onShowInfo.Invoke(startRank - changeRankAmount + toPosition, newScore);
 }
 
+std::string Leaderboard::CountryOf(std::string_view locale) {
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    const size_t underscore = locale.find('_');
+    if (underscore == std::string_view::npos) return {};
+    const std::string_view territory = locale.substr(underscore + 1);
+    if (territory.size() != 2) return {};  // "es_419" names a region, not a country
+    std::string country;
+    for (char c : territory) {
+        if (!std::isalpha(static_cast<unsigned char>(c))) return {};
+        country += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return country;
+}
+
+std::string Leaderboard::PlayerFlag() {
+    // The locale a player's programs speak, in the order the C library weighs it.
+    const char* locale = nullptr;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) {
+            locale = v;
+            break;
+        }
+    }
+    const std::string country = CountryOf(locale ? locale : "");
+    return country.empty() ? std::string() : PLAYER_FLAG + country;
+}
+
 void Leaderboard::OnEnable() {
-    // A missing picture is reported by the loader; the row keeps its flag.
-    if (std::shared_ptr<Sprite> mine = Resources::Load<Sprite>(PLAYER_FLAG))
+    // Most countries have no picture of their own: those players keep the
+    // flag the scene gave their row, and that is no fault worth a line.
+    const std::string path = PlayerFlag();
+    if (path.empty()) return;
+    if (std::shared_ptr<Sprite> mine = Resources::TryLoad<Sprite>(path))
         if (RankItemView* me = playerRankItem.Get())
             if (Image* flag = me->flagImage.Get()) flag->sprite = std::move(mine);
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Core/Component.h"
@@ -56,6 +57,14 @@ public:
     static void SetScore(int32_t value);
     static void LoadData();
     static void SaveData();
+
+    // The picture of the player's own flag: the country of the system locale
+    // (PLAYER_FLAG + "cn" for "zh_CN.UTF-8"); empty when the locale names no
+    // country. Without that picture the row keeps the flag it was given.
+    static std::string PlayerFlag();
+    // The two-letter country of a locale name, lower case ("zh_CN.UTF-8" ->
+    // "cn", "de_DE@euro" -> "de"); empty for "C", "POSIX", "en" and the like.
+    static std::string CountryOf(std::string_view locale);
 
     // The score gap between neighbouring rows for a row-count difference `d`.
     static int32_t Step(int32_t d);

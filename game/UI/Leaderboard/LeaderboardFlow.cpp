@@ -23,7 +23,7 @@ void LeaderboardFlow::OnEnable() {
 }
 
 void LeaderboardFlow::OnDisable() {
-    if (EventManager* bus = EventManager::Instance())
+    if (EventManager* bus = EventManager::Existing())
         bus->RemoveEvent(GameEvent::OnLevelEnd, OnEvent(this, &LeaderboardFlow::OnLevelEnd));
 }
 

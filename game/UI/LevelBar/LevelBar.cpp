@@ -42,7 +42,7 @@ void LevelBar::OnEnable() {
 }
 
 void LevelBar::OnDisable() {
-    if (auto* bus = EventManager::Instance()) {
+    if (auto* bus = EventManager::Existing()) {
         bus->RemoveEvent(GameEvent::OnLevelWarmup, OnEvent(this, &LevelBar::OnLevelWarmup));
         bus->RemoveEvent(GameEvent::OnLevelStart, OnEvent(this, &LevelBar::OnLevelStart));
         bus->RemoveEvent(GameEvent::OnLevelEnd, OnEvent(this, &LevelBar::OnLevelEnd));

@@ -26,7 +26,7 @@ void ShopButton::OnEnable() {
 }
 
 void ShopButton::OnDisable() {
-    if (auto* bus = EventManager::Instance())
+    if (auto* bus = EventManager::Existing())
         bus->RemoveEvent(GameEvent::OnInteractiveSkin, OnEvent(this, &ShopButton::UpdateNotice));
 }
 

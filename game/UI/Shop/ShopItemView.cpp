@@ -25,7 +25,7 @@ void ShopItemView::OnEnable() {
 void ShopItemView::OnDisable() {
     // Drops every listener of the event, the shop button's notice included;
     // the button updates its notice again when it is next enabled.
-    if (auto* bus = EventManager::Instance()) bus->RemoveEvent(GameEvent::OnInteractiveSkin);
+    if (auto* bus = EventManager::Existing()) bus->RemoveEvent(GameEvent::OnInteractiveSkin);
 }
 
 void ShopItemView::Init(const std::string& _id) {

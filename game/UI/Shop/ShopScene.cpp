@@ -77,7 +77,7 @@ void ShopScene::OnEnable() {
 
 void ShopScene::OnDisable() {
     if (scroll) scroll->onValueChanged.RemoveListeners(this);
-    if (auto* bus = EventManager::Instance())
+    if (auto* bus = EventManager::Existing())
         bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this, &ShopScene::RefreshUI));
 }
 

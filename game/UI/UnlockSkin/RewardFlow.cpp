@@ -33,7 +33,7 @@ void RewardFlow::OnEnable() {
 }
 
 void RewardFlow::OnDisable() {
-    if (auto* bus = EventManager::Instance())
+    if (auto* bus = EventManager::Existing())
         bus->RemoveEvent(GameEvent::OnLevelEnd, OnEvent(this, &RewardFlow::OnLevelEnd));
 }
 

@@ -9,7 +9,7 @@ void HideOnLevelStart::OnEnable() {
 }
 
 void HideOnLevelStart::OnDisable() {
-    if (auto* bus = EventManager::Instance())
+    if (auto* bus = EventManager::Existing())
         bus->RemoveEvent(GameEvent::OnLevelStart, OnEvent(this, &HideOnLevelStart::OnLevelStart));
 }
 

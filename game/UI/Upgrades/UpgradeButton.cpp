@@ -66,7 +66,7 @@ void UpgradeButton::OnEnable() {
 
 void UpgradeButton::OnDisable() {
     Localization::RemoveListener(this);
-    auto* bus = EventManager::Instance();
+    auto* bus = EventManager::Existing();
     if (!bus) return;
     bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this, &UpgradeButton::Refresh));
     std::erase_if(allButtons, [this](const Ref<UpgradeButton>& r) { return r.Get() == this; });

@@ -8,6 +8,7 @@
 #include "Gameplay/Scripts/Level.h"
 #include "Manager/Profile.h"
 #include "Scene/SceneManager.h"
+#include "Storage/Prefs.h"
 #include "UI/Fever/Fever.h"
 
 namespace orrin::test {
@@ -38,6 +39,35 @@ TEST_F(GameplaySceneTest, TheHudCarriesTheFeverMeterAndTheSceneTheCursor) {
     EXPECT_TRUE(colleague->Active);
     RunFor(1.0f);
     EXPECT_NE(colleague->FocusTarget(), nullptr);
+}
+
+// A consented launch's level from load through its end to quit says nothing
+// is wrong: the streams have their tracking-point template, the level end
+// knows the (hidden) privacy panel without looking for it by name, and every
+// screen that listens to the event bus lets go of it quietly while the game
+// quits. Level 14 has the colleague's nozzle as well as the player's.
+TEST_F(GameplaySceneTest, ALevelFromLoadToItsEndAndTheQuitLogsNoWarningOrError) {
+    Prefs::SetInt("AgreedToPrivacy", 1);
+    Profile::Instance()->SetLevelNumber(14);
+    engine->Scenes().Load("Gameplay");
+    Frames(3);
+    ASSERT_NE(Gameplay::Instance, nullptr);
+    Gameplay::Instance->Play();
+    RunFor(2.0f);
+    Gameplay::Instance->End();  // giving up
+    EXPECT_EQ(Gameplay::Instance->State, GameState::End);
+    ASSERT_NE(Gameplay::Instance->privacyPanel.Get(), nullptr);
+    EXPECT_FALSE(Gameplay::Instance->privacyPanel->ActiveSelf()) << "a consented launch hides the panel";
+    Frames(5);
+    engine->RunQuit();
+    std::string unexpected;
+    for (const LogEntry& e : log.Entries()) {
+        if (e.level == LogLevel::Info) continue;
+        // A fresh data folder: a first launch's notes that nothing was saved yet.
+        if (e.text == "Init game data!" || e.text == "Init Achievement data!") continue;
+        unexpected += "  " + e.text + (e.context.empty() ? "" : " [" + e.context + "]") + "\n";
+    }
+    EXPECT_TRUE(unexpected.empty()) << unexpected;
 }
 
 }  // namespace

@@ -111,6 +111,42 @@ TEST_F(SingletonTest, QuittingEndsEveryManagerAndBuildsNoNewOne) {
     EXPECT_EQ(fleet::Dispatcher::created, 0);
 }
 
+// Lets go of the radio in its disabled hook, the way listeners let go of
+// the event bus; `polite` asks without a warning.
+struct RadioListener : Behaviour {
+    bool polite = true;
+    int found = 0;
+    void OnDisable() override {
+        Radio* radio = polite ? Radio::Existing() : Radio::Instance();
+        if (radio) ++found;
+    }
+};
+
+TEST_F(SingletonTest, ExistingAnswersTheLiveInstanceAndNeverMakesOne) {
+    EXPECT_EQ(Radio::Existing(), nullptr);
+    EXPECT_EQ(Radio::created, 0);
+    EXPECT_TRUE(world().FindObjectsOf<Radio>(true).empty());
+    Radio* radio = Radio::Instance();
+    EXPECT_EQ(Radio::Existing(), radio);
+    Destroy(radio->GetNode());
+    Frame();
+    log.Clear();
+    EXPECT_EQ(Radio::Existing(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(Radio::created, 1);
+}
+
+TEST_F(SingletonTest, TeardownThatLetsGoQuietlyLogsNothingWhileMisuseStillWarns) {
+    ASSERT_NE(Radio::Instance(), nullptr);
+    MakeNode("Polite")->AddComponent<RadioListener>();
+    MakeNode("Careless")->AddComponent<RadioListener>()->polite = false;
+    log.Clear();
+    engine->RunQuit();
+    EXPECT_EQ(log.Count("[Singleton] Instance 'Radio' already destroyed. Returning null."), 1)
+        << "only the listener that asked Instance() during the quit";
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
 TEST_F(SingletonTest, ACreationHookThatAsksForItsOwnInstanceGetsItself) {
     SelfAware* made = SelfAware::Instance();
     ASSERT_NE(made, nullptr);

@@ -65,6 +65,8 @@ TEST_F(SoundManagerTest, AMissingClipIsReportedOnEveryRequestAndOthersStillPlay)
     sound->PlaySFX("trumpet");
     sound->PlaySFX("reward");
     EXPECT_EQ(log.Count("Sounds/trumpet not exist"), 2);
+    // One line per miss: the loader does not add a second.
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 2);
     EXPECT_FALSE(sound->Dict().contains("trumpet"));
     ASSERT_EQ(Silent().Plays().size(), 1u);
     EXPECT_EQ(Silent().Plays()[0].clip->Path(), "Sounds/reward");

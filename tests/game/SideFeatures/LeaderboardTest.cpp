@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <ostream>
 #include <set>
+#include <string>
 
 #include "Core/Application.h"
 #include "Core/Random.h"
@@ -48,7 +51,7 @@ public:
 
 class LeaderboardTest : public SideFeatureTest {
 protected:
-    Leaderboard* Make(int rows = 26) {
+    Leaderboard* Make(int rows = 26, std::shared_ptr<Sprite> playerFlag = nullptr) {
         root = MakeNode("Leaderboard");
         root->SetActive(false);
         board = root->AddComponent<Leaderboard>();
@@ -59,6 +62,7 @@ protected:
         }
         board->content = content;
         board->playerRankItem = MakeRow("Player", root);
+        board->playerRankItem->flagImage->sprite = std::move(playerFlag);
         board->flags = {std::make_shared<Sprite>("flags/red", "red.png"),
                         std::make_shared<Sprite>("flags/blue", "blue.png")};
         board->onShowInfo.AddListener([this](int32_t r, int32_t s) { shown.push_back({r, s}); });
@@ -297,7 +301,72 @@ INSTANTIATE_TEST_SUITE_P(Leaderboard, StarIncrease,
                                            StarCase{1.0f, "5"}, StarCase{3.0f, "5"}, StarCase{-1.0f, "0"}),
                          [](const auto& info) { return "Row" + std::to_string(info.index); });
 
+// Sets LC_ALL for one test and puts back what was there.
+class LocaleScope {
+public:
+    explicit LocaleScope(const char* locale) {
+        if (const char* was = std::getenv("LC_ALL")) saved_ = was;
+        setenv("LC_ALL", locale, 1);
+    }
+    ~LocaleScope() {
+        if (saved_) setenv("LC_ALL", saved_->c_str(), 1);
+        else unsetenv("LC_ALL");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+struct CountryCase {
+    const char* locale;
+    const char* country;
+};
+
+void PrintTo(const CountryCase& c, std::ostream* os) { *os << '"' << c.locale << '"'; }
+
+class LocaleCountry : public ::testing::TestWithParam<CountryCase> {};
+
+TEST_P(LocaleCountry, IsTheTwoLetterTerritoryInLowerCase) {
+    EXPECT_EQ(Leaderboard::CountryOf(GetParam().locale), GetParam().country) << GetParam().locale;
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaderboard, LocaleCountry,
+                         ::testing::Values(CountryCase{"zh_CN.UTF-8", "cn"}, CountryCase{"de_DE@euro", "de"},
+                                           CountryCase{"en_GB", "gb"}, CountryCase{"sr_RS.UTF-8@latin", "rs"},
+                                           CountryCase{"C", ""}, CountryCase{"C.UTF-8", ""},
+                                           CountryCase{"POSIX", ""}, CountryCase{"en", ""},
+                                           CountryCase{"es_419.UTF-8", ""}, CountryCase{"en_", ""},
+                                           CountryCase{"x_1a", ""}, CountryCase{"", ""}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+struct PlayerFlagCase {
+    const char* name;
+    const char* locale;
+    const char* shown;  // the sprite path the player's row ends with
+};
+
+void PrintTo(const PlayerFlagCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayerFlag : public LeaderboardTest, public ::testing::WithParamInterface<PlayerFlagCase> {};
+
+TEST_P(PlayerFlag, IsTheLocalesCountryOrElseTheRowsOwnWithoutAWord) {
+    LocaleScope locale(GetParam().locale);
+    log.Clear();
+    Make(3, std::make_shared<Sprite>("flags/helio", "helio.png"));
+    ASSERT_NE(me()->flagImage->sprite, nullptr);
+    EXPECT_EQ(me()->flagImage->sprite->Path(), GetParam().shown);
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaderboard, PlayerFlag,
+                         ::testing::Values(PlayerFlagCase{"China", "zh_CN.UTF-8", "flags/cn"},
+                                           PlayerFlagCase{"UnitedStates", "en_US.UTF-8", "flags/us"},
+                                           PlayerFlagCase{"NoPictureForTheCountry", "pt_BR.UTF-8", "flags/helio"},
+                                           PlayerFlagCase{"NoCountry", "C.UTF-8", "flags/helio"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LeaderboardTest, WithoutNamesFlagsOrThePlayersPictureTheBoardStillStands) {
+    LocaleScope locale("zh_CN.UTF-8");  // a country whose picture this empty folder lacks
     TempDir empty;
     Application::SetDataPath(empty.Path());
     Resources::ClearCache();
@@ -318,7 +387,7 @@ TEST_F(LeaderboardTest, WithoutNamesFlagsOrThePlayersPictureTheBoardStillStands)
     }
     EXPECT_EQ(me()->flagImage->sprite, mine);
     EXPECT_EQ(Lines("Resource not found: Names"), 3);
-    EXPECT_EQ(Lines("Resource not found: flags/"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 4) << "the names three times and the rivals' flags once, nothing more";
     EXPECT_EQ(Lines("Leaderboard: no flags to give the rivals"), 1);
 }
 
