@@ -135,7 +135,7 @@ void StoreOverlayView::OnCreate() {
 
 void StoreOverlayView::OnUpdate() {
     auto* bridge = Engine::Get().FindSystem<AndroidBridge>();
-    StoreSimulator* store = bridge ? bridge->Simulator() : nullptr;
+    StoreControl* store = bridge ? bridge->Store() : nullptr;
     if (!store) {
         overlay_.hasDialog = overlay_.hasToast = false;
     } else {
@@ -208,7 +208,7 @@ void StoreOverlayView::ShowDialog(const StoreDialog& d, int seconds) {
 
 void StoreOverlayView::Press(int slot) {
     auto* bridge = Engine::Get().FindSystem<AndroidBridge>();
-    StoreSimulator* store = bridge ? bridge->Simulator() : nullptr;
+    StoreControl* store = bridge ? bridge->Store() : nullptr;
     if (!store || !overlay_.hasDialog || slot >= static_cast<int>(overlay_.dialog.buttons.size())) return;
     store->Press(overlay_.dialog.id, overlay_.dialog.buttons[slot].id);
 }

@@ -33,3 +33,14 @@ function(ff_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "FF_ASSETS=${CMAKE_SOURCE_DIR}/assets")
 endfunction()
+
+# ff_test_on_jvm(NAME) runs the test program NAME a second time with the Java
+# bridge on the JVM (ORRIN_JAVA=jvm), as "<test>.jvm": the same cases, the
+# same expectations, through real JNI.
+function(ff_test_on_jvm name)
+  if(NOT TARGET ${name} OR NOT ORRIN_JVM_BACKEND OR ORRIN_SKIP_JVM_TESTS)
+    return()
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX .jvm
+    PROPERTIES ENVIRONMENT "FF_ASSETS=${CMAKE_SOURCE_DIR}/assets;ORRIN_JAVA=jvm" LABELS jvm)
+endfunction()

@@ -14,6 +14,7 @@
 
 #include "Android/JavaObject.h"
 #include "Android/JavaRuntime.h"
+#include "Android/StoreControl.h"
 #include "Android/Simulator/SimClass.h"
 #include "Android/Simulator/SimThread.h"
 #include "Android/Simulator/StoreOverlay.h"
@@ -35,7 +36,7 @@ class PushSim;
 // call before the player agreed to the privacy policy; they show their
 // dialogs and videos as plain data (ReadOverlay) that a renderer draws and
 // that tests press (Press); and they record everything (Record).
-class StoreSimulator : public JavaRuntime, public std::enable_shared_from_this<StoreSimulator> {
+class StoreSimulator : public JavaRuntime, public StoreControl, public std::enable_shared_from_this<StoreSimulator> {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
@@ -54,30 +55,33 @@ public:
 
     std::shared_ptr<JavaClassDef> FindClass(const std::string& name) override;
 
-    bool Enabled() const { return enabled_; }
-    const StoreSimulatorSettings& Settings() const { return settings_; }
-    bool UserAgreed() const { return agreed_.load(); }
-    StoreRecord& Record() { return record_; }
+    JavaBackend Backend() const override { return JavaBackend::Simulator; }
+    std::shared_ptr<JavaRuntime> Runtime() override { return shared_from_this(); }
+
+    bool Enabled() const override { return enabled_; }
+    const StoreSimulatorSettings& Settings() const override { return settings_; }
+    bool UserAgreed() const override { return agreed_.load(); }
+    StoreRecord& Record() override { return record_; }
     const StoreRecord& Record() const { return record_; }
     // Waits until no answer is pending on any simulator thread; a dialog
     // waiting for a press is not pending. False on timeout.
-    bool WaitIdle(double timeoutSeconds = 5.0);
+    bool WaitIdle(double timeoutSeconds = 5.0) override;
     // Joins the threads; pending answers are dropped. Main thread.
-    void Stop();
+    void Stop() override;
 
     // What the store shows now. Reuses `out`'s storage, so a renderer can
     // call it every frame without allocating.
-    void ReadOverlay(StoreOverlay& out) const;
+    void ReadOverlay(StoreOverlay& out) const override;
     // Every open dialog, bottom first.
-    std::vector<StoreDialog> Dialogs() const;
+    std::vector<StoreDialog> Dialogs() const override;
     // Presses a button of the top dialog, or of the dialog `dialogId`; false
     // when there is no such dialog or the button cannot be pressed now.
     // Any thread; the store answers on its own thread.
-    bool Press(std::string_view buttonId);
-    bool Press(uint64_t dialogId, std::string_view buttonId);
+    bool Press(std::string_view buttonId) override;
+    bool Press(uint64_t dialogId, std::string_view buttonId) override;
 
     // The host activity (OrrinPlayer.currentActivity).
-    JavaObject Activity() const;
+    JavaObject Activity() const override;
 
     // For the stand-ins.
     SimThread& GameCenterThread() { return *gameCenter_; }

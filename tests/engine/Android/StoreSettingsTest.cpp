@@ -145,8 +145,8 @@ class StoreSimulatorSettingsFault : public StoreTest, public ::testing::WithPara
 TEST_P(StoreSimulatorSettingsFault, RunsTheStoreOffWithAClearError) {
     SettingsFolder folder;
     if (GetParam().text) folder.Write("StoreSimulator.json", GetParam().text);
-    sim = StoreSimulator::CreateFromFile();
-    JavaRuntime::Install(sim);
+    sim = StoreControl::CreateFromFile(StoreControl::DefaultBackend());
+    JavaRuntime::Install(sim->Runtime());
     EXPECT_FALSE(sim->Enabled());
     EXPECT_TRUE(log.Contains(GetParam().log)) << GetParam().log;
 

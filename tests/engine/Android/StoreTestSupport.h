@@ -117,9 +117,10 @@ public:
 
 protected:
 
+    // On the back end this test program runs with (ORRIN_JAVA).
     void Start(std::optional<StoreSimulatorSettings> settings) {
-        sim = StoreSimulator::Create(std::move(settings));
-        JavaRuntime::Install(sim);
+        sim = StoreControl::Create(StoreControl::DefaultBackend(), std::move(settings));
+        JavaRuntime::Install(sim->Runtime());
     }
     void StartAgreed(const StoreSimulatorSettings& settings) {
         Start(settings);
@@ -134,7 +135,7 @@ protected:
     void Settle() { ASSERT_TRUE(sim->WaitIdle(5.0)) << "the store never went quiet"; }
 
     LogCapture log;
-    std::shared_ptr<StoreSimulator> sim;
+    std::shared_ptr<StoreControl> sim;
 
 private:
     std::vector<std::shared_ptr<RecordingListener>> listeners_;

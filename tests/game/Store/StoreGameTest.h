@@ -54,10 +54,11 @@ public:
     }
     ~StoreGameTest() override { StoreSettings::ResetForTests(); }
 
-    StoreSimulator& UseStore(StoreSimulatorSettings settings = InstantStore()) {
-        sim = &engine->GetSystem<AndroidBridge>().UseSimulator(std::move(settings));
+    StoreControl& UseStore(StoreSimulatorSettings settings = InstantStore()) {
+        auto& bridge = engine->GetSystem<AndroidBridge>();
+        sim = &bridge.UseStore(StoreControl::DefaultBackend(), std::move(settings));
         // A quitting engine lets go of its store; the tests still read its record.
-        keepSim_ = JavaRuntime::Current();
+        keepSim_ = bridge.SharedStore();
         return *sim;
     }
     void Settle() { ASSERT_TRUE(sim->WaitIdle(5.0)) << "the store never went quiet"; }
@@ -79,10 +80,10 @@ public:
         return out;
     }
 
-    StoreSimulator* sim = nullptr;
+    StoreControl* sim = nullptr;
 
 private:
-    std::shared_ptr<JavaRuntime> keepSim_;
+    std::shared_ptr<StoreControl> keepSim_;
 };
 
 }  // namespace orrin::test

@@ -1,0 +1,5 @@
+package com.xiaomi.gamecenter.sdk;
+
+public interface OnExitListner {
+    void onExit(int code);
+}

@@ -1,0 +1,98 @@
+#pragma once
+#include <jni.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Android/JavaRuntime.h"
+#include "Android/JavaValue.h"
+
+namespace orrin {
+
+class JniClass;
+class JavaInstance;
+
+// Where the JVM and the game's jar are.
+struct JniOptions {
+    std::string libjvm;     // empty: $JAVA_HOME's, else the one found at build time
+    std::string classPath;  // empty: the jar built next to the game
+    static JniOptions Defaults();
+};
+
+// The Java side reached through JNI: a real JVM in this process with the
+// game's jar on its class path. JNI allows one JVM per process, so the VM is
+// started on first use and lives until the process ends; a runtime object
+// only decides whether Java may call back into the game (Stop refuses every
+// later callback). Any thread may call in; threads the game started are
+// attached on first use and detached when they end.
+class JniRuntime : public JavaRuntime, public std::enable_shared_from_this<JniRuntime> {
+public:
+    // Loads libjvm and starts the VM (or joins the one already running).
+    // Null, with an error line, when there is no JVM or it cannot start.
+    static std::shared_ptr<JniRuntime> Start(const JniOptions& options = JniOptions::Defaults());
+    ~JniRuntime() override;
+
+    std::shared_ptr<JavaClassDef> FindClass(const std::string& name) override;
+
+    // From now on callbacks from Java are dropped with a log line.
+    void Stop();
+
+    // The calling thread's JNIEnv, attaching the thread if it is not yet.
+    static JNIEnv* Env();
+    // A pending Java exception becomes a JavaException ("class: message")
+    // and is cleared; JNI must not be used with one pending.
+    static void ThrowIfPending(JNIEnv* env);
+
+    // Conversions. Objects the game made in C++ (its listeners) cross as
+    // java.lang.reflect.Proxy instances; those proxies come back as the
+    // C++ object itself.
+    jobject ToJavaObject(JNIEnv* env, const JavaValue& value);
+    JavaValue FromJavaObject(JNIEnv* env, jobject object, bool unbox);
+    std::shared_ptr<JniClass> ClassOf(JNIEnv* env, jobject object);
+    std::string ToStdString(JNIEnv* env, jstring s);
+    jstring ToJavaString(JNIEnv* env, std::string_view utf8);
+
+    // The helper classes of the jar, held for the life of the process.
+    struct Refs;
+    static const Refs& R();
+
+private:
+    JniRuntime() = default;
+    std::shared_ptr<JniClass> Load(JNIEnv* env, const std::string& name);
+    jobject ProxyFor(JNIEnv* env, const std::shared_ptr<JavaInstance>& instance);
+
+    std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<JniClass>, std::less<>> classes_;
+};
+
+struct JniRuntime::Refs {
+    jclass object, string, reflect, nativeProxy, boolean, integer, long_, float_, double_;
+    jmethodID reflectMethod, reflectConstructor, reflectField, signature, descriptor, describe;
+    jmethodID proxyCreate, proxyHandleOf, getClass, className, toString, fieldType;
+    jmethodID boolValueOf, intValueOf, longValueOf, floatValueOf, doubleValueOf;
+    jmethodID boolValue, intValue, longValue, floatValue, doubleValue;
+};
+
+// Keeps the local references a call makes from piling up on long-lived
+// threads.
+class JniLocalFrame {
+public:
+    explicit JniLocalFrame(JNIEnv* env, int capacity = 16) : env_(env) { env_->PushLocalFrame(capacity); }
+    ~JniLocalFrame() { env_->PopLocalFrame(nullptr); }
+    JniLocalFrame(const JniLocalFrame&) = delete;
+    JniLocalFrame& operator=(const JniLocalFrame&) = delete;
+
+private:
+    JNIEnv* env_;
+};
+
+// Java synchronises its threads where the thread sanitizer cannot see it
+// (queues inside the JVM); every crossing of the bridge is marked as one.
+void JniCrossingOut();
+void JniCrossingIn();
+
+}  // namespace orrin
