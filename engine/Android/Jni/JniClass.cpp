@@ -50,8 +50,7 @@ JavaValue JniClass::InvokeOn(jobject self, const std::string& method, const Java
 }
 
 JavaValue JniClass::Call(jobject self, const std::string& method, const JavaArgs& args, Kind kind) {
-    JNIEnv* env = JniRuntime::Env();
-    if (!env) throw JavaException("java.lang.IllegalStateException: no JVM is running");
+    JNIEnv* env = JniRuntime::CallerEnv();
     JniLocalFrame frame(env, static_cast<int>(args.size()) + 8);
 
     std::vector<jobject> objects(args.size(), nullptr);
@@ -221,8 +220,7 @@ const JniClass::FieldInfo& JniClass::Field(JNIEnv* env, const std::string& name,
 }
 
 JavaValue JniClass::GetStaticField(const std::string& name) {
-    JNIEnv* env = JniRuntime::Env();
-    if (!env) throw JavaException("java.lang.IllegalStateException: no JVM is running");
+    JNIEnv* env = JniRuntime::CallerEnv();
     JniLocalFrame frame(env);
     const FieldInfo& f = Field(env, name, true);
     jvalue v{};
@@ -238,12 +236,13 @@ JavaValue JniClass::GetStaticField(const std::string& name) {
         default: v.l = env->GetStaticObjectField(class_, f.id); break;
     }
     JniRuntime::ThrowIfPending(env);
-    return Returned(env, f.type, v);
+    JavaValue out = Returned(env, f.type, v);
+    runtime_.NoteField(false, name_, name, out);
+    return out;
 }
 
 JavaValue JniClass::ReadField(jobject self, const std::string& name) {
-    JNIEnv* env = JniRuntime::Env();
-    if (!env) throw JavaException("java.lang.IllegalStateException: no JVM is running");
+    JNIEnv* env = JniRuntime::CallerEnv();
     JniLocalFrame frame(env);
     const FieldInfo& f = Field(env, name, false);
     jvalue v{};
@@ -259,15 +258,22 @@ JavaValue JniClass::ReadField(jobject self, const std::string& name) {
         default: v.l = env->GetObjectField(self, f.id); break;
     }
     JniRuntime::ThrowIfPending(env);
-    return Returned(env, f.type, v);
+    JavaValue out = Returned(env, f.type, v);
+    runtime_.NoteField(false, name_, name, out);
+    return out;
 }
 
 void JniClass::WriteField(jobject self, const std::string& name, const JavaValue& value) {
-    JNIEnv* env = JniRuntime::Env();
-    if (!env) throw JavaException("java.lang.IllegalStateException: no JVM is running");
+    JNIEnv* env = JniRuntime::CallerEnv();
     JniLocalFrame frame(env);
     const FieldInfo& f = Field(env, name, false);
-    // The value must have the field's own type, as an assignment in Java would.
+    // The value must have the field's own type, as Field.set would insist.
+    static constexpr std::pair<char, JavaKind> primitive[] = {
+        {'Z', JavaKind::Bool}, {'I', JavaKind::Int}, {'J', JavaKind::Long}, {'F', JavaKind::Float}, {'D', JavaKind::Double}};
+    for (const auto& [code, kind] : primitive)
+        if (f.type[0] == code && value.Kind() != kind)
+            throw JavaException(fmt::format("java.lang.IllegalArgumentException: Can not set {} field {}.{} to {}",
+                                            JavaKindName(kind), name_, name, JavaKindName(value.Kind())));
     switch (f.type[0]) {
         case 'Z': env->SetBooleanField(self, f.id, value.AsBool() ? JNI_TRUE : JNI_FALSE); break;
         case 'I': env->SetIntField(self, f.id, value.AsInt()); break;
@@ -290,6 +296,7 @@ void JniClass::WriteField(jobject self, const std::string& name, const JavaValue
             throw JavaException(fmt::format("java.lang.IllegalArgumentException: {}.{} has a type the bridge does not write", name_, name));
     }
     JniRuntime::ThrowIfPending(env);
+    runtime_.NoteField(true, name_, name, value);
 }
 
 }  // namespace orrin

@@ -33,8 +33,8 @@ namespace {
 
 JavaVM* g_vm = nullptr;
 JniRuntime::Refs g_refs{};
-// Whether Java may call into the game now.
-std::atomic<bool> g_accepting{false};
+// Owners holding the runtime open; Java may call into the game while there is one.
+std::atomic<int> g_open{0};
 // The single runtime object of the process; it outlives every object it made.
 std::shared_ptr<JniRuntime>* g_runtime = nullptr;
 std::mutex g_startMutex;
@@ -151,7 +151,7 @@ jobject JNICALL ProxyInvoke(JNIEnv* env, jclass, jlong handle, jstring jmethod, 
     JniCrossingIn();
     auto& runtime = **g_runtime;
     const std::string method = runtime.ToStdString(env, jmethod);
-    if (!g_accepting.load()) {
+    if (!(g_open.load() > 0)) {
         Log::Warning(fmt::format("Java bridge: {} called back after the engine quit; ignored", method));
         JniCrossingOut();
         return nullptr;
@@ -169,8 +169,8 @@ jobject JNICALL ProxyInvoke(JNIEnv* env, jclass, jlong handle, jstring jmethod, 
         JavaValue r = (*instance)->Invoke(method, args);
         result = runtime.ToJavaObject(env, r);
     } catch (const std::exception& e) {
-        // Never unwind through the JVM: the failure goes back as a Java exception.
-        Log::Error(fmt::format("Java bridge: {}.{} failed: {}", (*instance)->ClassName(), method, e.what()));
+        // Never unwind through the JVM: the failure goes back as a Java
+        // exception, which the Java caller reports.
         env->ThrowNew(env->FindClass("java/lang/RuntimeException"), e.what());
         result = nullptr;
     }
@@ -313,10 +313,7 @@ const JniRuntime::Refs& JniRuntime::R() { return g_refs; }
 
 std::shared_ptr<JniRuntime> JniRuntime::Start(const JniOptions& options) {
     std::lock_guard lock(g_startMutex);
-    if (g_runtime) {
-        g_accepting = true;
-        return *g_runtime;
-    }
+    if (g_runtime) return *g_runtime;
     // A JVM that failed to start cannot be started again in this process.
     if (g_startTried) return nullptr;
     g_startTried = true;
@@ -370,14 +367,50 @@ std::shared_ptr<JniRuntime> JniRuntime::Start(const JniOptions& options) {
     g_vm = vm;
     if (!LoadRefs(env)) return nullptr;
     g_runtime = new std::shared_ptr<JniRuntime>(new JniRuntime());
-    g_accepting = true;
     Log::Info(fmt::format("Java bridge: JVM started with {}", options.classPath));
     return *g_runtime;
 }
 
 JniRuntime::~JniRuntime() = default;
 
-void JniRuntime::Stop() { g_accepting = false; }
+void JniRuntime::Open() { ++g_open; }
+
+void JniRuntime::Close() { --g_open; }
+
+void JniRuntime::ObserveFields(FieldObserver observer, void* context) {
+    std::lock_guard lock(observerMutex_);
+    observerContext_ = context;
+    observer_ = observer;
+}
+
+void JniRuntime::ForgetFieldObserver(void* context) {
+    std::lock_guard lock(observerMutex_);
+    if (observerContext_ == context) {
+        observer_ = nullptr;
+        observerContext_ = nullptr;
+    }
+}
+
+void JniRuntime::NoteField(bool write, const std::string& className, const std::string& field, const JavaValue& value) {
+    FieldObserver o;
+    void* context;
+    {
+        std::lock_guard lock(observerMutex_);
+        o = observer_;
+        context = observerContext_;
+    }
+    if (o) o(context, write, className, field, value);
+}
+
+bool JniRuntime::Running() { return (g_open.load() > 0); }
+
+JNIEnv* JniRuntime::CallerEnv() {
+    if (!(g_open.load() > 0))
+        throw JavaException("java.lang.IllegalStateException: the Java side of the bridge has stopped");
+    JNIEnv* env = Env();
+    if (!env) throw JavaException("java.lang.IllegalStateException: no JVM is running");
+    return env;
+}
 
 JNIEnv* JniRuntime::Env() {
     if (!g_vm) return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include <jni.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,11 +39,28 @@ public:
 
     std::shared_ptr<JavaClassDef> FindClass(const std::string& name) override;
 
-    // From now on callbacks from Java are dropped with a log line.
-    void Stop();
+    // Java may call into the game while at least one owner (a store) holds
+    // the runtime open; otherwise callbacks are dropped with a log line and
+    // the game's calls fail with IllegalStateException.
+    void Open();
+    void Close();
+
+    // Sees every field read and write the game makes through the bridge
+    // (the store records them, as a JNI trace would). Set it before calls
+    // start; null removes it.
+    using FieldObserver = void (*)(void* context, bool write, const std::string& className, const std::string& field,
+                                   const JavaValue& value);
+    void ObserveFields(FieldObserver observer, void* context);
+    // Removes the observer if `context` is still the one set.
+    void ForgetFieldObserver(void* context);
+    void NoteField(bool write, const std::string& className, const std::string& field, const JavaValue& value);
 
     // The calling thread's JNIEnv, attaching the thread if it is not yet.
     static JNIEnv* Env();
+    // The same for a call the game makes; throws JavaException
+    // (IllegalStateException) once the runtime stopped.
+    static JNIEnv* CallerEnv();
+    static bool Running();
     // A pending Java exception becomes a JavaException ("class: message")
     // and is cleared; JNI must not be used with one pending.
     static void ThrowIfPending(JNIEnv* env);
@@ -65,6 +83,9 @@ private:
     std::shared_ptr<JniClass> Load(JNIEnv* env, const std::string& name);
     jobject ProxyFor(JNIEnv* env, const std::shared_ptr<JavaInstance>& instance);
 
+    std::mutex observerMutex_;
+    FieldObserver observer_ = nullptr;
+    void* observerContext_ = nullptr;
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<JniClass>, std::less<>> classes_;
 };

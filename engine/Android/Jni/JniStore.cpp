@@ -116,9 +116,11 @@ std::shared_ptr<JniStore> JniStore::Create(std::optional<StoreSimulatorSettings>
     auto runtime = JniRuntime::Start();
     if (!runtime) return nullptr;
     try {
-        auto store = runtime->FindClass(kStoreClass);
-        store->InvokeStatic("reset", {JavaValue(settings ? SettingsLines(*settings) : std::string())});
-        return std::shared_ptr<JniStore>(new JniStore(std::move(runtime), std::move(store), std::move(settings)));
+        auto storeClass = runtime->FindClass(kStoreClass);
+        const std::string lines = settings ? SettingsLines(*settings) : std::string();
+        std::shared_ptr<JniStore> store(new JniStore(std::move(runtime), std::move(storeClass), std::move(settings)));
+        store->store_->InvokeStatic("reset", {JavaValue(lines)});
+        return store;
     } catch (const JavaException& e) {
         Log::Error(fmt::format("Java bridge: the store's classes are missing from the jar ({}); the store is off", e.what()));
         return nullptr;
@@ -130,9 +132,30 @@ JniStore::JniStore(std::shared_ptr<JniRuntime> runtime, std::shared_ptr<JavaClas
     : runtime_(std::move(runtime)),
       store_(std::move(store)),
       settings_(settings ? std::move(*settings) : StoreSimulatorSettings{}),
-      enabled_(settings.has_value()) {}
+      enabled_(settings.has_value()) {
+    runtime_->Open();
+    runtime_->ObserveFields(&JniStore::OnField, this);
+}
 
-JniStore::~JniStore() { Stop(); }
+JniStore::~JniStore() {
+    Stop();
+    runtime_->ForgetFieldObserver(this);
+    runtime_->Close();
+}
+
+void JniStore::OnField(void* self, bool write, const std::string& className, const std::string& field,
+                       const JavaValue& value) {
+    auto* store = static_cast<JniStore*>(self);
+    if (store->stopped_) return;
+    const std::string simple = className.substr(className.find_last_of('.') + 1);
+    const bool sdk = className.rfind("com.xiaomi.", 0) == 0;
+    try {
+        store->store_->InvokeStatic("record", {JavaValue(write ? "SetField" : "GetField"), JavaValue(simple + "." + field),
+                                               JavaValue(value.Describe()), JavaValue(sdk)});
+    } catch (const JavaException&) {
+        // The record is a trace; a failure to trace must not fail the access.
+    }
+}
 
 std::shared_ptr<JavaRuntime> JniStore::Runtime() { return runtime_; }
 
@@ -141,14 +164,18 @@ bool JniStore::UserAgreed() const { return store_->InvokeStatic("userAgreed", {}
 StoreRecord& JniStore::Record() {
     std::lock_guard lock(recordMutex_);
     const std::string lines = store_->InvokeStatic("recordLines", {}).AsString();
+    if (lastSize_ > 0 && record_.Events().empty()) skip_ += lastSize_;
     record_.Clear();
-    for (const std::string& line : Split(lines, '\n')) {
+    const auto all = Split(lines, '\n');
+    for (size_t i = skip_; i < all.size(); ++i) {
+        const std::string& line = all[i];
         const auto f = Split(line, '\t');
         if (f.size() < 5) continue;
         auto kind = KindNamed(f[0]);
         if (!kind) continue;
         record_.Add(StoreEvent{*kind, f[1], f[2], f[3], f[4] == "true"});
     }
+    lastSize_ = all.size() > skip_ ? all.size() - skip_ : 0;
     return record_;
 }
 
@@ -161,12 +188,11 @@ void JniStore::Stop() {
     stopped_ = true;
     try {
         // Pending answers are dropped; one already running finishes first.
-        store_->InvokeStatic("reset", {JavaValue(std::string())});
+        store_->InvokeStatic("stop", {});
         store_->InvokeStatic("waitIdle", {JavaValue(2.0)});
     } catch (const JavaException& e) {
         Log::Error(std::string("Java bridge: stopping the store: ") + e.what());
     }
-    runtime_->Stop();
 }
 
 void JniStore::ReadOverlay(StoreOverlay& out) const {

@@ -47,7 +47,14 @@ private:
     std::shared_ptr<JavaClassDef> store_;
     StoreSimulatorSettings settings_;
     bool enabled_;
+    static void OnField(void* self, bool write, const std::string& className, const std::string& field,
+                        const JavaValue& value);
+
     bool stopped_ = false;
+    // The record is the Java store's, read whole; a Clear on the snapshot
+    // hides what was read up to then.
+    size_t skip_ = 0;
+    size_t lastSize_ = 0;
     std::mutex recordMutex_;
     StoreRecord record_;
 };

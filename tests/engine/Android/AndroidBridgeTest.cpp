@@ -21,8 +21,9 @@ TEST_F(AndroidBridgeTest, StartsOnFirstUseWithTheShippedSettings) {
     ASSERT_TRUE(HostActivity());
     AndroidBridge* bridge = engine->FindSystem<AndroidBridge>();
     ASSERT_NE(bridge, nullptr);
-    ASSERT_NE(bridge->Simulator(), nullptr);
-    EXPECT_TRUE(bridge->Simulator()->Enabled());
+    ASSERT_NE(bridge->Store(), nullptr);
+    EXPECT_EQ(bridge->Store()->Backend(), StoreControl::DefaultBackend());
+    EXPECT_TRUE(bridge->Store()->Enabled());
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 

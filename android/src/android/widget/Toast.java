@@ -17,6 +17,7 @@ public final class Toast {
     }
 
     public static Toast makeText(Context context, CharSequence text, int duration) {
+        Store.record("StaticCall", "Toast.makeText", Store.describeAll(context, text == null ? null : text.toString(), duration), false);
         // As on a phone: a toast needs a thread with a message loop.
         if (!UiThread.isCurrent())
             throw new RuntimeException("Can't toast on a thread that has not called Looper.prepare()");
@@ -25,6 +26,7 @@ public final class Toast {
     }
 
     public void show() {
+        Store.record("Call", "Toast.show", "", false);
         Store.toast(text, duration == LENGTH_LONG);
     }
 }

@@ -57,6 +57,13 @@ public final class Store {
 
     static int generation() { return generation; }
 
+    // Drops every pending answer and turns the store off; what it recorded
+    // and shows stays readable.
+    public static synchronized void stop() {
+        generation++;
+        enabled = false;
+    }
+
     public static int resets() { return generation; }
 
     public static String setting(String key, String fallback) { return settings.getOrDefault(key, fallback); }
@@ -156,7 +163,9 @@ public final class Store {
             try {
                 call.run();
             } catch (Throwable t) {
-                NativeLog.write(NativeLog.ERROR, "StoreSimulator: listener " + name + " threw: " + t);
+                String why = t.getMessage() != null ? t.getMessage() : t.toString();
+                // A listener in the game fails as a RuntimeException carrying its own text.
+                NativeLog.write(NativeLog.ERROR, "StoreSimulator: listener " + name + " threw: " + why);
             }
         }
     }

@@ -46,22 +46,22 @@ public final class MMAdRewardVideo {
         final MMAdError m = misuse;
         Store.ads.post(Store.delay(Store.number("rewardVideo.loadDelay", 1.0)), () -> {
             if (m != null) {
-                Store.deliver("RewardVideoAdListener.onRewardVideoAdLoadError", () -> listener.onRewardVideoAdLoadError(m), m);
+                Store.deliver("MMAdRewardVideo$RewardVideoAdListener.onRewardVideoAdLoadError", () -> listener.onRewardVideoAdLoadError(m), m);
                 return;
             }
             switch (Store.setting("rewardVideo.load", "fill")) {
                 case "fill": {
                     MMRewardVideoAd ad = new MMRewardVideoAd();
-                    Store.deliver("RewardVideoAdListener.onRewardVideoAdLoaded", () -> listener.onRewardVideoAdLoaded(ad), ad);
+                    Store.deliver("MMAdRewardVideo$RewardVideoAdListener.onRewardVideoAdLoaded", () -> listener.onRewardVideoAdLoaded(ad), ad);
                     break;
                 }
                 case "empty":
-                    Store.deliver("RewardVideoAdListener.onRewardVideoAdLoaded", () -> listener.onRewardVideoAdLoaded(null), (Object) null);
+                    Store.deliver("MMAdRewardVideo$RewardVideoAdListener.onRewardVideoAdLoaded", () -> listener.onRewardVideoAdLoaded(null), (Object) null);
                     break;
                 case "error": {
                     MMAdError e = MMAdError.of(Store.integer("rewardVideo.loadErrorCode", -300),
                             Store.setting("rewardVideo.loadErrorMessage", "no fill"));
-                    Store.deliver("RewardVideoAdListener.onRewardVideoAdLoadError", () -> listener.onRewardVideoAdLoadError(e), e);
+                    Store.deliver("MMAdRewardVideo$RewardVideoAdListener.onRewardVideoAdLoadError", () -> listener.onRewardVideoAdLoadError(e), e);
                     break;
                 }
                 default:

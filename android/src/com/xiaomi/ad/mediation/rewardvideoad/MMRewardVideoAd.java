@@ -55,7 +55,7 @@ public final class MMRewardVideoAd {
 
     private static void deliver(String method, RewardVideoAdInteractionListener l, Runnable call, Object... args) {
         if (l == null) return;
-        Store.deliver("RewardVideoAdInteractionListener." + method, call, args);
+        Store.deliver("MMRewardVideoAd$RewardVideoAdInteractionListener." + method, call, args);
     }
 
     private static void show(MMRewardVideoAd ad, RewardVideoAdInteractionListener l) {
