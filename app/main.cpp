@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include "Android/StoreControl.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Random.h"
@@ -58,6 +59,7 @@ struct Options {
     double benchAfter = 0;
     bool bot = false;
     bool debug = false;
+    std::string java;  // "jvm" or "sim"; empty: the store settings choose
 
     bool NeedsWindow() const { return !inputScript.empty() || !screenshots.empty() || benchFrames > 0 || bot; }
 };
@@ -70,6 +72,8 @@ const char* kUsage =
     "  --scene NAME      scene to start (default Gameplay; assets/scenes/NAME.json)\n"
     "  --data-dir DIR    folder for saved progress (default $XDG_DATA_HOME/firefighter)\n"
     "  --seed S          seed the random generator (deterministic runs)\n"
+    "  --java jvm|sim    who plays the store's Java side: a JVM through JNI, or the simulator\n"
+    "                    (default: \"javaBackend\" in assets/settings/StoreSimulator.json)\n"
     "  --autoplay N      headless: a bot plays N attempts through the joystick's control\n"
     "                    (with --bot: in the window, then quits)\n"
     "  --level N         start at level N (written to the saved progress)\n"
@@ -125,6 +129,11 @@ int Parse(int argc, char** argv, Options& o) {
         } else if (a == "--frames") {
             const char* v = value("--frames");
             if (!v || !ParseLong(v, o.frames)) return v ? (std::fprintf(stderr, "firefighter: bad frame count '%s'\n", v), 2) : 2;
+        } else if (a == "--java") {
+            const char* v = value("--java");
+            if (!v) return 2;
+            if (!orrin::ParseJavaBackend(v)) return std::fprintf(stderr, "firefighter: --java takes jvm or sim, not '%s'\n", v), 2;
+            o.java = v;
         } else if (a == "--scene") {
             const char* v = value("--scene");
             if (!v) return 2;
@@ -315,6 +324,7 @@ int main(int argc, char** argv) {
     const auto processStart = WindowSession::Clock::now();
     Options opt;
     if (int rc = Parse(argc, argv, opt)) return rc < 0 ? 0 : rc;
+    if (!opt.java.empty()) orrin::StoreControl::SetDefaultBackend(*orrin::ParseJavaBackend(opt.java));
     WindowSession::Options session;
     if (!opt.inputScript.empty()) {
         std::string error;

@@ -5,7 +5,7 @@
 
 namespace orrin {
 
-AndroidBridge::AndroidBridge() { Install(StoreControl::CreateFromFile(StoreControl::DefaultBackend())); }
+AndroidBridge::AndroidBridge() { Install(StoreControl::CreateFromFile()); }
 
 AndroidBridge::~AndroidBridge() { Uninstall(); }
 

@@ -13,14 +13,30 @@
 namespace orrin {
 
 namespace {
+std::optional<JavaBackend> FromEnvironment() {
+    // Test programs run once per back end; the environment says which.
+    if (const char* env = std::getenv("ORRIN_JAVA")) return ParseJavaBackend(env);
+    return std::nullopt;
+}
+std::atomic<bool>& ChosenSlot() {
+    static std::atomic<bool> chosen = FromEnvironment().has_value();
+    return chosen;
+}
 std::atomic<JavaBackend>& DefaultSlot() {
-    static std::atomic<JavaBackend> slot = [] {
-        // Test programs run once per back end; the environment says which.
-        if (const char* env = std::getenv("ORRIN_JAVA"))
-            if (auto b = ParseJavaBackend(env)) return *b;
-        return JavaBackend::Simulator;
-    }();
+    static std::atomic<JavaBackend> slot = FromEnvironment().value_or(JavaBackend::Simulator);
     return slot;
+}
+std::optional<StoreSimulatorSettings> ReadSettingsFile() {
+    std::optional<StoreSimulatorSettings> settings;
+    const std::string file = std::string(StoreSimulatorSettings::ResourcePath) + ".json";
+    if (auto path = Resources::Find(StoreSimulatorSettings::ResourcePath, {".json"})) {
+        std::string error = "cannot be read";
+        if (auto text = Resources::ReadText(*path)) settings = StoreSimulatorSettings::Parse(*text, error);
+        if (!settings) Log::Error("StoreSimulator: " + file + ": " + error + "; the store runs off");
+    } else {
+        Log::Error("StoreSimulator: " + file + " not found; the store runs off");
+    }
+    return settings;
 }
 }  // namespace
 
@@ -34,7 +50,12 @@ const char* JavaBackendName(JavaBackend backend) { return backend == JavaBackend
 
 JavaBackend StoreControl::DefaultBackend() { return DefaultSlot().load(); }
 
-void StoreControl::SetDefaultBackend(JavaBackend backend) { DefaultSlot().store(backend); }
+void StoreControl::SetDefaultBackend(JavaBackend backend) {
+    DefaultSlot().store(backend);
+    ChosenSlot().store(true);
+}
+
+bool StoreControl::BackendChosen() { return ChosenSlot().load(); }
 
 std::shared_ptr<StoreControl> StoreControl::Create(JavaBackend backend, std::optional<StoreSimulatorSettings> settings) {
     if (backend == JavaBackend::Jvm) {
@@ -50,16 +71,13 @@ std::shared_ptr<StoreControl> StoreControl::Create(JavaBackend backend, std::opt
 }
 
 std::shared_ptr<StoreControl> StoreControl::CreateFromFile(JavaBackend backend) {
-    if (backend == JavaBackend::Simulator) return StoreSimulator::CreateFromFile();
-    std::optional<StoreSimulatorSettings> settings;
-    const std::string file = std::string(StoreSimulatorSettings::ResourcePath) + ".json";
-    if (auto path = Resources::Find(StoreSimulatorSettings::ResourcePath, {".json"})) {
-        std::string error = "cannot be read";
-        if (auto text = Resources::ReadText(*path)) settings = StoreSimulatorSettings::Parse(*text, error);
-        if (!settings) Log::Error("StoreSimulator: " + file + ": " + error + "; the store runs off");
-    } else {
-        Log::Error("StoreSimulator: " + file + " not found; the store runs off");
-    }
+    return Create(backend, ReadSettingsFile());
+}
+
+std::shared_ptr<StoreControl> StoreControl::CreateFromFile() {
+    auto settings = ReadSettingsFile();
+    JavaBackend backend = DefaultBackend();
+    if (!BackendChosen() && settings) backend = ParseJavaBackend(settings->javaBackend).value_or(backend);
     return Create(backend, std::move(settings));
 }
 

@@ -35,12 +35,16 @@ public:
     // command line or (for tests) ORRIN_JAVA chose the JVM.
     static JavaBackend DefaultBackend();
     static void SetDefaultBackend(JavaBackend backend);
+    // Whether the command line or ORRIN_JAVA chose; otherwise the settings file does.
+    static bool BackendChosen();
 
     // A store on that back end; without settings the store is off. A JVM
     // that cannot start is logged and gives the simulator with the store
     // off, so the game runs on.
     static std::shared_ptr<StoreControl> Create(JavaBackend backend, std::optional<StoreSimulatorSettings> settings);
-    // The settings from assets/settings/StoreSimulator.json.
+    // The settings from assets/settings/StoreSimulator.json, on the back end
+    // chosen there unless one was chosen already (BackendChosen).
+    static std::shared_ptr<StoreControl> CreateFromFile();
     static std::shared_ptr<StoreControl> CreateFromFile(JavaBackend backend);
 
     virtual JavaBackend Backend() const = 0;

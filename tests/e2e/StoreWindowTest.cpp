@@ -2,6 +2,7 @@
 // click, and the account chip the store's sign-in brings up.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -52,6 +53,51 @@ TEST(StoreWindow, FirstLaunchShowsThePrivacyPanelThenTheAccountPanelAfterAgreein
     EXPECT_GT(account.Share(hud::kLevelCaption, shades::NearWhite), 0.08f)
         << "the LEVEL 1 caption is covered";
 }
+
+}  // namespace
+}  // namespace orrin::test
+
+namespace orrin::test {
+namespace {
+
+// The whole store round through each Java side: privacy, agree, the
+// sign-in, then the back key's exit dialog, whose EXIT ends the game. The
+// JVM run goes through real JNI: the store's Java classes answer on their
+// own threads and the overlay draws the dialog they hold.
+class StoreRound : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StoreRound, PrivacyAgreeSignInAndTheExitDialog) {
+    XvfbDisplay& display = XvfbDisplay::Shared();
+    if (!display.Ready()) GTEST_SKIP() << display.Why();
+    const std::string backend = GetParam();
+    const fs::path out = fs::path(FF_E2E_OUT) / ("StoreRound-" + backend);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const fs::path script = out / "round.txt";
+    // AGREE, then the back key once signed in, then the dialog's EXIT.
+    std::ofstream(script) << "1.0 down 370 705\n1.1 up\n6.0 key escape\n7.5 down 175 535\n7.6 up\n";
+    const auto started = std::chrono::steady_clock::now();
+    const auto r = GameProcess::Run({"--java", backend, "--data-dir", (out / "data").string(), "--seed", "7",
+                                     "--input-script", script.string(), "--screenshot-at",
+                                     "7.0=" + (out / "exit-dialog.png").string(), "--quit-after", "40"},
+                                    (out / "game.log").string(), 120, GameProcess::WindowEnv());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(r.started);
+    ASSERT_FALSE(r.timedOut) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_LT(seconds, 30.0) << "EXIT did not end the game";
+    EXPECT_NE(r.output.find("登录成功: uid="), std::string::npos) << "no sign-in\n" << r.output;
+    EXPECT_EQ(r.output.find("Java bridge: JVM started") != std::string::npos, backend == "jvm") << r.output;
+    EXPECT_EQ(r.output.find("the store is off"), std::string::npos) << r.output;
+
+    ShotCheck dialog;
+    ASSERT_TRUE(dialog.Load((out / "exit-dialog.png").string())) << dialog.Why();
+    EXPECT_GT(dialog.Share({60, 340, 480, 500}, White), 0.5f) << "no dialog card";
+    EXPECT_GT(dialog.Share({115, 515, 235, 555}, shades::FireOrange), 0.3f) << "no EXIT button";
+}
+
+INSTANTIATE_TEST_SUITE_P(JavaSides, StoreRound, ::testing::Values("sim", "jvm"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace orrin::test

@@ -44,6 +44,8 @@ std::optional<StoreSimulatorSettings> StoreSimulatorSettings::Parse(std::string_
     root.Read("delayScale", s.delayScale);
     NonNegative(root, "delayScale", s.delayScale);
     root.Read("duplicateCallbacks", s.duplicateCallbacks);
+    root.Read("javaBackend", s.javaBackend);
+    if (s.javaBackend != "sim" && s.javaBackend != "jvm") root.Fail("javaBackend", "expected \"sim\" or \"jvm\"");
 
     {
         using P = Login::Press;

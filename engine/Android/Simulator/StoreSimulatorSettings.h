@@ -15,6 +15,9 @@ struct StoreSimulatorSettings {
     static constexpr const char* ResourcePath = "settings/StoreSimulator";
 
     double delayScale = 1.0;
+    // Who plays the Java side: "sim" (the simulator in this process) or
+    // "jvm" (the stand-in classes in a JVM); --java overrides it.
+    std::string javaBackend = "sim";
     // Listener methods ("finishLoginProcess", "onAdReward", ...) the store
     // calls twice, as buggy SDK builds do.
     std::vector<std::string> duplicateCallbacks;
