@@ -342,9 +342,18 @@ std::shared_ptr<JniRuntime> JniRuntime::Start(const JniOptions& options) {
             return nullptr;
         }
     } else {
-        if (!std::filesystem::exists(options.classPath)) {
-            Log::Error(fmt::format("Java bridge: the game's jar {} is missing; the store is off", options.classPath));
-            return nullptr;
+        // Every entry of the class path must be there: a JVM without the
+        // game's classes would only fail later, call by call.
+        for (size_t start = 0; start <= options.classPath.size();) {
+            size_t end = options.classPath.find(':', start);
+            if (end == std::string::npos) end = options.classPath.size();
+            const std::string entry = options.classPath.substr(start, end - start);
+            if (entry.empty() || !std::filesystem::exists(entry)) {
+                Log::Error(fmt::format("Java bridge: the game's jar {} is missing; the store is off",
+                                       entry.empty() ? std::string("(none)") : entry));
+                return nullptr;
+            }
+            start = end + 1;
         }
         std::string classPath = "-Djava.class.path=" + options.classPath;
         // -Xrs: the game, not the JVM, handles SIGINT and SIGTERM.
