@@ -42,5 +42,11 @@ function(ff_test_on_jvm name)
     return()
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX .jvm
-    PROPERTIES ENVIRONMENT "FF_ASSETS=${CMAKE_SOURCE_DIR}/assets;ORRIN_JAVA=jvm" LABELS jvm)
+    PROPERTIES ENVIRONMENT "FF_ASSETS=${CMAKE_SOURCE_DIR}/assets;ORRIN_JAVA=jvm;${FF_JVM_SANITIZER_ENV}" LABELS jvm)
 endfunction()
+
+# What a program with a JVM inside needs under the sanitizers: the JVM's own
+# locking is invisible to TSan (suppressed inside libjvm only), and LSan
+# cannot stop the JVM's threads to scan them.
+set(FF_JVM_SANITIZER_ENV
+  "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/jvm-tsan.supp;ASAN_OPTIONS=detect_leaks=0")
