@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -55,6 +56,11 @@ TEST(AutoplayRun, TwentyAttemptsFinishAndTheSummaryMatchesTheSavedProfile) {
     Prefs::Close();
     EXPECT_EQ(saved.level, level);
     EXPECT_EQ(saved.coins, coins);
+    // The quit left the store's copy equal to the store.
+    ASSERT_TRUE(Prefs::Open(dir.Path() + "/prefs.db"));
+    const std::string stored = Prefs::GetString("user.dat");
+    EXPECT_EQ(Prefs::GetBackupString("user.dat"), std::optional<std::string>(stored));
+    Prefs::Close();
 }
 
 }  // namespace
