@@ -128,10 +128,13 @@ public:
         it->second.present = false;
         MarkDirty(*it);
     }
+    // The copy goes too: a store the player cleared must not come back from it.
     void DeleteAll() {
         values_.clear();
         dirty_.clear();
         wipe_ = true;
+        backupRequested_ = false;
+        if (!inMemory_) RemoveWithSides(BackupPath());
     }
 
     void Commit() {
@@ -198,6 +201,10 @@ public:
         RemoveWithSides(partial);
         sqlite3* copy = nullptr;
         int rc = sqlite3_open_v2(partial.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // The partial file is thrown away if anything goes wrong, so it needs
+        // no journal of its own: one write and one sync.
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(copy, "PRAGMA journal_mode=OFF; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_backup* b = sqlite3_backup_init(copy, "main", db_, "main");
             if (!b) {

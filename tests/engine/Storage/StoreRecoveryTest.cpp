@@ -163,6 +163,19 @@ TEST_F(StoreCopy, ARequestedCopyHoldsTheFrameThatAskedForIt) {
     EXPECT_EQ(QueryFile(copy, "SELECT value FROM prefs WHERE key = 'coins'"), "99");
 }
 
+TEST_F(StoreCopy, ClearingTheStoreClearsItsCopy) {
+    ASSERT_TRUE(Prefs::Open());
+    Prefs::SetString("user.dat", R"({"level":6})");
+    ASSERT_TRUE(Prefs::Backup());
+    Prefs::DeleteAll();
+    Prefs::Close();
+    EXPECT_FALSE(fs::exists(dataDir + "/prefs.db.bak"));
+    // A damaged file after the clear starts fresh, not from the old progress.
+    Scribble(dataDir + "/prefs.db", 0, 100);
+    ASSERT_TRUE(Prefs::Open());
+    EXPECT_FALSE(Prefs::HasKey("user.dat"));
+}
+
 TEST_F(StoreCopy, AFailedCopyLeavesThePreviousOne) {
     ASSERT_TRUE(Prefs::Open());
     Prefs::SetInt("coins", 10);
