@@ -64,11 +64,15 @@ public:
         std::string broken;  // where the damaged file is now, for the rows that still read
         if (healthCheckFailed_) {
             broken = MoveAside();
-            if (RestoreBackup()) return Loaded();
-            if (OpenDb(path_)) {
-                const bool ok = Loaded();
-                Salvage(broken);
-                return ok;
+            // A damaged file that could not be moved stays as it is: nothing
+            // is copied over it, its rows are read into memory below.
+            if (broken != path_) {
+                if (RestoreBackup()) return Loaded();
+                if (OpenDb(path_)) {
+                    const bool ok = Loaded();
+                    Salvage(broken);
+                    return ok;
+                }
             }
         }
         Log::Error("Prefs: cannot write the store at " + path_ + "; progress is kept in memory only this run");

@@ -18,7 +18,8 @@ struct GameItemSave {
     // The first field the game cannot use ("" when all are fine): a stored
     // record with one is mended field by field.
     std::string OutOfRange() const {
-        if (unlockIndex < 0) return "unlockIndex";
+        // One step per item unlocked through progress: far below this in any play.
+        if (unlockIndex < 0 || unlockIndex > 1000000) return "unlockIndex";
         if (!std::isfinite(unlockProgress) || unlockProgress < 0) return "unlockProgress";
         return {};
     }
