@@ -327,7 +327,12 @@ private:
         rc = sqlite3_step(st);
         const auto* first = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : nullptr;
         const bool ok = first && std::string_view(first) == "ok";
-        if (rc == SQLITE_ROW && !ok) *why = first ? first : "quick_check failed";
+        if (rc == SQLITE_ROW && !ok) {
+            // Its report spans lines; the log wants one.
+            *why = first ? first : "quick_check failed";
+            for (char& c : *why)
+                if (c == '\n') c = ' ';
+        }
         int final = sqlite3_finalize(st);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             *why = sqlite3_errstr(rc);
@@ -408,13 +413,13 @@ private:
             Log::Error("Prefs: could not restore " + copy + (ec ? ": " + ec.message() : std::string()));
             return false;
         }
-        std::string when = "at the end of the last level";
+        std::string when = "at the last level's end or quit";
         if (!ec) {
             const auto age = std::chrono::duration_cast<std::chrono::seconds>(fs::file_time_type::clock::now() - taken);
-            if (age.count() >= 0) when += " (" + std::to_string(age.count()) + " s ago)";
+            if (age.count() >= 0) when = std::to_string(age.count()) + " s ago, " + when;
         }
-        Log::Error("Prefs: restored the store from its copy " + copy + " taken " + when +
-                   "; anything saved after that is lost");
+        Log::Error("Prefs: restored the store from its copy " + copy + " (taken " + when +
+                   "); anything saved after that is lost");
         return true;
     }
 

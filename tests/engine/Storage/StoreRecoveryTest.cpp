@@ -74,6 +74,7 @@ TEST_P(StoreDamage, TheStoreComesBackFromItsCopyAndSaysWhatWasLost) {
     EXPECT_TRUE(log.ContainsSubstring("restored the store from its copy " + path + ".bak"));
     EXPECT_TRUE(log.ContainsSubstring("anything saved after that is lost"));
     EXPECT_EQ(CountFilesStartingWith(dataDir, "prefs.db.corrupt-"), 1);
+    for (const LogEntry& e : log.Entries()) EXPECT_EQ(e.text.find('\n'), std::string::npos) << "one line: " << e.text;
     // The restored store is a working one, and the copy is still there.
     Prefs::SetInt("after", 1);
     Prefs::Close();
