@@ -310,7 +310,10 @@ private:
             }
         }
         if (rc != SQLITE_OK) {
-            healthCheckFailed_ = (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
+            // SQLITE_ERROR: the file opened and answered, but its schema is
+            // not one we can use (a clash with "prefs", for one).
+            healthCheckFailed_ =
+                (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_ERROR;
             CloseDb();
             return false;
         }

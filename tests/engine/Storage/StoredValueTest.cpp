@@ -122,6 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                      ExecFile(p, "CREATE TABLE prefs(x); INSERT INTO prefs VALUES(1);");
                      return std::string("is not a readable database; moved it to");
                  }},
+        FileCase{"AnIndexNamedPrefs",
+                 [](const std::string& p) {
+                     ExecFile(p, "CREATE TABLE t(x); CREATE INDEX prefs ON t(x);");
+                     return std::string("is not a readable database; moved it to");
+                 }},
         FileCase{"AViewNamedPrefs",
                  [](const std::string& p) {
                      ExecFile(p, "CREATE VIEW prefs AS SELECT 'k' AS key, 0 AS type, 1 AS value;");
