@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -75,6 +76,20 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
+
+template <class I>
+bool IntegerInRange(const nlohmann::ordered_json& j) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<uint64_t>();
+        return u <= static_cast<std::make_unsigned_t<I>>(std::numeric_limits<I>::max());
+    }
+    if (!j.is_number_integer()) return false;
+    const auto i = j.get<int64_t>();
+    if constexpr (std::is_unsigned_v<I>)
+        return i >= 0 && static_cast<uint64_t>(i) <= std::numeric_limits<I>::max();
+    else
+        return i >= std::numeric_limits<I>::min() && i <= std::numeric_limits<I>::max();
+}
 }  // namespace detail
 
 template <class V>
@@ -110,7 +125,8 @@ bool JsonRecord::FromJson(const Json& j, V& v) {
         if (!j.is_boolean()) return false;
         v = j.get<bool>();
     } else if constexpr (std::is_integral_v<V>) {
-        if (!j.is_number_integer()) return false;
+        // A number the field cannot hold is refused, not wrapped into range.
+        if (!detail::IntegerInRange<V>(j)) return false;
         v = j.get<V>();
     } else if constexpr (std::is_floating_point_v<V>) {
         if (!j.is_number()) return false;
@@ -119,7 +135,7 @@ bool JsonRecord::FromJson(const Json& j, V& v) {
         if (!j.is_string()) return false;
         v = j.get<std::string>();
     } else if constexpr (std::is_enum_v<V>) {
-        if (!j.is_number_integer()) return false;
+        if (!detail::IntegerInRange<int>(j)) return false;
         v = static_cast<V>(j.get<int>());
     } else if constexpr (detail::IsVector<V>::value) {
         if (!j.is_array()) return false;

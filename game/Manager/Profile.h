@@ -41,6 +41,9 @@ public:
     // Into the store; the store commits it at the end of the frame.
     void SaveData();
     void RequestSave() { needSave = true; }
+    // Saves now and has the store copy itself once this frame is committed:
+    // the end of a level, whose progress a damaged store must not lose.
+    void SaveAndCopy();
     // Loads the record again, dropping changes not saved yet.
     void Init();
     // Deletes the old save file in the persistent data folder and every key

@@ -120,6 +120,7 @@ void Gameplay::ChangeState(GameState _state) {
         }
         if (auto* sfx = SoundManager::Instance()) sfx->PlaySFX(sound, 1.0f);
         if (level) level->SaveLevelState();
+        if (profile) profile->SaveAndCopy();
         if (auto* sm = SceneMaster::Instance()) sm->ReloadScene(SceneID::Gameplay);
         State = GameState::End;
         break;

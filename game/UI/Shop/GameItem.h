@@ -10,6 +10,7 @@
 #include "Core/Random.h"
 #include "Manager/EventManager.h"
 #include "Manager/Singleton.h"
+#include "Manager/StoredRecord.h"
 #include "Scene/Resources.h"
 #include "Scene/SceneFile.h"
 #include "Storage/JsonRecord.h"
@@ -179,13 +180,11 @@ protected:
         if (define->list.empty())
             orrin::Log::Warning(DefineAssetName() + ": the ItemDefine asset lists no items", this);
         data.reset();
-        if (orrin::Prefs::HasKey(SaveKey())) {
-            GameItemSave loaded;
-            if (orrin::JsonRecord::Read(orrin::Prefs::GetString(SaveKey()), loaded))
-                data = std::move(loaded);
-            else
-                orrin::Log::Warning(
-                    SaveKey() + ": the stored record does not read; starting from an empty one", this);
+        GameItemSave loaded;
+        const StoredRecord::Outcome outcome = StoredRecord::Load(SaveKey(), loaded, this);
+        if (outcome != StoredRecord::Outcome::Absent) {
+            data = std::move(loaded);
+            if (outcome != StoredRecord::Outcome::Read) SaveData();  // the mended record replaces the damaged one
         } else {
             data.emplace();
             if (data->owned.empty() && !define->list.empty()) data->owned.push_back(define->list.front());

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <regex>
 #include <string>
 
 #include "Storage/JsonRecord.h"
 #include "Storage/Prefs.h"
+#include "engine/Storage/StoreTestFiles.h"
 #include "support/HeadlessFixture.h"
 
 namespace orrin::test {
@@ -55,6 +59,41 @@ TEST(AutoplayRun, TwentyAttemptsFinishAndTheSummaryMatchesTheSavedProfile) {
     Prefs::Close();
     EXPECT_EQ(saved.level, level);
     EXPECT_EQ(saved.coins, coins);
+    // The quit left the store's copy equal to the store.
+    ASSERT_TRUE(Prefs::Open(dir.Path() + "/prefs.db"));
+    const std::string stored = Prefs::GetString("user.dat");
+    EXPECT_EQ(Prefs::GetBackupString("user.dat"), std::optional<std::string>(stored));
+    Prefs::Close();
+}
+
+// The real executable on a data folder whose store then loses a page: the
+// next start restores the copy the quit left, says so in its log, and plays
+// on from the same profile.
+TEST(AutoplayRun, AStoreThatLostAPageComesBackFromItsCopy) {
+    TempDir dir;
+    const std::string run = std::string(FF_EXE) + " --data-dir " + dir.Path() + " 2>/dev/null --autoplay ";
+    int status = -1;
+    const std::string first = RunCommand(run + "3 --seed 4", status);
+    ASSERT_EQ(status, 0) << first;
+    std::smatch m;
+    const std::regex profile(R"(profile: level (\d+), (\d+) coins)");
+    ASSERT_TRUE(std::regex_search(first, m, profile)) << first;
+    const int level = std::stoi(m[1]), coins = std::stoi(m[2]);
+
+    const std::string store = dir.Path() + "/prefs.db";
+    const int64_t page = std::stoll(QueryFile(store, "PRAGMA page_size"));
+    const int64_t root = std::stoll(QueryFile(store, "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'"));
+    Scribble(store, (root - 1) * page + 8, page - 16);
+
+    const std::string second = RunCommand(run + "1 --seed 5", status);
+    ASSERT_EQ(status, 0) << second;
+    ASSERT_TRUE(std::regex_search(second, m, profile)) << second;
+    EXPECT_GE(std::stoi(m[1]), level) << "the level went back";
+    EXPECT_GE(std::stoi(m[2]), coins) << "coins were lost";
+    std::ifstream logFile(dir.Path() + "/firefighter.log");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("restored the store from its copy " + store + ".bak"), std::string::npos) << log;
+    EXPECT_EQ(CountFilesStartingWith(dir.Path(), "prefs.db.corrupt-"), 1);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "LevelFlowFixture.h"
 #include "Manager/EventManager.h"
 #include "Manager/GameManager.h"
+#include "engine/Storage/StoreTestFiles.h"
 
 namespace orrin::test {
 namespace {
@@ -64,6 +66,25 @@ TEST_P(LevelOutcome, PaysTheWaterAdvancesOnAWinAndReloads) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LevelOutcome, ::testing::ValuesIn(kOutcomes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The store's copy is what a damaged file is restored from: it must hold the
+// level's payout and advance, taken in the frame the level ends.
+TEST_F(LevelFlowTest, ALevelsEndLeavesACopyOfTheStoreWithItsProgress) {
+    Launch(3);
+    Profile::Instance()->SetCoins(100);
+    Frame();
+    const std::string copy = dataDir + "/prefs.db.bak";
+    EXPECT_FALSE(std::filesystem::exists(copy)) << "no copy before a level has ended";
+    G()->Play();
+    Player::ThrowWaterAmount = 4.27f;
+    for (FakeFire* f : Fires()) f->out = true;
+    G()->OnFireStop(*Fires()[0]);
+    Frame();
+    const std::string saved = QueryFile(copy, "SELECT value FROM prefs WHERE key = 'user.dat'");
+    EXPECT_NE(saved.find(R"("coins":142,)"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(R"("level":4,)"), std::string::npos) << saved;
+    EXPECT_EQ(QueryFile(copy, "PRAGMA integrity_check"), "ok");
+}
 
 TEST_F(LevelFlowTest, LevelEndListenersSeeTheBalanceBeforeThePayout) {
     struct Watcher : Behaviour {

@@ -102,8 +102,8 @@ TEST_F(CatalogueTest, AStoredRecordWithNothingOwnedStaysEmpty) {
 TEST_F(CatalogueTest, ARecordThatDoesNotReadIsReplacedByAnEmptyOneAndOverwrittenAtTheNextSave) {
     Prefs::SetString("OutfitItem_SAVE_DATA", R"({"owned":["Classic"],"unlockIndex":"three")");
     EXPECT_FALSE(skins().Owned("Classic"));
-    EXPECT_TRUE(
-        log.Contains("OutfitItem_SAVE_DATA: the stored record does not read; starting from an empty one"));
+    EXPECT_TRUE(log.ContainsSubstring("OutfitItem_SAVE_DATA: the stored record is damaged ("));
+    EXPECT_TRUE(log.ContainsSubstring("no good copy of it, starting from the defaults"));
     skins().Unlock("Night", true);
     EXPECT_EQ(
         Stored("OutfitItem_SAVE_DATA"),
