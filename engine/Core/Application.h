@@ -18,8 +18,9 @@ public:
     static const std::string& DataPath();
     static void SetDataPath(std::string path);
     // The root of the resources the build makes (rasterised icons, synthesised
-    // sounds), searched after DataPath(): $FF_GENERATED_ASSETS, else found from
-    // the executable; empty when they sit in DataPath() itself (an installed game).
+    // sounds), searched together with DataPath() (Resources::Find):
+    // $FF_GENERATED_ASSETS, else found from the executable; empty when they sit
+    // in DataPath() itself (an installed game).
     static const std::string& GeneratedDataPath();
     static void SetGeneratedDataPath(std::string path);
 
