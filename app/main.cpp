@@ -65,6 +65,7 @@ struct Options {
 const char* kUsage =
     "usage: firefighter [options]\n"
     "  --help            show this help\n"
+    "  --version         print the version\n"
     "  --headless        run without a window (manual clock, no sound)\n"
     "  --frames N        headless: frames to run (default 600, 10 s of game time)\n"
     "  --scene NAME      scene to start (default Gameplay; assets/scenes/NAME.json)\n"
@@ -119,6 +120,9 @@ int Parse(int argc, char** argv, Options& o) {
         };
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            return -1;
+        } else if (a == "--version") {
+            std::puts("firefighter " FF_VERSION);
             return -1;
         } else if (a == "--headless") {
             o.headless = true;
