@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include "Android/StoreSettings.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Random.h"
@@ -222,7 +223,9 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
     if (opt.bot) {
         Node* botNode = Node::Create("AutoPlayer");
         engine.Scenes().MarkPersistent(botNode);
-        botNode->AddComponent<AutoPlayer>()->attemptTimeout = 1e9f;  // plays on until quit
+        auto* bot = botNode->AddComponent<AutoPlayer>();
+        bot->attemptTimeout = 1e9f;  // plays on until quit
+        bot->answerPrivacy = true;
     }
     StartAtLevel(opt);
     engine.Scenes().Load(opt.scene);
@@ -330,6 +333,8 @@ int main(int argc, char** argv) {
     }
 
     RegisterAllTypes(TypeRegistry::Global());
+    // The game goes by the package name the store issued it.
+    if (const StoreSettings* store = StoreSettings::Get()) Application::SetIdentifier(store->packageId);
     if (!opt.headless) {
         int exitCode = 0;
         if (RunWindow(opt, std::move(session), processStart, exitCode)) return exitCode;

@@ -3,10 +3,13 @@
 #include "CharacterScene.h"
 #include "Core/World.h"
 #include "Creative/CustomCursor.h"
+#include "Environment/EnvironmentSettings.h"
 #include "Gameplay/Character/CharacterBase.h"
 #include "Gameplay/Character/People.h"
 #include "Gameplay/Scripts/Level.h"
 #include "Manager/Profile.h"
+#include "Render/Camera.h"
+#include "Render/RenderSettings.h"
 #include "Scene/SceneManager.h"
 #include "UI/Fever/Fever.h"
 
@@ -39,6 +42,38 @@ TEST_F(GameplaySceneTest, TheHudCarriesTheFeverMeterAndTheSceneTheCursor) {
     RunFor(1.0f);
     EXPECT_NE(colleague->FocusTarget(), nullptr);
 }
+
+// Every shipped level gets the look it asks for on the scene's main camera.
+class ShippedLevelLook : public GameplaySceneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShippedLevelLook, ReachesTheMainCamera) {
+    Profile::Instance()->SetLevelNumber(GetParam());
+    engine->Scenes().Load("Gameplay");
+    Frames(3);
+    ASSERT_NE(Gameplay::Instance, nullptr);
+    ASSERT_TRUE(Gameplay::Instance->level);
+    auto* settings = Gameplay::Instance->level->GetNode()->GetComponentInChildren<EnvironmentSettings>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->overrideCanmeraSettings);
+    const Camera* config = settings->cameraConfig.Get();
+    ASSERT_NE(config, nullptr);
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    ASSERT_NE(cam, config);
+    EXPECT_EQ(cam->fieldOfView, EnvironmentSettings::kFieldOfView);
+    EXPECT_EQ(cam->clearFlags, config->clearFlags);
+    EXPECT_EQ(cam->backgroundColor, config->backgroundColor);
+    EXPECT_EQ(cam->nearClipPlane, config->nearClipPlane);
+    EXPECT_EQ(cam->farClipPlane, config->farClipPlane);
+    // The fog's distances are the level's (its colour may take the arena's tint).
+    const RenderSettings& rs = RenderSettings::Get();
+    EXPECT_EQ(rs.fog, settings->fog);
+    EXPECT_EQ(rs.fogStartDistance, settings->fogStart);
+    EXPECT_EQ(rs.fogEndDistance, settings->fogEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelLook, ::testing::Range(1, 21),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace orrin::test
