@@ -6,6 +6,7 @@
 #include "Environment/EnvironmentSettings.h"
 #include "Gameplay/Character/CharacterBase.h"
 #include "Gameplay/Character/People.h"
+#include "Gameplay/Scripts/FollowCamera.h"
 #include "Gameplay/Scripts/Level.h"
 #include "Manager/Profile.h"
 #include "Render/Camera.h"
@@ -65,6 +66,12 @@ TEST_P(ShippedLevelLook, ReachesTheMainCamera) {
     EXPECT_EQ(cam->backgroundColor, config->backgroundColor);
     EXPECT_EQ(cam->nearClipPlane, config->nearClipPlane);
     EXPECT_EQ(cam->farClipPlane, config->farClipPlane);
+    // The place is the follow camera's from the first frame on: no glide in
+    // from where the level's template camera stands.
+    const FollowCamera* follow = cam->GetNode()->GetComponent<FollowCamera>();
+    ASSERT_NE(follow, nullptr);
+    ASSERT_TRUE(follow->target);
+    ExpectVecNear(cam->GetNode()->Position(), follow->target->Position() + follow->offset, 0.05f, "camera");
     // The fog's distances are the level's (its colour may take the arena's tint).
     const RenderSettings& rs = RenderSettings::Get();
     EXPECT_EQ(rs.fog, settings->fog);
