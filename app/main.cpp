@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include "Android/StoreSettings.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Random.h"
@@ -246,6 +247,7 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
         } else {
             bot->attemptTimeout = 1e9f;  // plays on until quit
         }
+        bot->answerPrivacy = true;
     }
     StartAtLevel(opt);
     engine.Scenes().Load(opt.scene);
@@ -352,6 +354,8 @@ int main(int argc, char** argv) {
     RegisterAllTypes(TypeRegistry::Global());
     // The language at start: the system's until the profile keeps the player's choice.
     Localization::SetLanguage(Localization::SystemLanguage());
+    // The game goes by the package name the store issued it.
+    if (const StoreSettings* store = StoreSettings::Get()) Application::SetIdentifier(store->packageId);
     if (!opt.headless) {
         int exitCode = 0;
         if (RunWindow(opt, std::move(session), processStart, exitCode)) return exitCode;

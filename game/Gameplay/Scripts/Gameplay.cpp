@@ -76,7 +76,8 @@ void Gameplay::Init() {
 
 void Gameplay::Play() {
     ChangeState(GameState::Play);
-    Log::Info(Application::Identifier(), this);
+    // A run without store settings has no identifier: no empty line for it.
+    if (!Application::Identifier().empty()) Log::Info(Application::Identifier(), this);
 }
 
 void Gameplay::End() {

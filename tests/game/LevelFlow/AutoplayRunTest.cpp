@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "Storage/JsonRecord.h"
 #include "Storage/Prefs.h"
@@ -94,6 +97,37 @@ TEST(AutoplayRun, AStoreThatLostAPageComesBackFromItsCopy) {
     const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
     EXPECT_NE(log.find("restored the store from its copy " + store + ".bak"), std::string::npos) << log;
     EXPECT_EQ(CountFilesStartingWith(dir.Path(), "prefs.db.corrupt-"), 1);
+}
+
+// Each attempt's start names the game by the package id the store issued
+// (assets/settings/Store.json), and the log holds no empty line for it.
+TEST(AutoplayRun, EachAttemptLogsTheStoresPackageIdAsItsIdentifier) {
+    const char* assets = std::getenv("FF_ASSETS");
+    ASSERT_NE(assets, nullptr);
+    std::ifstream store(std::string(assets) + "/settings/Store.json");
+    const auto settings = nlohmann::json::parse(store, nullptr, false);
+    ASSERT_TRUE(settings.is_object());
+    const std::string packageId = settings.value("packageId", "");
+    ASSERT_FALSE(packageId.empty());
+
+    TempDir dir;
+    int status = -1;
+    const std::string out =
+        RunCommand(std::string(FF_EXE) + " --autoplay 2 --seed 3 --data-dir " + dir.Path() + " 2>&1", status);
+    ASSERT_EQ(status, 0) << out;
+    std::ifstream file(dir.Path() + "/firefighter.log");
+    ASSERT_TRUE(file) << "no firefighter.log";
+    int named = 0;
+    std::string line;
+    while (std::getline(file, line)) {
+        // "<date> <time> [<level>] <text>", with " [<context>]" after the text when there is one
+        const size_t level = line.find("] ");
+        ASSERT_NE(level, std::string::npos) << line;
+        const std::string text = line.substr(level + 2);
+        EXPECT_FALSE(text.empty() || text.front() == ' ') << "a line without text: " << line;
+        if (line.find("[I] ") == level - 2 && (text == packageId || text.starts_with(packageId + " ["))) ++named;
+    }
+    EXPECT_EQ(named, 2);
 }
 
 }  // namespace
