@@ -8,6 +8,8 @@
 #include "Gameplay/Scripts/Level.h"
 #include "Manager/Profile.h"
 #include "Scene/SceneManager.h"
+#include "Scene/SceneFile.h"
+#include "UI/Button.h"
 #include "UI/Fever/Fever.h"
 
 namespace orrin::test {
@@ -38,6 +40,25 @@ TEST_F(GameplaySceneTest, TheHudCarriesTheFeverMeterAndTheSceneTheCursor) {
     EXPECT_TRUE(colleague->Active);
     RunFor(1.0f);
     EXPECT_NE(colleague->FocusTarget(), nullptr);
+}
+
+// The HUD's buttons call the level controller, which lives outside the HUD:
+// a live copy of the HUD keeps those calls on the same controller.
+TEST_F(GameplaySceneTest, ALiveCopyOfTheHudCallsTheSameLevelController) {
+    engine->Scenes().Load("Gameplay");
+    Frames(3);
+    ASSERT_NE(Gameplay::Instance, nullptr);
+    Node* hud = World::Get().FindNode("HUD");
+    ASSERT_NE(hud, nullptr);
+    Node* copy = Instantiate(hud);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    Node* giveUp = copy->Find("GiveUp");
+    ASSERT_NE(giveUp, nullptr);
+    Button* button = giveUp->GetComponent<Button>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->onClick.PersistentCalls().size(), 1u);
+    EXPECT_EQ(button->onClick.PersistentCalls()[0].target.Get(), Gameplay::Instance);
 }
 
 }  // namespace
