@@ -118,12 +118,20 @@ public:
             kind = ArgKind::Int;
         else
             static_assert(sizeof(Plain) == 0, "scene events take int, float, bool or string arguments");
+        // Scene files check an argument's kind, animator events do not: a
+        // number that does not fit the method's type is passed as 0.
         info_.methods.push_back(MethodInfo{name, kind, [fn](Component* c, const Json& arg) {
                                                Plain value{};
-                                               if constexpr (std::is_enum_v<Plain>)
-                                                   value = static_cast<Plain>(arg.is_number() ? arg.get<int>() : 0);
-                                               else if (!arg.is_null())
+                                               if constexpr (std::is_enum_v<Plain>) {
+                                                   int n = 0;
+                                                   JsonNumber::ReadInteger(arg, n);
+                                                   value = static_cast<Plain>(n);
+                                               } else if constexpr (std::is_arithmetic_v<Plain> &&
+                                                                    !std::is_same_v<Plain, bool>) {
+                                                   JsonNumber::Read(arg, value);
+                                               } else if (!arg.is_null()) {
                                                    value = arg.get<Plain>();
+                                               }
                                                (static_cast<T*>(c)->*fn)(value);
                                            }});
         return *this;
