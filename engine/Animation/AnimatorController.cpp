@@ -155,7 +155,8 @@ void ReadParameters(const Reader& r, const Json& doc, AnimatorController& c) {
         auto def = p.find("default");
         if (def != p.end()) {
             if (def->is_boolean()) param.defaultValue = def->get<bool>() ? 1.0f : 0.0f;
-            else if (!def->is_number()) r.Fault(ptr + "/default", "expected a number or true/false");
+            else if (!def->is_number())
+                r.Fault(ptr + "/default", "expected a number or true/false");
             else if (std::string why; !JsonNumber::ReadReal(*def, param.defaultValue, &why))
                 r.Fault(ptr + "/default", why);
         }

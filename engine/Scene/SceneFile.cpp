@@ -157,7 +157,8 @@ struct Builder {
             auto f = o.find("fields");
             if (f == o.end()) continue;
             std::string typeName;
-            if (auto t = o.find("component"); t != o.end() && t->is_string()) typeName = t->get<std::string>();
+            if (auto t = o.find("component"); t != o.end() && t->is_string())
+                typeName = t->get<std::string>();
             const TypeInfo* type = TypeRegistry::Global().Find(typeName);
             if (!type) return Fail(outer->file, optr + "/component", "unknown type '" + typeName + "'");
             int index = 0, seen = 0;
@@ -289,7 +290,8 @@ bool ReadDocument(const std::string& text, const std::string& file, Json& out) {
     }
     std::string where;
     if (JsonText::Depth(doc, JsonText::kMaxDepth, &where) > JsonText::kMaxDepth) {
-        Log::Error(file + ": " + where + ": nested deeper than " + std::to_string(JsonText::kMaxDepth) + " levels");
+        Log::Error(file + ": " + where + ": nested deeper than " + std::to_string(JsonText::kMaxDepth) +
+                   " levels");
         return false;
     }
     out = std::move(doc);

@@ -98,7 +98,8 @@ JsonRecord::Json JsonRecord::ToJson(const V& v) {
         std::from_chars(buf, res.ptr, d);
         return Json(d);
     } else if constexpr (std::is_floating_point_v<V>) {
-        return Json(std::isnan(v) ? V(0) : std::clamp<V>(v, -std::numeric_limits<V>::max(), std::numeric_limits<V>::max()));
+        constexpr V kMax = std::numeric_limits<V>::max();
+        return Json(std::isnan(v) ? V(0) : std::clamp<V>(v, -kMax, kMax));
     } else if constexpr (std::is_enum_v<V>) {
         return Json(static_cast<int>(v));
     } else if constexpr (detail::IsVector<V>::value) {

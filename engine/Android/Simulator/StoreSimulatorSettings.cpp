@@ -48,7 +48,8 @@ std::optional<StoreSimulatorSettings> StoreSimulatorSettings::Parse(std::string_
     StoreSimulatorSettings s;
     SettingsReader root(json, "", error);
     root.Read("delayScale", s.delayScale);
-    if (s.delayScale < 0 || s.delayScale > kMaxDelayScale) root.Fail("delayScale", "expected a scale of 0 to 1000");
+    if (s.delayScale < 0 || s.delayScale > kMaxDelayScale)
+        root.Fail("delayScale", "expected a scale of 0 to 1000");
     root.Read("duplicateCallbacks", s.duplicateCallbacks);
 
     {

@@ -83,7 +83,8 @@ Node* ChestRoom::MakePreview(const orrin::NodeTemplate& skin, const orrin::Json&
     if (&animatorNode == &skin.Root()) return orrin::Instantiate(skin, parent);
     // A name of the wrong kind is the builder's to report; it must not throw here.
     auto named = animatorNode.find("name");
-    const std::string name = named != animatorNode.end() && named->is_string() ? named->get<std::string>() : skin.Name();
+    const std::string name =
+        named != animatorNode.end() && named->is_string() ? named->get<std::string>() : skin.Name();
     return orrin::SceneFile::Build(animatorNode, skin.Path(), parent, nullptr, name + "(Clone)");
 }
 
