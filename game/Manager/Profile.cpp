@@ -1,5 +1,6 @@
 #include "Manager/Profile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -15,6 +16,11 @@ void Profile::SetCoins(int32_t value) {
     if (auto* bus = EventManager::Instance()) bus->PostNotification(GameEvent::OnCoinChange, this);
 }
 
+void Profile::AddCoins(int64_t amount) {
+    const int64_t sum = int64_t{data.coins} + amount;
+    SetCoins(static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
+}
+
 void Profile::SetGem(int32_t value) {
     data.gem = value;
     needSave = true;
@@ -24,6 +30,10 @@ void Profile::SetGem(int32_t value) {
 void Profile::SetLevelNumber(int32_t value) {
     data.level = value;
     needSave = true;
+}
+
+void Profile::AdvanceLevel() {
+    if (data.level < INT32_MAX) SetLevelNumber(data.level + 1);
 }
 
 void Profile::SetKeyAmount(int32_t value) {

@@ -22,10 +22,14 @@ public:
 
     int32_t Coins() const { return data.coins; }
     void SetCoins(int32_t value);  // posts OnCoinChange
+    // Payouts and rewards; the sum stops at the int32 range instead of wrapping.
+    void AddCoins(int64_t amount);
     int32_t Gem() const { return data.gem; }
     void SetGem(int32_t value);  // posts OnGemChange
     int32_t LevelNumber() const { return data.level; }
     void SetLevelNumber(int32_t value);
+    // A win: the next level, except past the last number there is.
+    void AdvanceLevel();
     int32_t KeyAmount() const { return data.keyAmount; }
     void SetKeyAmount(int32_t value);
     bool RateShowed() const { return data.rateShowed; }

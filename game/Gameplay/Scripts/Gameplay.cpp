@@ -97,7 +97,7 @@ void Gameplay::OnFireStop(kestrel::ITarget&) {
 }
 
 void Gameplay::NextLevel() {
-    if (Profile* p = Profile::Instance()) p->SetLevelNumber(p->LevelNumber() + 1);
+    if (Profile* p = Profile::Instance()) p->AdvanceLevel();
     if (auto* sm = SceneMaster::Instance()) sm->ReloadScene(SceneID::Gameplay);
 }
 
@@ -113,10 +113,10 @@ void Gameplay::ChangeState(GameState _state) {
         Player::Earned = static_cast<int32_t>(std::floor(Player::ThrowWaterAmount * 10.0f));
         if (player && player->GetPlayerController()) player->GetPlayerController()->Active = false;
         Profile* profile = Profile::Instance();
-        if (profile) profile->SetCoins(profile->Coins() + Player::Earned);
+        if (profile) profile->AddCoins(Player::Earned);
         const char* sound = "lose";
         if (IsWin) {
-            if (profile) profile->SetLevelNumber(profile->LevelNumber() + 1);
+            if (profile) profile->AdvanceLevel();
             sound = "win";
         }
         if (auto* sfx = SoundManager::Instance()) sfx->PlaySFX(sound, 1.0f);

@@ -139,7 +139,9 @@ public:
     void CreateNewProgress() {
         EnsureInit();
         if (!data) return;
-        data->unlockIndex += 1;
+        // The counter only picks an item modulo the list, so past its largest
+        // value it may start again from 0.
+        data->unlockIndex = data->unlockIndex < INT32_MAX ? data->unlockIndex + 1 : 0;
         data->unlockProgress = 0;
         SaveData();
     }

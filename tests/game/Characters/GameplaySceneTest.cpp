@@ -12,7 +12,9 @@
 #include "Render/Camera.h"
 #include "Render/RenderSettings.h"
 #include "Scene/SceneManager.h"
+#include "Scene/SceneFile.h"
 #include "Storage/Prefs.h"
+#include "UI/Button.h"
 #include "UI/Fever/Fever.h"
 
 namespace orrin::test {
@@ -111,6 +113,25 @@ TEST_P(ShippedLevelLook, ReachesTheMainCamera) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelLook, ::testing::Range(1, 21),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+// The HUD's buttons call the level controller, which lives outside the HUD:
+// a live copy of the HUD keeps those calls on the same controller.
+TEST_F(GameplaySceneTest, ALiveCopyOfTheHudCallsTheSameLevelController) {
+    engine->Scenes().Load("Gameplay");
+    Frames(3);
+    ASSERT_NE(Gameplay::Instance, nullptr);
+    Node* hud = World::Get().FindNode("HUD");
+    ASSERT_NE(hud, nullptr);
+    Node* copy = Instantiate(hud);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    Node* giveUp = copy->Find("GiveUp");
+    ASSERT_NE(giveUp, nullptr);
+    Button* button = giveUp->GetComponent<Button>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->onClick.PersistentCalls().size(), 1u);
+    EXPECT_EQ(button->onClick.PersistentCalls()[0].target.Get(), Gameplay::Instance);
+}
 
 }  // namespace
 }  // namespace orrin::test

@@ -4,6 +4,8 @@
 #include "LevelFlowFixture.h"
 #include "Manager/EventManager.h"
 #include "Manager/GameManager.h"
+#include "Storage/JsonRecord.h"
+#include "Storage/Prefs.h"
 #include "engine/Storage/StoreTestFiles.h"
 
 namespace orrin::test {
@@ -104,6 +106,33 @@ TEST_F(LevelFlowTest, LevelEndListenersSeeTheBalanceBeforeThePayout) {
     EXPECT_EQ(w->coins, 7);
     EXPECT_EQ(w->earned, 5);
     EXPECT_EQ(Profile::Instance()->Coins(), 27);
+}
+
+// A profile at the top of the int32 range (a long career, or an edited save):
+// the payout stops at the largest balance and a win keeps the largest level,
+// where they used to wrap to about minus two billion.
+TEST_F(LevelFlowTest, PayoutAndLevelStopAtTheLargestNumbers) {
+    Launch(INT32_MAX);
+    ASSERT_NE(G(), nullptr);
+    Profile::Instance()->SetCoins(INT32_MAX - 10);
+    G()->Play();
+    Player::ThrowWaterAmount = 4.27f;
+    for (FakeFire* f : Fires()) f->out = true;
+    G()->OnFireStop(*Fires()[0]);
+    EXPECT_EQ(Player::Earned, 42);
+    EXPECT_EQ(Profile::Instance()->Coins(), INT32_MAX);
+    EXPECT_EQ(Profile::Instance()->LevelNumber(), INT32_MAX);
+    Frames(4);
+    ASSERT_NE(G(), nullptr);
+    EXPECT_EQ(G()->State, GameState::WarmUp);
+    // What was stored reads back the same.
+    UserData stored;
+    ASSERT_TRUE(JsonRecord::Read(Prefs::GetString(Profile::SAVE_NAME), stored));
+    EXPECT_EQ(stored.coins, INT32_MAX);
+    EXPECT_EQ(stored.level, INT32_MAX);
+    // The result screen's "next level" holds there too.
+    G()->NextLevel();
+    EXPECT_EQ(Profile::Instance()->LevelNumber(), INT32_MAX);
 }
 
 TEST_F(LevelFlowTest, LevelNumbersWrapOverTheTemplateList) {
