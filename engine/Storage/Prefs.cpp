@@ -60,8 +60,17 @@ public:
         std::error_code ec;
         fs::path parent = fs::path(path_).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
-        if (OpenDb(path_)) return Loaded();
         std::string broken;  // where the damaged file is now, for the rows that still read
+        // An empty file beside a copy is what a crash leaves on file systems
+        // that write a file's size before its data. SQLite would take it as a
+        // new database and the player would start over; the copy knows better.
+        if (fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) == 0 && !ec &&
+            fs::is_regular_file(BackupPath(), ec)) {
+            healthError_ = "the file is empty";
+            broken = MoveAside();
+            if (broken != path_ && RestoreBackup()) return Loaded();
+        }
+        if (OpenDb(path_)) return Loaded();
         if (healthCheckFailed_) {
             broken = MoveAside();
             // A damaged file that could not be moved stays as it is: nothing

@@ -43,7 +43,7 @@ protected:
     std::string path;
 };
 
-enum class Damage { FileHeader, TablePage, IndexPage, TornTail };
+enum class Damage { FileHeader, TablePage, IndexPage, TornTail, Emptied };
 
 struct DamageCase {
     const char* name;
@@ -59,6 +59,7 @@ protected:
         case Damage::TablePage: Scribble(path, (RootPage("prefs") - 1) * page + 8, page - 16); break;
         case Damage::IndexPage: Scribble(path, (RootPage("sqlite_autoindex_prefs%") - 1) * page, page); break;
         case Damage::TornTail: fs::resize_file(path, fs::file_size(path) - page - page / 2); break;
+        case Damage::Emptied: fs::resize_file(path, 0); break;
         }
     }
 };
@@ -87,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, StoreDamage,
                          ::testing::Values(DamageCase{"FileHeader", Damage::FileHeader},
                                            DamageCase{"TablePage", Damage::TablePage},
                                            DamageCase{"IndexPage", Damage::IndexPage},
-                                           DamageCase{"TornTail", Damage::TornTail}),
+                                           DamageCase{"TornTail", Damage::TornTail},
+                                           DamageCase{"Emptied", Damage::Emptied}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreRecovery, WithoutACopyEveryRowThatStillReadsIsKept) {
