@@ -102,8 +102,8 @@ TEST_F(CatalogueTest, AStoredRecordWithNothingOwnedStaysEmpty) {
 TEST_F(CatalogueTest, ARecordThatDoesNotReadIsReplacedByAnEmptyOneAndOverwrittenAtTheNextSave) {
     Prefs::SetString("OutfitItem_SAVE_DATA", R"({"owned":["Classic"],"unlockIndex":"three")");
     EXPECT_FALSE(skins().Owned("Classic"));
-    EXPECT_TRUE(
-        log.Contains("OutfitItem_SAVE_DATA: the stored record does not read; starting from an empty one"));
+    EXPECT_TRUE(log.ContainsSubstring("OutfitItem_SAVE_DATA: the stored record is damaged ("));
+    EXPECT_TRUE(log.ContainsSubstring("no good copy of it, starting from the defaults"));
     skins().Unlock("Night", true);
     EXPECT_EQ(
         Stored("OutfitItem_SAVE_DATA"),
@@ -161,6 +161,20 @@ TEST_F(CatalogueTest, ANewProgressMovesTheCounterAndResetsTheProgress) {
     EXPECT_FLOAT_EQ(skins().UnlockProgress(), 0.0f);
     EXPECT_EQ(Stored("OutfitItem_SAVE_DATA"),
               R"({"current":"","owned":["Classic"],"newUnlocks":[],"unlockIndex":1,"unlockProgress":0.0})");
+}
+
+// A stored counter at the top of the int32 range: the next step starts the
+// counter again instead of overflowing, and the record keeps everything else.
+TEST_F(CatalogueTest, ANewProgressFromTheLargestCounterStartsItAgain) {
+    UseDefine("OutfitItem", "TestSkins", {"A", "B", "C"});
+    Json record = {{"owned", {"A", "C"}}, {"unlockIndex", INT32_MAX}, {"unlockProgress", 0.5}};
+    Prefs::SetString("OutfitItem_SAVE_DATA", record.dump());
+    EXPECT_EQ(skins().GetItemInProgress(), "B");
+    skins().CreateNewProgress();
+    EXPECT_FLOAT_EQ(skins().UnlockIndex(), 0.0f);
+    EXPECT_EQ(skins().GetItemInProgress(), "B");
+    EXPECT_EQ(Stored("OutfitItem_SAVE_DATA"),
+              R"({"current":"","owned":["A","C"],"newUnlocks":[],"unlockIndex":0,"unlockProgress":0.0})");
 }
 
 TEST_F(CatalogueTest, RandomPicksCoverTheListOwnedIdsIncludedButNeverTheExcludedOne) {
