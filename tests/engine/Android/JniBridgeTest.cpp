@@ -194,6 +194,23 @@ TEST_F(JniBridgeTest, ACallbackAfterTheGameLetGoIsDroppedWithALogLine) {
     runtime->Open();
 }
 
+// The Java proxy owns the game's listener; once Java lets go of the proxy and
+// collects it, the listener is released, and nothing else keeps it.
+TEST_F(JniBridgeTest, AListenerIsReleasedWhenJavaCollectsItsProxy) {
+    std::weak_ptr<ProbeListener> weak;
+    {
+        auto listener = std::make_shared<ProbeListener>();
+        weak = listener;
+        EXPECT_EQ(JavaClass(kProbe).CallStatic<std::string>("call", listener, int32_t{1}, std::string("a")), "a:1");
+    }
+    JavaClass system("java.lang.System");
+    for (int i = 0; i < 100 && !weak.expired(); ++i) {
+        system.CallStatic("gc");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(weak.expired()) << "the listener outlived its collected proxy";
+}
+
 TEST_F(JniBridgeTest, RunnablesRunInOrderOnTheUiThread) {
     JavaObject activity = JavaClass(OrrinPlayer::ClassName).GetStatic<JavaObject>(OrrinPlayer::ActivityField);
     std::mutex m;
