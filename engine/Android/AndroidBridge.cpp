@@ -5,11 +5,17 @@
 
 namespace orrin {
 
-AndroidBridge::AndroidBridge() { Install(StoreControl::CreateFromFile()); }
+AndroidBridge::AndroidBridge() {
+    Install(StoreControl::CreateFromFile());
+}
 
-AndroidBridge::~AndroidBridge() { Uninstall(); }
+AndroidBridge::~AndroidBridge() {
+    Uninstall();
+}
 
-StoreSimulator* AndroidBridge::Simulator() const { return dynamic_cast<StoreSimulator*>(store_.get()); }
+StoreSimulator* AndroidBridge::Simulator() const {
+    return dynamic_cast<StoreSimulator*>(store_.get());
+}
 
 StoreSimulator& AndroidBridge::UseSimulator(std::optional<StoreSimulatorSettings> settings) {
     Uninstall();
@@ -24,7 +30,9 @@ StoreControl& AndroidBridge::UseStore(JavaBackend backend, std::optional<StoreSi
     return *store_;
 }
 
-void AndroidBridge::Shutdown() { Uninstall(); }
+void AndroidBridge::Shutdown() {
+    Uninstall();
+}
 
 void AndroidBridge::Install(std::shared_ptr<StoreControl> store) {
     store_ = std::move(store);

@@ -46,18 +46,25 @@ std::optional<JavaBackend> ParseJavaBackend(std::string_view text) {
     return std::nullopt;
 }
 
-const char* JavaBackendName(JavaBackend backend) { return backend == JavaBackend::Jvm ? "jvm" : "sim"; }
+const char* JavaBackendName(JavaBackend backend) {
+    return backend == JavaBackend::Jvm ? "jvm" : "sim";
+}
 
-JavaBackend StoreControl::DefaultBackend() { return DefaultSlot().load(); }
+JavaBackend StoreControl::DefaultBackend() {
+    return DefaultSlot().load();
+}
 
 void StoreControl::SetDefaultBackend(JavaBackend backend) {
     DefaultSlot().store(backend);
     ChosenSlot().store(true);
 }
 
-bool StoreControl::BackendChosen() { return ChosenSlot().load(); }
+bool StoreControl::BackendChosen() {
+    return ChosenSlot().load();
+}
 
-std::shared_ptr<StoreControl> StoreControl::Create(JavaBackend backend, std::optional<StoreSimulatorSettings> settings) {
+std::shared_ptr<StoreControl> StoreControl::Create(JavaBackend backend,
+                                                   std::optional<StoreSimulatorSettings> settings) {
     if (backend == JavaBackend::Jvm) {
 #ifdef ORRIN_HAS_JNI
         if (auto store = JniStore::Create(std::move(settings))) return store;

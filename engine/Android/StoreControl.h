@@ -41,7 +41,8 @@ public:
     // A store on that back end; without settings the store is off. A JVM
     // that cannot start is logged and gives the simulator with the store
     // off, so the game runs on.
-    static std::shared_ptr<StoreControl> Create(JavaBackend backend, std::optional<StoreSimulatorSettings> settings);
+    static std::shared_ptr<StoreControl> Create(JavaBackend backend,
+                                                std::optional<StoreSimulatorSettings> settings);
     // The settings from assets/settings/StoreSimulator.json, on the back end
     // chosen there unless one was chosen already (BackendChosen).
     static std::shared_ptr<StoreControl> CreateFromFile();

@@ -28,7 +28,9 @@ std::string DescriptorClass(const std::string& d) {
     return d.substr(1, d.size() - 2);
 }
 
-bool IsObjectDescriptor(const std::string& d) { return d[0] == 'L' || d[0] == '['; }
+bool IsObjectDescriptor(const std::string& d) {
+    return d[0] == 'L' || d[0] == '[';
+}
 }  // namespace
 
 JniClass::JniClass(JniRuntime& runtime, std::string name, jclass globalRef)
@@ -57,12 +59,24 @@ JavaValue JniClass::Call(jobject self, const std::string& method, const JavaArgs
     std::string kinds;
     for (size_t i = 0; i < args.size(); ++i) {
         switch (args[i].Kind()) {
-            case JavaKind::Null: kinds += 'N'; break;
-            case JavaKind::Bool: kinds += 'Z'; break;
-            case JavaKind::Int: kinds += 'I'; break;
-            case JavaKind::Long: kinds += 'J'; break;
-            case JavaKind::Float: kinds += 'F'; break;
-            case JavaKind::Double: kinds += 'D'; break;
+            case JavaKind::Null:
+                kinds += 'N';
+                break;
+            case JavaKind::Bool:
+                kinds += 'Z';
+                break;
+            case JavaKind::Int:
+                kinds += 'I';
+                break;
+            case JavaKind::Long:
+                kinds += 'J';
+                break;
+            case JavaKind::Float:
+                kinds += 'F';
+                break;
+            case JavaKind::Double:
+                kinds += 'D';
+                break;
             case JavaKind::String:
                 kinds += 'S';
                 objects[i] = runtime_.ToJavaString(env, args[i].AsString());
@@ -78,12 +92,24 @@ JavaValue JniClass::Call(jobject self, const std::string& method, const JavaArgs
     std::vector<jvalue> values(args.size());
     for (size_t i = 0; i < args.size(); ++i) {
         switch (m.params[i][0]) {
-            case 'Z': values[i].z = args[i].AsBool() ? JNI_TRUE : JNI_FALSE; break;
-            case 'I': values[i].i = args[i].AsInt(); break;
-            case 'J': values[i].j = args[i].AsLong(); break;
-            case 'F': values[i].f = args[i].AsFloat(); break;
-            case 'D': values[i].d = args[i].AsDouble(); break;
-            default: values[i].l = objects[i]; break;
+            case 'Z':
+                values[i].z = args[i].AsBool() ? JNI_TRUE : JNI_FALSE;
+                break;
+            case 'I':
+                values[i].i = args[i].AsInt();
+                break;
+            case 'J':
+                values[i].j = args[i].AsLong();
+                break;
+            case 'F':
+                values[i].f = args[i].AsFloat();
+                break;
+            case 'D':
+                values[i].d = args[i].AsDouble();
+                break;
+            default:
+                values[i].l = objects[i];
+                break;
         }
     }
     const jvalue* a = values.data();
@@ -94,29 +120,69 @@ JavaValue JniClass::Call(jobject self, const std::string& method, const JavaArgs
         r.l = env->NewObjectA(class_, m.id, a);
     } else if (kind == Kind::Static) {
         switch (m.returns[0]) {
-            case 'V': env->CallStaticVoidMethodA(class_, m.id, a); break;
-            case 'Z': r.z = env->CallStaticBooleanMethodA(class_, m.id, a); break;
-            case 'B': r.b = env->CallStaticByteMethodA(class_, m.id, a); break;
-            case 'C': r.c = env->CallStaticCharMethodA(class_, m.id, a); break;
-            case 'S': r.s = env->CallStaticShortMethodA(class_, m.id, a); break;
-            case 'I': r.i = env->CallStaticIntMethodA(class_, m.id, a); break;
-            case 'J': r.j = env->CallStaticLongMethodA(class_, m.id, a); break;
-            case 'F': r.f = env->CallStaticFloatMethodA(class_, m.id, a); break;
-            case 'D': r.d = env->CallStaticDoubleMethodA(class_, m.id, a); break;
-            default: r.l = env->CallStaticObjectMethodA(class_, m.id, a); break;
+            case 'V':
+                env->CallStaticVoidMethodA(class_, m.id, a);
+                break;
+            case 'Z':
+                r.z = env->CallStaticBooleanMethodA(class_, m.id, a);
+                break;
+            case 'B':
+                r.b = env->CallStaticByteMethodA(class_, m.id, a);
+                break;
+            case 'C':
+                r.c = env->CallStaticCharMethodA(class_, m.id, a);
+                break;
+            case 'S':
+                r.s = env->CallStaticShortMethodA(class_, m.id, a);
+                break;
+            case 'I':
+                r.i = env->CallStaticIntMethodA(class_, m.id, a);
+                break;
+            case 'J':
+                r.j = env->CallStaticLongMethodA(class_, m.id, a);
+                break;
+            case 'F':
+                r.f = env->CallStaticFloatMethodA(class_, m.id, a);
+                break;
+            case 'D':
+                r.d = env->CallStaticDoubleMethodA(class_, m.id, a);
+                break;
+            default:
+                r.l = env->CallStaticObjectMethodA(class_, m.id, a);
+                break;
         }
     } else {
         switch (m.returns[0]) {
-            case 'V': env->CallVoidMethodA(self, m.id, a); break;
-            case 'Z': r.z = env->CallBooleanMethodA(self, m.id, a); break;
-            case 'B': r.b = env->CallByteMethodA(self, m.id, a); break;
-            case 'C': r.c = env->CallCharMethodA(self, m.id, a); break;
-            case 'S': r.s = env->CallShortMethodA(self, m.id, a); break;
-            case 'I': r.i = env->CallIntMethodA(self, m.id, a); break;
-            case 'J': r.j = env->CallLongMethodA(self, m.id, a); break;
-            case 'F': r.f = env->CallFloatMethodA(self, m.id, a); break;
-            case 'D': r.d = env->CallDoubleMethodA(self, m.id, a); break;
-            default: r.l = env->CallObjectMethodA(self, m.id, a); break;
+            case 'V':
+                env->CallVoidMethodA(self, m.id, a);
+                break;
+            case 'Z':
+                r.z = env->CallBooleanMethodA(self, m.id, a);
+                break;
+            case 'B':
+                r.b = env->CallByteMethodA(self, m.id, a);
+                break;
+            case 'C':
+                r.c = env->CallCharMethodA(self, m.id, a);
+                break;
+            case 'S':
+                r.s = env->CallShortMethodA(self, m.id, a);
+                break;
+            case 'I':
+                r.i = env->CallIntMethodA(self, m.id, a);
+                break;
+            case 'J':
+                r.j = env->CallLongMethodA(self, m.id, a);
+                break;
+            case 'F':
+                r.f = env->CallFloatMethodA(self, m.id, a);
+                break;
+            case 'D':
+                r.d = env->CallDoubleMethodA(self, m.id, a);
+                break;
+            default:
+                r.l = env->CallObjectMethodA(self, m.id, a);
+                break;
         }
     }
     JniCrossingIn();
@@ -126,15 +192,24 @@ JavaValue JniClass::Call(jobject self, const std::string& method, const JavaArgs
 
 JavaValue JniClass::Returned(JNIEnv* env, const std::string& type, jvalue v) {
     switch (type[0]) {
-        case 'V': return JavaValue();
-        case 'Z': return JavaValue(v.z == JNI_TRUE);
-        case 'B': return JavaValue(static_cast<int32_t>(v.b));
-        case 'C': return JavaValue(static_cast<int32_t>(v.c));
-        case 'S': return JavaValue(static_cast<int32_t>(v.s));
-        case 'I': return JavaValue(static_cast<int32_t>(v.i));
-        case 'J': return JavaValue(static_cast<int64_t>(v.j));
-        case 'F': return JavaValue(static_cast<float>(v.f));
-        case 'D': return JavaValue(static_cast<double>(v.d));
+        case 'V':
+            return JavaValue();
+        case 'Z':
+            return JavaValue(v.z == JNI_TRUE);
+        case 'B':
+            return JavaValue(static_cast<int32_t>(v.b));
+        case 'C':
+            return JavaValue(static_cast<int32_t>(v.c));
+        case 'S':
+            return JavaValue(static_cast<int32_t>(v.s));
+        case 'I':
+            return JavaValue(static_cast<int32_t>(v.i));
+        case 'J':
+            return JavaValue(static_cast<int64_t>(v.j));
+        case 'F':
+            return JavaValue(static_cast<float>(v.f));
+        case 'D':
+            return JavaValue(static_cast<double>(v.d));
         default:
             if (type == "Ljava/lang/String;")
                 return v.l ? JavaValue(runtime_.ToStdString(env, static_cast<jstring>(v.l))) : JavaValue();
@@ -143,7 +218,8 @@ JavaValue JniClass::Returned(JNIEnv* env, const std::string& type, jvalue v) {
 }
 
 const JniClass::Member& JniClass::Resolve(JNIEnv* env, const std::string& method, const std::string& kinds,
-                                          const std::vector<jobject>& objects, const JavaArgs& args, Kind kind) {
+                                          const std::vector<jobject>& objects, const JavaArgs& args,
+                                          Kind kind) {
     const std::string key = fmt::format("{}{}({})", kind == Kind::Static ? "static " : "", method, kinds);
     {
         std::lock_guard lock(mutex_);
@@ -151,13 +227,15 @@ const JniClass::Member& JniClass::Resolve(JNIEnv* env, const std::string& method
         if (it != members_.end()) {
             bool fits = true;
             for (size_t i = 0; i < objects.size() && fits; ++i)
-                if (objects[i] && it->second.paramClasses[i]) fits = env->IsInstanceOf(objects[i], it->second.paramClasses[i]);
+                if (objects[i] && it->second.paramClasses[i])
+                    fits = env->IsInstanceOf(objects[i], it->second.paramClasses[i]);
             if (fits) return it->second;
         }
     }
     const auto& r = JniRuntime::R();
     jobjectArray boxed = env->NewObjectArray(static_cast<jsize>(objects.size()), r.object, nullptr);
-    for (size_t i = 0; i < objects.size(); ++i) env->SetObjectArrayElement(boxed, static_cast<jsize>(i), objects[i]);
+    for (size_t i = 0; i < objects.size(); ++i)
+        env->SetObjectArrayElement(boxed, static_cast<jsize>(i), objects[i]);
     jstring jkinds = runtime_.ToJavaString(env, kinds);
     jobject found;
     if (kind == Kind::Constructor) {
@@ -173,7 +251,8 @@ const JniClass::Member& JniClass::Resolve(JNIEnv* env, const std::string& method
             throw JavaException(fmt::format("java.lang.NoSuchMethodError: {} has no constructor {}", name_,
                                             DescribeArgKinds(args)));
         throw JavaException(fmt::format("java.lang.NoSuchMethodError: {} has no {}method {}{}", name_,
-                                        kind == Kind::Static ? "static " : "", method, DescribeArgKinds(args)));
+                                        kind == Kind::Static ? "static " : "", method,
+                                        DescribeArgKinds(args)));
     }
     Member m;
     m.id = env->FromReflectedMethod(found);
@@ -202,8 +281,8 @@ const JniClass::FieldInfo& JniClass::Field(JNIEnv* env, const std::string& name,
         if (it != fields_.end()) return it->second;
     }
     const auto& r = JniRuntime::R();
-    jobject field = env->CallStaticObjectMethod(r.reflect, r.reflectField, class_, runtime_.ToJavaString(env, name),
-                                                isStatic ? JNI_TRUE : JNI_FALSE);
+    jobject field = env->CallStaticObjectMethod(
+        r.reflect, r.reflectField, class_, runtime_.ToJavaString(env, name), isStatic ? JNI_TRUE : JNI_FALSE);
     JniRuntime::ThrowIfPending(env);
     if (!field)
         throw JavaException(fmt::format("java.lang.NoSuchFieldError: {} has no {}field {}", name_,
@@ -225,15 +304,33 @@ JavaValue JniClass::GetStaticField(const std::string& name) {
     const FieldInfo& f = Field(env, name, true);
     jvalue v{};
     switch (f.type[0]) {
-        case 'Z': v.z = env->GetStaticBooleanField(class_, f.id); break;
-        case 'B': v.b = env->GetStaticByteField(class_, f.id); break;
-        case 'C': v.c = env->GetStaticCharField(class_, f.id); break;
-        case 'S': v.s = env->GetStaticShortField(class_, f.id); break;
-        case 'I': v.i = env->GetStaticIntField(class_, f.id); break;
-        case 'J': v.j = env->GetStaticLongField(class_, f.id); break;
-        case 'F': v.f = env->GetStaticFloatField(class_, f.id); break;
-        case 'D': v.d = env->GetStaticDoubleField(class_, f.id); break;
-        default: v.l = env->GetStaticObjectField(class_, f.id); break;
+        case 'Z':
+            v.z = env->GetStaticBooleanField(class_, f.id);
+            break;
+        case 'B':
+            v.b = env->GetStaticByteField(class_, f.id);
+            break;
+        case 'C':
+            v.c = env->GetStaticCharField(class_, f.id);
+            break;
+        case 'S':
+            v.s = env->GetStaticShortField(class_, f.id);
+            break;
+        case 'I':
+            v.i = env->GetStaticIntField(class_, f.id);
+            break;
+        case 'J':
+            v.j = env->GetStaticLongField(class_, f.id);
+            break;
+        case 'F':
+            v.f = env->GetStaticFloatField(class_, f.id);
+            break;
+        case 'D':
+            v.d = env->GetStaticDoubleField(class_, f.id);
+            break;
+        default:
+            v.l = env->GetStaticObjectField(class_, f.id);
+            break;
     }
     JniRuntime::ThrowIfPending(env);
     JavaValue out = Returned(env, f.type, v);
@@ -247,15 +344,33 @@ JavaValue JniClass::ReadField(jobject self, const std::string& name) {
     const FieldInfo& f = Field(env, name, false);
     jvalue v{};
     switch (f.type[0]) {
-        case 'Z': v.z = env->GetBooleanField(self, f.id); break;
-        case 'B': v.b = env->GetByteField(self, f.id); break;
-        case 'C': v.c = env->GetCharField(self, f.id); break;
-        case 'S': v.s = env->GetShortField(self, f.id); break;
-        case 'I': v.i = env->GetIntField(self, f.id); break;
-        case 'J': v.j = env->GetLongField(self, f.id); break;
-        case 'F': v.f = env->GetFloatField(self, f.id); break;
-        case 'D': v.d = env->GetDoubleField(self, f.id); break;
-        default: v.l = env->GetObjectField(self, f.id); break;
+        case 'Z':
+            v.z = env->GetBooleanField(self, f.id);
+            break;
+        case 'B':
+            v.b = env->GetByteField(self, f.id);
+            break;
+        case 'C':
+            v.c = env->GetCharField(self, f.id);
+            break;
+        case 'S':
+            v.s = env->GetShortField(self, f.id);
+            break;
+        case 'I':
+            v.i = env->GetIntField(self, f.id);
+            break;
+        case 'J':
+            v.j = env->GetLongField(self, f.id);
+            break;
+        case 'F':
+            v.f = env->GetFloatField(self, f.id);
+            break;
+        case 'D':
+            v.d = env->GetDoubleField(self, f.id);
+            break;
+        default:
+            v.l = env->GetObjectField(self, f.id);
+            break;
     }
     JniRuntime::ThrowIfPending(env);
     JavaValue out = Returned(env, f.type, v);
@@ -268,18 +383,32 @@ void JniClass::WriteField(jobject self, const std::string& name, const JavaValue
     JniLocalFrame frame(env);
     const FieldInfo& f = Field(env, name, false);
     // The value must have the field's own type, as Field.set would insist.
-    static constexpr std::pair<char, JavaKind> primitive[] = {
-        {'Z', JavaKind::Bool}, {'I', JavaKind::Int}, {'J', JavaKind::Long}, {'F', JavaKind::Float}, {'D', JavaKind::Double}};
+    static constexpr std::pair<char, JavaKind> primitive[] = {{'Z', JavaKind::Bool},
+                                                              {'I', JavaKind::Int},
+                                                              {'J', JavaKind::Long},
+                                                              {'F', JavaKind::Float},
+                                                              {'D', JavaKind::Double}};
     for (const auto& [code, kind] : primitive)
         if (f.type[0] == code && value.Kind() != kind)
-            throw JavaException(fmt::format("java.lang.IllegalArgumentException: Can not set {} field {}.{} to {}",
-                                            JavaKindName(kind), name_, name, JavaKindName(value.Kind())));
+            throw JavaException(
+                fmt::format("java.lang.IllegalArgumentException: Can not set {} field {}.{} to {}",
+                            JavaKindName(kind), name_, name, JavaKindName(value.Kind())));
     switch (f.type[0]) {
-        case 'Z': env->SetBooleanField(self, f.id, value.AsBool() ? JNI_TRUE : JNI_FALSE); break;
-        case 'I': env->SetIntField(self, f.id, value.AsInt()); break;
-        case 'J': env->SetLongField(self, f.id, value.AsLong()); break;
-        case 'F': env->SetFloatField(self, f.id, value.AsFloat()); break;
-        case 'D': env->SetDoubleField(self, f.id, value.AsDouble()); break;
+        case 'Z':
+            env->SetBooleanField(self, f.id, value.AsBool() ? JNI_TRUE : JNI_FALSE);
+            break;
+        case 'I':
+            env->SetIntField(self, f.id, value.AsInt());
+            break;
+        case 'J':
+            env->SetLongField(self, f.id, value.AsLong());
+            break;
+        case 'F':
+            env->SetFloatField(self, f.id, value.AsFloat());
+            break;
+        case 'D':
+            env->SetDoubleField(self, f.id, value.AsDouble());
+            break;
         case 'L':
         case '[': {
             jobject o = value.Kind() == JavaKind::String ? runtime_.ToJavaString(env, value.AsString())
@@ -293,7 +422,9 @@ void JniClass::WriteField(jobject self, const std::string& name, const JavaValue
             break;
         }
         default:
-            throw JavaException(fmt::format("java.lang.IllegalArgumentException: {}.{} has a type the bridge does not write", name_, name));
+            throw JavaException(
+                fmt::format("java.lang.IllegalArgumentException: {}.{} has a type the bridge does not write",
+                            name_, name));
     }
     JniRuntime::ThrowIfPending(env);
     runtime_.NoteField(true, name_, name, value);

@@ -14,7 +14,9 @@ JniObject::~JniObject() {
     if (JNIEnv* env = JniRuntime::Env()) env->DeleteGlobalRef(ref_);
 }
 
-std::string JniObject::ClassName() const { return class_->Name(); }
+std::string JniObject::ClassName() const {
+    return class_->Name();
+}
 
 bool JniObject::IsInstanceOf(std::string_view classOrInterface) const {
     try {
@@ -29,10 +31,16 @@ JavaValue JniObject::Invoke(const std::string& method, const JavaArgs& args) {
     return class_->InvokeOn(ref_, method, args);
 }
 
-JavaValue JniObject::GetField(const std::string& name) const { return class_->ReadField(ref_, name); }
+JavaValue JniObject::GetField(const std::string& name) const {
+    return class_->ReadField(ref_, name);
+}
 
-void JniObject::SetField(const std::string& name, const JavaValue& value) { class_->WriteField(ref_, name, value); }
+void JniObject::SetField(const std::string& name, const JavaValue& value) {
+    class_->WriteField(ref_, name, value);
+}
 
-std::string JniObject::ToString() const { return class_->InvokeOn(ref_, "toString", {}).AsString(); }
+std::string JniObject::ToString() const {
+    return class_->InvokeOn(ref_, "toString", {}).AsString();
+}
 
 }  // namespace orrin

@@ -70,12 +70,27 @@ std::u16string Utf8To16(std::string_view s) {
         auto c = static_cast<unsigned char>(s[i]);
         char32_t cp;
         size_t n;
-        if (c < 0x80) { cp = c; n = 1; }
-        else if ((c >> 5) == 0x6) { cp = c & 0x1f; n = 2; }
-        else if ((c >> 4) == 0xe) { cp = c & 0x0f; n = 3; }
-        else if ((c >> 3) == 0x1e) { cp = c & 0x07; n = 4; }
-        else { out.push_back(u'\ufffd'); ++i; continue; }
-        if (i + n > s.size()) { out.push_back(u'\ufffd'); break; }
+        if (c < 0x80) {
+            cp = c;
+            n = 1;
+        } else if ((c >> 5) == 0x6) {
+            cp = c & 0x1f;
+            n = 2;
+        } else if ((c >> 4) == 0xe) {
+            cp = c & 0x0f;
+            n = 3;
+        } else if ((c >> 3) == 0x1e) {
+            cp = c & 0x07;
+            n = 4;
+        } else {
+            out.push_back(u'\ufffd');
+            ++i;
+            continue;
+        }
+        if (i + n > s.size()) {
+            out.push_back(u'\ufffd');
+            break;
+        }
         for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
         i += n;
         if (cp >= 0x10000) {
@@ -238,11 +253,15 @@ bool LoadRefs(JNIEnv* env) {
         g_system = GlobalClass(env, "java/lang/System");
         g_identityHash = Static(env, g_system, "identityHashCode", "(Ljava/lang/Object;)I");
         r.reflectMethod = Static(env, r.reflect, "method",
-                                 "(Ljava/lang/Class;Ljava/lang/String;Ljava/lang/String;[Ljava/lang/Object;Z)Ljava/lang/reflect/Method;");
-        r.reflectConstructor = Static(env, r.reflect, "constructor",
-                                      "(Ljava/lang/Class;Ljava/lang/String;[Ljava/lang/Object;)Ljava/lang/reflect/Constructor;");
-        r.reflectField = Static(env, r.reflect, "field", "(Ljava/lang/Class;Ljava/lang/String;Z)Ljava/lang/reflect/Field;");
-        r.signature = Static(env, r.reflect, "signature", "(Ljava/lang/reflect/Executable;)Ljava/lang/String;");
+                                 "(Ljava/lang/Class;Ljava/lang/String;Ljava/lang/String;[Ljava/lang/"
+                                 "Object;Z)Ljava/lang/reflect/Method;");
+        r.reflectConstructor =
+            Static(env, r.reflect, "constructor",
+                   "(Ljava/lang/Class;Ljava/lang/String;[Ljava/lang/Object;)Ljava/lang/reflect/Constructor;");
+        r.reflectField = Static(env, r.reflect, "field",
+                                "(Ljava/lang/Class;Ljava/lang/String;Z)Ljava/lang/reflect/Field;");
+        r.signature =
+            Static(env, r.reflect, "signature", "(Ljava/lang/reflect/Executable;)Ljava/lang/String;");
         r.descriptor = Static(env, r.reflect, "descriptor", "(Ljava/lang/Class;)Ljava/lang/String;");
         r.describe = Static(env, r.reflect, "describe", "(Ljava/lang/Throwable;)Ljava/lang/String;");
         r.proxyCreate = Static(env, r.nativeProxy, "create", "(Ljava/lang/String;J)Ljava/lang/Object;");
@@ -264,17 +283,20 @@ bool LoadRefs(JNIEnv* env) {
         r.floatValue = Instance(env, r.float_, "floatValue", "()F");
         r.doubleValue = Instance(env, r.double_, "doubleValue", "()D");
         const JNINativeMethod natives[] = {
-            {const_cast<char*>("invoke0"), const_cast<char*>("(JLjava/lang/String;[Ljava/lang/Object;)Ljava/lang/Object;"),
+            {const_cast<char*>("invoke0"),
+             const_cast<char*>("(JLjava/lang/String;[Ljava/lang/Object;)Ljava/lang/Object;"),
              reinterpret_cast<void*>(&ProxyInvoke)},
             {const_cast<char*>("release"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&ProxyRelease)},
-            {const_cast<char*>("describe0"), const_cast<char*>("(J)Ljava/lang/String;"), reinterpret_cast<void*>(&ProxyDescribe)},
+            {const_cast<char*>("describe0"), const_cast<char*>("(J)Ljava/lang/String;"),
+             reinterpret_cast<void*>(&ProxyDescribe)},
         };
         if (env->RegisterNatives(r.nativeProxy, natives, 3) != JNI_OK) {
             env->ExceptionClear();
             throw JavaException("java.lang.UnsatisfiedLinkError: NativeProxy's native methods");
         }
         jclass log = GlobalClass(env, "com/orrin/bridge/NativeLog");
-        const JNINativeMethod logNatives[] = {{const_cast<char*>("write0"), const_cast<char*>("(ILjava/lang/String;)V"),
+        const JNINativeMethod logNatives[] = {{const_cast<char*>("write0"),
+                                               const_cast<char*>("(ILjava/lang/String;)V"),
                                                reinterpret_cast<void*>(&NativeLogWrite)}};
         if (env->RegisterNatives(log, logNatives, 1) != JNI_OK) {
             env->ExceptionClear();
@@ -282,7 +304,8 @@ bool LoadRefs(JNIEnv* env) {
         }
         return true;
     } catch (const JavaException& e) {
-        Log::Error(fmt::format("Java bridge: the game's jar is missing or stale ({}); the store is off", e.what()));
+        Log::Error(
+            fmt::format("Java bridge: the game's jar is missing or stale ({}); the store is off", e.what()));
         return false;
     }
 }
@@ -309,7 +332,9 @@ JniOptions JniOptions::Defaults() {
     return o;
 }
 
-const JniRuntime::Refs& JniRuntime::R() { return g_refs; }
+const JniRuntime::Refs& JniRuntime::R() {
+    return g_refs;
+}
 
 std::shared_ptr<JniRuntime> JniRuntime::Start(const JniOptions& options) {
     std::lock_guard lock(g_startMutex);
@@ -382,9 +407,13 @@ std::shared_ptr<JniRuntime> JniRuntime::Start(const JniOptions& options) {
 
 JniRuntime::~JniRuntime() = default;
 
-void JniRuntime::Open() { ++g_open; }
+void JniRuntime::Open() {
+    ++g_open;
+}
 
-void JniRuntime::Close() { --g_open; }
+void JniRuntime::Close() {
+    --g_open;
+}
 
 void JniRuntime::ObserveFields(FieldObserver observer, void* context) {
     std::lock_guard lock(observerMutex_);
@@ -400,7 +429,8 @@ void JniRuntime::ForgetFieldObserver(void* context) {
     }
 }
 
-void JniRuntime::NoteField(bool write, const std::string& className, const std::string& field, const JavaValue& value) {
+void JniRuntime::NoteField(bool write, const std::string& className, const std::string& field,
+                           const JavaValue& value) {
     FieldObserver o;
     void* context;
     {
@@ -411,7 +441,9 @@ void JniRuntime::NoteField(bool write, const std::string& className, const std::
     if (o) o(context, write, className, field, value);
 }
 
-bool JniRuntime::Running() { return (g_open.load() > 0); }
+bool JniRuntime::Running() {
+    return (g_open.load() > 0);
+}
 
 JNIEnv* JniRuntime::CallerEnv() {
     if (!(g_open.load() > 0))
@@ -515,14 +547,23 @@ std::shared_ptr<JniClass> JniRuntime::ClassOf(JNIEnv* env, jobject object) {
 jobject JniRuntime::ToJavaObject(JNIEnv* env, const JavaValue& value) {
     const auto& r = g_refs;
     switch (value.Kind()) {
-        case JavaKind::Null: return nullptr;
-        case JavaKind::Bool: return env->CallStaticObjectMethod(r.boolean, r.boolValueOf, value.AsBool() ? JNI_TRUE : JNI_FALSE);
-        case JavaKind::Int: return env->CallStaticObjectMethod(r.integer, r.intValueOf, value.AsInt());
-        case JavaKind::Long: return env->CallStaticObjectMethod(r.long_, r.longValueOf, value.AsLong());
-        case JavaKind::Float: return env->CallStaticObjectMethod(r.float_, r.floatValueOf, value.AsFloat());
-        case JavaKind::Double: return env->CallStaticObjectMethod(r.double_, r.doubleValueOf, value.AsDouble());
-        case JavaKind::String: return ToJavaString(env, value.AsString());
-        case JavaKind::Object: break;
+        case JavaKind::Null:
+            return nullptr;
+        case JavaKind::Bool:
+            return env->CallStaticObjectMethod(r.boolean, r.boolValueOf,
+                                               value.AsBool() ? JNI_TRUE : JNI_FALSE);
+        case JavaKind::Int:
+            return env->CallStaticObjectMethod(r.integer, r.intValueOf, value.AsInt());
+        case JavaKind::Long:
+            return env->CallStaticObjectMethod(r.long_, r.longValueOf, value.AsLong());
+        case JavaKind::Float:
+            return env->CallStaticObjectMethod(r.float_, r.floatValueOf, value.AsFloat());
+        case JavaKind::Double:
+            return env->CallStaticObjectMethod(r.double_, r.doubleValueOf, value.AsDouble());
+        case JavaKind::String:
+            return ToJavaString(env, value.AsString());
+        case JavaKind::Object:
+            break;
     }
     const std::shared_ptr<JavaInstance>& instance = value.Instance();
     if (auto* jni = dynamic_cast<JniObject*>(instance.get())) return env->NewLocalRef(jni->Ref());
@@ -562,11 +603,16 @@ JavaValue JniRuntime::FromJavaObject(JNIEnv* env, jobject object, bool unbox) {
     if (!object) return JavaValue();
     if (env->IsInstanceOf(object, r.string)) return JavaValue(ToStdString(env, static_cast<jstring>(object)));
     if (unbox) {
-        if (env->IsInstanceOf(object, r.integer)) return JavaValue(static_cast<int32_t>(env->CallIntMethod(object, r.intValue)));
-        if (env->IsInstanceOf(object, r.long_)) return JavaValue(static_cast<int64_t>(env->CallLongMethod(object, r.longValue)));
-        if (env->IsInstanceOf(object, r.boolean)) return JavaValue(env->CallBooleanMethod(object, r.boolValue) == JNI_TRUE);
-        if (env->IsInstanceOf(object, r.float_)) return JavaValue(static_cast<float>(env->CallFloatMethod(object, r.floatValue)));
-        if (env->IsInstanceOf(object, r.double_)) return JavaValue(static_cast<double>(env->CallDoubleMethod(object, r.doubleValue)));
+        if (env->IsInstanceOf(object, r.integer))
+            return JavaValue(static_cast<int32_t>(env->CallIntMethod(object, r.intValue)));
+        if (env->IsInstanceOf(object, r.long_))
+            return JavaValue(static_cast<int64_t>(env->CallLongMethod(object, r.longValue)));
+        if (env->IsInstanceOf(object, r.boolean))
+            return JavaValue(env->CallBooleanMethod(object, r.boolValue) == JNI_TRUE);
+        if (env->IsInstanceOf(object, r.float_))
+            return JavaValue(static_cast<float>(env->CallFloatMethod(object, r.floatValue)));
+        if (env->IsInstanceOf(object, r.double_))
+            return JavaValue(static_cast<double>(env->CallDoubleMethod(object, r.doubleValue)));
     }
     // One of the game's own listeners coming back: the C++ object itself.
     const jlong handle = env->CallStaticLongMethod(r.nativeProxy, r.proxyHandleOf, object);
@@ -582,7 +628,8 @@ JavaValue JniRuntime::FromJavaObject(JNIEnv* env, jobject object, bool unbox) {
             it = g_wrapped.erase(it);
             continue;
         }
-        if (env->IsSameObject(live->Ref(), object)) return JavaValue(std::static_pointer_cast<JavaInstance>(live));
+        if (env->IsSameObject(live->Ref(), object))
+            return JavaValue(std::static_pointer_cast<JavaInstance>(live));
         ++it;
     }
     auto wrapped = std::make_shared<JniObject>(*this, ClassOf(env, object), env->NewGlobalRef(object));

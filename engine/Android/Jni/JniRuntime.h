@@ -48,12 +48,13 @@ public:
     // Sees every field read and write the game makes through the bridge
     // (the store records them, as a JNI trace would). Set it before calls
     // start; null removes it.
-    using FieldObserver = void (*)(void* context, bool write, const std::string& className, const std::string& field,
-                                   const JavaValue& value);
+    using FieldObserver = void (*)(void* context, bool write, const std::string& className,
+                                   const std::string& field, const JavaValue& value);
     void ObserveFields(FieldObserver observer, void* context);
     // Removes the observer if `context` is still the one set.
     void ForgetFieldObserver(void* context);
-    void NoteField(bool write, const std::string& className, const std::string& field, const JavaValue& value);
+    void NoteField(bool write, const std::string& className, const std::string& field,
+                   const JavaValue& value);
 
     // The calling thread's JNIEnv, attaching the thread if it is not yet.
     static JNIEnv* Env();

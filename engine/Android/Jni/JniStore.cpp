@@ -59,7 +59,8 @@ bool ParseDialog(const std::string& line, StoreDialog& d) {
     d.buttons.clear();
     for (const std::string& b : Split(f[7], ',')) {
         const size_t colon = b.find(':');
-        d.buttons.push_back(StoreButton{b.substr(0, colon), colon == std::string::npos ? "" : b.substr(colon + 1)});
+        d.buttons.push_back(
+            StoreButton{b.substr(0, colon), colon == std::string::npos ? "" : b.substr(colon + 1)});
     }
     const double left = std::stod(f[8]);
     d.hasCountdown = left >= 0;
@@ -85,30 +86,44 @@ std::string JniStore::SettingsLines(const StoreSimulatorSettings& s) {
     std::string dup;
     for (const std::string& d : s.duplicateCallbacks) dup += (dup.empty() ? "" : ",") + d;
     const auto& v = s.rewardVideo;
-    const char* result = s.mediationInit.result == R::Success ? "success" : s.mediationInit.result == R::Failure ? "failure" : "silent";
-    const char* load = v.load == L::Fill ? "fill" : v.load == L::Empty ? "empty" : v.load == L::Error ? "error" : "never";
-    const char* user = v.user == U::Watch ? "watch" : v.user == U::Skip ? "skip" : v.user == U::Close ? "close" : "wait";
+    const char* result = s.mediationInit.result == R::Success   ? "success"
+                         : s.mediationInit.result == R::Failure ? "failure"
+                                                                : "silent";
+    const char* load = v.load == L::Fill    ? "fill"
+                       : v.load == L::Empty ? "empty"
+                       : v.load == L::Error ? "error"
+                                            : "never";
+    const char* user = v.user == U::Watch   ? "watch"
+                       : v.user == U::Skip  ? "skip"
+                       : v.user == U::Close ? "close"
+                                            : "wait";
     std::ostringstream o;
     o.precision(17);
-    o << "delayScale=" << s.delayScale << "\nduplicateCallbacks=" << dup            //
+    o << "delayScale=" << s.delayScale << "\nduplicateCallbacks=" << dup  //
       << "\nlogin.delay=" << s.login.delay << "\nlogin.dialog=" << (s.login.dialog ? "true" : "false")
-      << "\nlogin.autoPress=" << LoginPress(s.login.autoPress) << "\nlogin.autoPressDelay=" << s.login.autoPressDelay
-      << "\nlogin.code=" << s.login.code << "\nlogin.cancelCode=" << s.login.cancelCode
-      << "\nlogin.accountOnFailure=" << (s.login.accountOnFailure ? "true" : "false") << "\nlogin.uid=" << s.login.uid
-      << "\nlogin.sessionId=" << s.login.sessionId << "\nlogin.nikename=" << s.login.nikename
-      << "\nexit.delay=" << s.exit.delay << "\nexit.autoPress=" << ExitPress(s.exit.autoPress)
+      << "\nlogin.autoPress=" << LoginPress(s.login.autoPress)
+      << "\nlogin.autoPressDelay=" << s.login.autoPressDelay << "\nlogin.code=" << s.login.code
+      << "\nlogin.cancelCode=" << s.login.cancelCode
+      << "\nlogin.accountOnFailure=" << (s.login.accountOnFailure ? "true" : "false")
+      << "\nlogin.uid=" << s.login.uid << "\nlogin.sessionId=" << s.login.sessionId
+      << "\nlogin.nikename=" << s.login.nikename << "\nexit.delay=" << s.exit.delay
+      << "\nexit.autoPress=" << ExitPress(s.exit.autoPress)
       << "\nexit.autoPressDelay=" << s.exit.autoPressDelay << "\nexit.exitCode=" << s.exit.exitCode
       << "\nexit.stayCode=" << s.exit.stayCode << "\nmediationInit.delay=" << s.mediationInit.delay
       << "\nmediationInit.result=" << result << "\nmediationInit.failCode=" << s.mediationInit.failCode
       << "\nrewardVideo.loadDelay=" << v.loadDelay << "\nrewardVideo.load=" << load
-      << "\nrewardVideo.loadErrorCode=" << v.loadErrorCode << "\nrewardVideo.loadErrorMessage=" << v.loadErrorMessage
-      << "\nrewardVideo.videoSeconds=" << v.videoSeconds << "\nrewardVideo.skippableAfter=" << v.skippableAfter
-      << "\nrewardVideo.user=" << user << "\nrewardVideo.userDelay=" << v.userDelay
-      << "\nrewardVideo.click=" << (v.click ? "true" : "false") << "\nrewardVideo.showThrows=" << (v.showThrows ? "true" : "false")
-      << "\nrewardVideo.showError=" << (v.showError ? "true" : "false") << "\nrewardVideo.showErrorCode=" << v.showErrorCode
+      << "\nrewardVideo.loadErrorCode=" << v.loadErrorCode
+      << "\nrewardVideo.loadErrorMessage=" << v.loadErrorMessage
+      << "\nrewardVideo.videoSeconds=" << v.videoSeconds
+      << "\nrewardVideo.skippableAfter=" << v.skippableAfter << "\nrewardVideo.user=" << user
+      << "\nrewardVideo.userDelay=" << v.userDelay << "\nrewardVideo.click=" << (v.click ? "true" : "false")
+      << "\nrewardVideo.showThrows=" << (v.showThrows ? "true" : "false")
+      << "\nrewardVideo.showError=" << (v.showError ? "true" : "false")
+      << "\nrewardVideo.showErrorCode=" << v.showErrorCode
       << "\nrewardVideo.showErrorMessage=" << v.showErrorMessage
       << "\nrewardVideo.closeAfterError=" << (v.closeAfterError ? "true" : "false")
-      << "\ntoast.shortSeconds=" << s.toast.shortSeconds << "\ntoast.longSeconds=" << s.toast.longSeconds << "\n";
+      << "\ntoast.shortSeconds=" << s.toast.shortSeconds << "\ntoast.longSeconds=" << s.toast.longSeconds
+      << "\n";
     return o.str();
 }
 
@@ -118,11 +133,13 @@ std::shared_ptr<JniStore> JniStore::Create(std::optional<StoreSimulatorSettings>
     try {
         auto storeClass = runtime->FindClass(kStoreClass);
         const std::string lines = settings ? SettingsLines(*settings) : std::string();
-        std::shared_ptr<JniStore> store(new JniStore(std::move(runtime), std::move(storeClass), std::move(settings)));
+        std::shared_ptr<JniStore> store(
+            new JniStore(std::move(runtime), std::move(storeClass), std::move(settings)));
         store->store_->InvokeStatic("reset", {JavaValue(lines)});
         return store;
     } catch (const JavaException& e) {
-        Log::Error(fmt::format("Java bridge: the store's classes are missing from the jar ({}); the store is off", e.what()));
+        Log::Error(fmt::format(
+            "Java bridge: the store's classes are missing from the jar ({}); the store is off", e.what()));
         return nullptr;
     }
 }
@@ -150,16 +167,21 @@ void JniStore::OnField(void* self, bool write, const std::string& className, con
     const std::string simple = className.substr(className.find_last_of('.') + 1);
     const bool sdk = className.rfind("com.xiaomi.", 0) == 0;
     try {
-        store->store_->InvokeStatic("record", {JavaValue(write ? "SetField" : "GetField"), JavaValue(simple + "." + field),
-                                               JavaValue(value.Describe()), JavaValue(sdk)});
+        store->store_->InvokeStatic(
+            "record", {JavaValue(write ? "SetField" : "GetField"), JavaValue(simple + "." + field),
+                       JavaValue(value.Describe()), JavaValue(sdk)});
     } catch (const JavaException&) {
         // The record is a trace; a failure to trace must not fail the access.
     }
 }
 
-std::shared_ptr<JavaRuntime> JniStore::Runtime() { return runtime_; }
+std::shared_ptr<JavaRuntime> JniStore::Runtime() {
+    return runtime_;
+}
 
-bool JniStore::UserAgreed() const { return store_->InvokeStatic("userAgreed", {}).AsBool(); }
+bool JniStore::UserAgreed() const {
+    return store_->InvokeStatic("userAgreed", {}).AsBool();
+}
 
 StoreRecord& JniStore::Record() {
     std::lock_guard lock(recordMutex_);
@@ -201,7 +223,8 @@ void JniStore::ReadOverlay(StoreOverlay& out) const {
     const std::string dialogs = store_->InvokeStatic("dialogLines", {}).AsString();
     const size_t lastLine = dialogs.rfind('\n');
     if (!dialogs.empty())
-        out.hasDialog = ParseDialog(lastLine == std::string::npos ? dialogs : dialogs.substr(lastLine + 1), out.dialog);
+        out.hasDialog =
+            ParseDialog(lastLine == std::string::npos ? dialogs : dialogs.substr(lastLine + 1), out.dialog);
     const std::string toast = store_->InvokeStatic("toastLine", {}).AsString();
     const size_t tab = toast.find('\t');
     if (tab != std::string::npos) {
@@ -220,10 +243,13 @@ std::vector<StoreDialog> JniStore::Dialogs() const {
     return out;
 }
 
-bool JniStore::Press(std::string_view buttonId) { return Press(0, buttonId); }
+bool JniStore::Press(std::string_view buttonId) {
+    return Press(0, buttonId);
+}
 
 bool JniStore::Press(uint64_t dialogId, std::string_view buttonId) {
-    return store_->InvokeStatic("press", {JavaValue(static_cast<int64_t>(dialogId)), JavaValue(buttonId)}).AsBool();
+    return store_->InvokeStatic("press", {JavaValue(static_cast<int64_t>(dialogId)), JavaValue(buttonId)})
+        .AsBool();
 }
 
 JavaObject JniStore::Activity() const {

@@ -108,8 +108,11 @@ TEST_F(JniBridgeTest, OverloadsResolveByTheKindsOfTheArguments) {
     EXPECT_EQ(probe.CallStatic<std::string>("kind", std::string("1")), "String");
     EXPECT_EQ(probe.CallStatic<std::string>("kind", p), "Probe");
     // The cached overload for an object must not take an object of another class.
-    EXPECT_NE(Failure([&] { probe.CallStatic<std::string>("kind", JavaClass(OrrinPlayer::ClassName).GetStatic<JavaObject>(OrrinPlayer::ActivityField)); })
-                  .find("NoSuchMethodError"),
+    EXPECT_NE(Failure([&] {
+                  probe.CallStatic<std::string>(
+                      "kind",
+                      JavaClass(OrrinPlayer::ClassName).GetStatic<JavaObject>(OrrinPlayer::ActivityField));
+              }).find("NoSuchMethodError"),
               std::string::npos);
 }
 
@@ -123,16 +126,23 @@ TEST_F(JniBridgeTest, BadCallsFailWithJavasOwnErrorAndLeaveNothingPending) {
     };
     const Case cases[] = {
         {"missing class", [] { JavaClass("probe.Nope"); }, "java.lang.ClassNotFoundException: probe.Nope"},
-        {"missing method", [&] { probe.CallStatic("twice", std::string("2")); }, "java.lang.NoSuchMethodError: probe.Probe has no static method twice(String)"},
+        {"missing method", [&] { probe.CallStatic("twice", std::string("2")); },
+         "java.lang.NoSuchMethodError: probe.Probe has no static method twice(String)"},
         {"instance method called static", [&] { probe.CallStatic<int32_t>("next"); }, "NoSuchMethodError"},
         {"no such constructor", [] { JavaObject(kProbe, std::string("x")); }, "has no constructor (String)"},
-        {"missing field", [&] { (void)p.Get<int32_t>("count"); }, "java.lang.NoSuchFieldError: probe.Probe has no field count"},
-        {"field of another type", [&] { p.Set("counter", int64_t{1}); }, "java.lang.IllegalArgumentException: Can not set int field probe.Probe.counter to long"},
+        {"missing field", [&] { (void)p.Get<int32_t>("count"); },
+         "java.lang.NoSuchFieldError: probe.Probe has no field count"},
+        {"field of another type", [&] { p.Set("counter", int64_t{1}); },
+         "java.lang.IllegalArgumentException: Can not set int field probe.Probe.counter to long"},
         {"object into a String field", [&] { p.Set("label", p); }, "ClassCastException"},
-        {"result read as the wrong type", [&] { (void)probe.CallStatic<int64_t>("twice", int32_t{1}); }, "ClassCastException"},
-        {"exception with a message", [&] { probe.CallStatic("fail", std::string("tank empty")); }, "java.lang.IllegalStateException: tank empty"},
-        {"exception without a message", [&] { probe.CallStatic<int32_t>("failWithout"); }, "java.lang.UnsupportedOperationException"},
-        {"null where Java dereferences", [&] { probe.CallStatic<int32_t>("length", nullptr); }, "java.lang.NullPointerException"},
+        {"result read as the wrong type", [&] { (void)probe.CallStatic<int64_t>("twice", int32_t{1}); },
+         "ClassCastException"},
+        {"exception with a message", [&] { probe.CallStatic("fail", std::string("tank empty")); },
+         "java.lang.IllegalStateException: tank empty"},
+        {"exception without a message", [&] { probe.CallStatic<int32_t>("failWithout"); },
+         "java.lang.UnsupportedOperationException"},
+        {"null where Java dereferences", [&] { probe.CallStatic<int32_t>("length", nullptr); },
+         "java.lang.NullPointerException"},
     };
     for (const Case& c : cases) {
         EXPECT_NE(Failure(c.call).find(c.error), std::string::npos) << c.what << ": " << Failure(c.call);
@@ -166,14 +176,17 @@ TEST_F(JniBridgeTest, AListenerThatThrowsFailsInJavaWithItsText) {
             return JavaProxy::Invoke(method, args);
         }
     };
-    const std::string seen = JavaClass(kProbe).CallStatic<std::string>("callCatching", std::make_shared<Throwing>());
+    const std::string seen =
+        JavaClass(kProbe).CallStatic<std::string>("callCatching", std::make_shared<Throwing>());
     EXPECT_EQ(seen, "java.lang.RuntimeException: java.lang.IllegalStateException: hose burst");
     // A listener method the game never wrote is Java's NoSuchMethodError text, not a crash.
     class Empty : public JavaProxy {
     public:
         Empty() : JavaProxy(kListener) {}
     };
-    EXPECT_NE(JavaClass(kProbe).CallStatic<std::string>("callCatching", std::make_shared<Empty>()).find("NoSuchMethodError"),
+    EXPECT_NE(JavaClass(kProbe)
+                  .CallStatic<std::string>("callCatching", std::make_shared<Empty>())
+                  .find("NoSuchMethodError"),
               std::string::npos);
 }
 
@@ -201,7 +214,8 @@ TEST_F(JniBridgeTest, AListenerIsReleasedWhenJavaCollectsItsProxy) {
     {
         auto listener = std::make_shared<ProbeListener>();
         weak = listener;
-        EXPECT_EQ(JavaClass(kProbe).CallStatic<std::string>("call", listener, int32_t{1}, std::string("a")), "a:1");
+        EXPECT_EQ(JavaClass(kProbe).CallStatic<std::string>("call", listener, int32_t{1}, std::string("a")),
+                  "a:1");
     }
     JavaClass system("java.lang.System");
     for (int i = 0; i < 100 && !weak.expired(); ++i) {
@@ -218,10 +232,10 @@ TEST_F(JniBridgeTest, RunnablesRunInOrderOnTheUiThread) {
     std::atomic<int> onMain{0};
     for (int i = 0; i < 5; ++i)
         activity.Call("runOnUiThread", JavaRunnable::Make([&, i] {
-            if (Application::IsMainThread()) ++onMain;
-            std::lock_guard lock(m);
-            order.push_back(i);
-        }));
+                          if (Application::IsMainThread()) ++onMain;
+                          std::lock_guard lock(m);
+                          order.push_back(i);
+                      }));
     for (int spin = 0; spin < 200; ++spin) {
         {
             std::lock_guard lock(m);

@@ -19,7 +19,8 @@ TEST(JniWithoutAJvm, LogsWhyAndRunsTheStoreOff) {
     JniOptions o = JniOptions::Defaults();
     o.libjvm = "/nonexistent/lib/server/libjvm.so";
     EXPECT_EQ(JniRuntime::Start(o), nullptr);
-    EXPECT_TRUE(log.ContainsSubstring("Java bridge: no JVM at /nonexistent/lib/server/libjvm.so")) << "no reason given";
+    EXPECT_TRUE(log.ContainsSubstring("Java bridge: no JVM at /nonexistent/lib/server/libjvm.so"))
+        << "no reason given";
     EXPECT_TRUE(log.ContainsSubstring("the store is off"));
     // One attempt per process: the JVM back end stays off, and says so only once.
     EXPECT_EQ(JniRuntime::Start(), nullptr);
