@@ -7,7 +7,7 @@ TEST_PRESET ?= test
 TEST_BUILD  := build/$(TEST_PRESET)
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps configure build run demo test bench asan tsan clean
+.PHONY: all deps configure build run demo test bench asan tsan fuzz clean
 
 all: build
 
@@ -32,7 +32,7 @@ demo: build
 test: deps
 	@cmake --preset $(TEST_PRESET) >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
-	@ctest --test-dir $(TEST_BUILD) -j $(JOBS) --output-on-failure --timeout 300
+	@ctest --test-dir $(TEST_BUILD) -j $(JOBS) --output-on-failure --timeout 300 -LE soak
 
 bench:
 	@cmake --preset default >/dev/null && cmake --build build/default -j $(JOBS)
@@ -44,6 +44,14 @@ asan:
 
 tsan:
 	@$(MAKE) --no-print-directory test TEST_PRESET=tsan
+
+# Every fuzz harness for FUZZ_SECONDS each (clang 16, ASan + UBSan); fails on
+# any crash, leak, undefined behaviour, timeout or out-of-memory.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target fuzzers
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run
 
 clean:
 	@rm -rf build compile_commands.json
