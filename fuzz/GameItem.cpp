@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kind->SetCurrent(kind->RandomItem(current));
     kind->IsNew(current);
 
-    // Whatever is stored now reads back.
-    if (Prefs::HasKey(key)) {
+    // Whatever the catalogue stored reads back (a record it refused and
+    // never replaced is still the input).
+    if (Prefs::HasKey(key) && Prefs::GetString(key) != record) {
         GameItemSave stored;
         FUZZ_CHECK(JsonRecord::Read(Prefs::GetString(key), stored), Prefs::GetString(key));
     }

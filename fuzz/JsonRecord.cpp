@@ -62,5 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Record again;
     FUZZ_CHECK(orrin::JsonRecord::Read(written, again), written);
     FUZZ_CHECK(orrin::JsonRecord::Write(again) == written, written);
+
+    // An integer that was read is the number the text holds, not one wrapped
+    // into the field's range.
+    const auto doc = orrin::JsonRecord::Json::parse(fuzz::Text(data, size), nullptr, false);
+    const auto same = [&](const char* key, auto value) {
+        const auto it = doc.find(key);
+        if (it == doc.end() || !it->is_number_integer()) return;
+        if (it->is_number_unsigned())
+            FUZZ_CHECK(value >= 0 && static_cast<uint64_t>(value) == it->template get<uint64_t>(), key);
+        else
+            FUZZ_CHECK(static_cast<int64_t>(value) == it->template get<int64_t>(), key);
+    };
+    same("small", record.small);
+    same("large", record.large);
+    same("counter", record.counter);
     return 0;
 }

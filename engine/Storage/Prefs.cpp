@@ -168,7 +168,11 @@ private:
 
     int QuickCheck() {
         sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
+        // The full check, not quick_check: a bad sector in a table page can
+        // leave a row whose key no longer matches its index entry, which
+        // quick_check passes; writes then land on the wrong row and are gone
+        // at the next start. On a store this small the full check is cheap.
+        int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &st, nullptr);
         if (rc != SQLITE_OK) return rc;
         rc = sqlite3_step(st);
         bool ok = rc == SQLITE_ROW && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
