@@ -57,7 +57,8 @@ TEST(KillTest, FiftyKillsAtRandomMomentsLeaveAHealthyStoreAndProgressThatNeverGo
         }
         SCOPED_TRACE("round " + std::to_string(round) + ", killed after " + std::to_string(ms) + " ms (seed " +
                      std::to_string(seed) + ")");
-        for (const auto& entry : fs::directory_iterator(data))
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(data, ec))
             ASSERT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos)
                 << "the store was found damaged and moved aside: " << entry.path();
         if (!fs::exists(db)) {

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -64,6 +65,8 @@ TEST(SoakTest, AThousandDistractedAttemptsRunCleanWithFlatMemory) {
     // The randomised bot does give up and does still win.
     EXPECT_GT(gaveUp, 0);
     EXPECT_GT(won, 0);
+    std::printf("soak: %d attempts, %d won, %d given up; resident after attempt 100: %ld kB, after attempt %d: %ld kB\n",
+                seen, won, gaveUp, rssAt100, attempts, rssAtEnd);
     ASSERT_GT(rssAt100, 0);
     EXPECT_LE(std::labs(rssAtEnd - rssAt100), rssAt100 / 20)
         << "resident memory after attempt 100: " << rssAt100 << " kB, after attempt " << attempts << ": " << rssAtEnd
