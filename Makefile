@@ -9,7 +9,7 @@ JOBS   ?= $(shell nproc)
 # Where `make install` puts the game (bin/, share/firefighter, the desktop entry).
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run demo install package test bench asan tsan clean
+.PHONY: all deps configure build run demo install package test bench asan tsan fuzz clean
 
 all: build
 
@@ -43,7 +43,7 @@ package: build
 test: deps
 	@cmake --preset $(TEST_PRESET) >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
-	@ctest --test-dir $(TEST_BUILD) -j $(JOBS) --output-on-failure --timeout 300
+	@ctest --test-dir $(TEST_BUILD) -j $(JOBS) --output-on-failure --timeout 300 -LE soak
 
 bench:
 	@cmake --preset bench >/dev/null && cmake --build build/bench -j $(JOBS)
@@ -55,6 +55,14 @@ asan:
 
 tsan:
 	@$(MAKE) --no-print-directory test TEST_PRESET=tsan
+
+# Every fuzz harness for FUZZ_SECONDS each (clang 16, ASan + UBSan); fails on
+# any crash, leak, undefined behaviour, timeout or out-of-memory.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target fuzzers
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run
 
 clean:
 	@rm -rf build compile_commands.json

@@ -51,6 +51,7 @@ struct Options {
     unsigned seed = 0;
     bool seeded = false;
     long autoplay = 0;  // attempts for the bot; 0: no bot
+    bool wander = false;  // the bot plays distracted (soak runs)
     long level = 0;     // 0: the profile's own
     // In the window only:
     std::string inputScript;
@@ -78,6 +79,8 @@ const char* kUsage =
     "                    (default: \"javaBackend\" in assets/settings/StoreSimulator.json)\n"
     "  --autoplay N      headless: a bot plays N attempts through the joystick's control\n"
     "                    (with --bot: in the window, then quits)\n"
+    "  --autoplay-wander the bot wanders off, lets go of the stick and gives up now and then\n"
+    "                    (randomised from --seed; for soak runs)\n"
     "  --level N         start at level N (written to the saved progress)\n"
     "window only; times are seconds since the first frame:\n"
     "  --input-script FILE   timed pointer and key events, one a line, window pixels from the top-left:\n"
@@ -157,6 +160,8 @@ int Parse(int argc, char** argv, Options& o) {
             const char* v = value("--autoplay");
             if (!v || !ParseLong(v, o.autoplay) || o.autoplay < 1)
                 return v ? (std::fprintf(stderr, "firefighter: bad attempt count '%s'\n", v), 2) : 2;
+        } else if (a == "--autoplay-wander") {
+            o.wander = true;
         } else if (a == "--level") {
             const char* v = value("--level");
             if (!v || !ParseLong(v, o.level) || o.level < 1)
@@ -212,9 +217,12 @@ void StartAtLevel(const Options& opt) {
 }
 
 void PrintAttempt(long number, const AutoPlayer::Attempt& a) {
-    std::printf("attempt %ld: level %d, %s, +%d coins, %.1f s, %.0f%% of the tank\n", number, a.level,
-                a.win ? "won" : (a.outOfWater ? "out of water" : "gave up"), a.earned,
-                static_cast<double>(a.seconds), static_cast<double>(a.tankShare * 100.0f));
+    // Resident memory on every line: the soak test watches it stay flat.
+    long rssKb = 0, peakKb = 0;
+    WindowSession::ResidentMemory(rssKb, peakKb);
+    std::printf("attempt %ld: level %d, %s, +%d coins, %.1f s, %.0f%% of the tank, %ld kB resident\n", number,
+                a.level, a.win ? "won" : (a.outOfWater ? "out of water" : "gave up"), a.earned,
+                static_cast<double>(a.seconds), static_cast<double>(a.tankShare * 100.0f), rssKb);
     std::fflush(stdout);
 }
 
@@ -286,6 +294,8 @@ int RunAutoplay(const Options& opt) {
         Node* botNode = Node::Create("AutoPlayer");
         engine.Scenes().MarkPersistent(botNode);
         auto* bot = botNode->AddComponent<AutoPlayer>();
+        bot->wander = opt.wander;
+        bot->wanderSeed = opt.seeded ? opt.seed : static_cast<unsigned>(std::time(nullptr));
         StartAtLevel(opt);
         bot->onAttempt = [&](const AutoPlayer::Attempt& a) {
             ++done;

@@ -331,7 +331,11 @@ private:
 
     static int QuickCheck(sqlite3* db, std::string* why) {
         sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+        // The full check, not quick_check: a bad sector in a table page can
+        // leave a row whose key no longer matches its index entry, which
+        // quick_check passes; writes then land on the wrong row and are gone
+        // at the next start. On a store this small the full check is cheap.
+        int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
         if (rc != SQLITE_OK) {
             *why = sqlite3_errmsg(db);
             return rc;
@@ -341,7 +345,7 @@ private:
         const bool ok = first && std::string_view(first) == "ok";
         if (rc == SQLITE_ROW && !ok) {
             // Its report spans lines; the log wants one.
-            *why = first ? first : "quick_check failed";
+            *why = first ? first : "integrity_check failed";
             for (char& c : *why)
                 if (c == '\n') c = ' ';
         }

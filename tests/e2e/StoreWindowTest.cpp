@@ -61,6 +61,10 @@ TEST(StoreWindow, FirstLaunchShowsThePrivacyPanelThenTheAccountPanelAfterAgreein
 // The bot in the window on a first launch answers the privacy panel as a
 // player would: the panel stays up a moment, AGREE is tapped through the
 // pointer, and only then does the first level start.
+//
+// The level is looked at 1.8 s in: the tap comes after a second of reading,
+// and the store's sign-in card, which covers the same middle of the screen,
+// opens 1.6 s after the agreement, so only a moment after 2.5 s.
 TEST(StoreWindow, TheBotTapsAgreeOnAFirstLaunchBeforeItPlays) {
     XvfbDisplay& display = XvfbDisplay::Shared();
     if (!display.Ready()) GTEST_SKIP() << display.Why();
@@ -76,7 +80,7 @@ TEST(StoreWindow, TheBotTapsAgreeOnAFirstLaunchBeforeItPlays) {
     const fs::path data = out / "data";
     const auto r = GameProcess::Run({"--data-dir", data.string(), "--seed", "7", "--bot", "--screenshot-at",
                                      "0.4=" + (out / "panel.png").string(), "--screenshot-at",
-                                     "2.5=" + (out / "playing.png").string(), "--quit-after", "3"},
+                                     "1.8=" + (out / "playing.png").string(), "--quit-after", "3"},
                                     (out / "game.log").string(), 120, GameProcess::WindowEnv());
     ASSERT_TRUE(r.started);
     ASSERT_FALSE(r.timedOut);

@@ -205,8 +205,47 @@ bool AutoPlayer::AnswerPrivacyPanel() {
     return true;
 }
 
+float AutoPlayer::Draw(float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(rng_);
+}
+
+bool AutoPlayer::Distracted() {
+    if (Time::time >= moodUntil_) {
+        const float roll = Draw(0, 1);
+        if (mood_ != Mood::Play || roll < 0.4f) {
+            mood_ = Mood::Play;
+            moodUntil_ = Time::time + Draw(1.0f, 6.0f);
+            replanIn_ = 0;  // wherever the detour left it
+        } else if (roll < 0.75f) {
+            mood_ = Mood::Wander;
+            const float a = Draw(0, 6.2831853f);
+            wanderDir_ = Vec2(std::cos(a), std::sin(a)) * Draw(0.3f, 1.0f);
+            moodUntil_ = Time::time + Draw(0.3f, 2.5f);
+        } else {
+            mood_ = Mood::Idle;
+            moodUntil_ = Time::time + Draw(0.5f, 3.0f);
+        }
+    }
+    switch (mood_) {
+    case Mood::Wander: SendValueToControl(wanderDir_); return true;
+    case Mood::Idle: SendValueToControl(Vec2(0)); return true;
+    default: return false;
+    }
+}
+
 void AutoPlayer::BeginAttempt(Gameplay& g) {
     current_ = &g;
+    if (wander) {
+        if (!rngSeeded_) {
+            rng_.seed(wanderSeed);
+            rngSeeded_ = true;
+        }
+        warmupWait_ = Draw(0.5f, 3.0f);
+        // About one attempt in four is given up, at any point of it.
+        giveUpAfter_ = Draw(0, 1) < 0.25f ? Draw(2.0f, 45.0f) : -1.0f;
+        mood_ = Mood::Play;
+        moodUntil_ = 0;
+    }
     playing_ = false;
     recorded_ = false;
     warmupTime_ = 0;
@@ -308,7 +347,7 @@ void AutoPlayer::OnUpdate() {
         for (ResultCard* card : World::Get().FindObjectsOf<ResultCard>())
             if (card->Showing()) warmupTime_ = 0;
         warmupTime_ += Time::deltaTime;
-        if (warmupTime_ >= 0.5f) {
+        if (warmupTime_ >= (wander ? warmupWait_ : 0.5f)) {
             level_ = Profile::Instance() ? Profile::Instance()->LevelNumber() : 0;
             startTime_ = Time::time;
             Tube* tube = g->player ? g->player->tube.Get() : nullptr;
@@ -328,6 +367,11 @@ void AutoPlayer::OnUpdate() {
             g->End();  // gives up, as a stuck player would
             break;
         }
+        if (wander && giveUpAfter_ >= 0 && Time::time - startTime_ > giveUpAfter_) {
+            g->End();
+            break;
+        }
+        if (wander && Distracted()) break;
         Steer(*g);
         break;
     case GameState::End:

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ public:
     bool answerPrivacy = false;
     float readingTime = 1.0f;  // real seconds the panel stays up before the tap
 
+    // Plays like a distracted player, for soak runs: now and then it wanders
+    // off in a random direction, lets go of the stick for a while, dawdles
+    // before starting, or gives up part way. The same seed plays the same way.
+    bool wander = false;
+    uint32_t wanderSeed = 1;
+
     std::vector<Attempt> attempts;
     std::function<void(const Attempt&)> onAttempt;
 
@@ -74,6 +81,9 @@ private:
     bool ClearLine(const orrin::Vec3& a, const orrin::Vec3& b) const;
     bool WideClearLine(const orrin::Vec3& a, const orrin::Vec3& b) const;
     void Steer(Gameplay& g);
+    // Wander mode: true when this frame's stick is the mood's, not the plan's.
+    bool Distracted();
+    float Draw(float lo, float hi);
 
     Grid grid_;
     struct Candidate {
@@ -100,4 +110,13 @@ private:
     float aimingFor_ = 0;
     kestrel::ITarget* avoid_ = nullptr;  // a fire whose spot did not work, left alone for a while
     float avoidUntil_ = 0;
+
+    enum class Mood { Play, Wander, Idle };
+    std::mt19937 rng_;
+    bool rngSeeded_ = false;
+    Mood mood_ = Mood::Play;
+    float moodUntil_ = 0;
+    orrin::Vec2 wanderDir_{0};
+    float warmupWait_ = 0.5f;
+    float giveUpAfter_ = -1;  // game seconds into the attempt; < 0: plays on
 };

@@ -120,7 +120,7 @@ TEST_F(JavaBridgeTest, HandlesOutlivingTheirJavaSideFailInsteadOfCrashing) {
     sim.reset();
     const std::string error = Failure([&] { activity.Call("runOnUiThread", JavaRunnable::Make([] {})); });
     EXPECT_NE(error.find("IllegalStateException"), std::string::npos) << error;
-    EXPECT_NE(Failure([] { JavaClass(OrrinPlayer::ClassName); }).find("no Java runtime"), std::string::npos);
+    EXPECT_NE(Failure([] { (void)JavaClass(OrrinPlayer::ClassName); }).find("no Java runtime"), std::string::npos);
 }
 
 }  // namespace

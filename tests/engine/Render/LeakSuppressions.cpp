@@ -3,7 +3,13 @@
 // suppressed by library, never by our own functions. Mesa unloads its driver
 // at exit, after which the leak report cannot name it; pinning it keeps the
 // report readable and the suppression effective.
-#if defined(__SANITIZE_ADDRESS__)
+// gcc says __SANITIZE_ADDRESS__; clang says it through __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FF_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(FF_ADDRESS_SANITIZER)
 #include <dlfcn.h>
 
 #include <initializer_list>
