@@ -43,7 +43,7 @@ package: build
 test: deps
 	@cmake --preset $(TEST_PRESET) >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
-	@ctest --test-dir $(TEST_BUILD) -j $(JOBS) --output-on-failure --timeout 300 -LE soak
+	@ctest --test-dir $(TEST_BUILD) -j $(JOBS) --output-on-failure --timeout 300 -LE soak --no-tests=error
 
 bench:
 	@cmake --preset bench >/dev/null && cmake --build build/bench -j $(JOBS)
