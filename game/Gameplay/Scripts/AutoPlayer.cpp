@@ -42,6 +42,7 @@ void AutoPlayer::OnCreate() {
     grid_.blocked.resize(static_cast<size_t>(grid_.w * grid_.h));
     grid_.cost.resize(grid_.blocked.size());
     grid_.parent.resize(grid_.blocked.size());
+    path_.reserve(grid_.blocked.size());  // a path visits each cell once at most
 }
 
 void AutoPlayer::BuildGrid() {
@@ -276,8 +277,11 @@ void AutoPlayer::OnUpdate() {
     case GameState::WarmUp:
         // A moment of warm-up, as a player would look before touching the stick.
         // The result card of the last attempt keeps touches off until it goes.
-        for (ResultCard* card : World::Get().FindObjectsOf<ResultCard>())
-            if (card->Showing()) warmupTime_ = 0;
+        // The card stays from level to level: looked up once, not every frame.
+        if (!resultCard_)
+            for (ResultCard* card : World::Get().FindObjectsOf<ResultCard>())
+                if (!card->IsDestroying()) resultCard_ = card;
+        if (resultCard_ && resultCard_->Showing()) warmupTime_ = 0;
         warmupTime_ += Time::deltaTime;
         if (warmupTime_ >= 0.5f) {
             level_ = Profile::Instance() ? Profile::Instance()->LevelNumber() : 0;

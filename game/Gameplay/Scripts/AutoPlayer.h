@@ -9,6 +9,7 @@
 #include "Input/OnScreenControl.h"
 
 class Gameplay;
+class ResultCard;
 namespace kestrel {
 class ITarget;
 }
@@ -76,6 +77,7 @@ private:
     };
     std::vector<Candidate> candidates_;
     orrin::Ref<Gameplay> current_;  // the attempt in progress
+    orrin::Ref<ResultCard> resultCard_;
     bool playing_ = false;
     bool recorded_ = false;
     float warmupTime_ = 0;
