@@ -1,6 +1,7 @@
 #include "Gameplay/Scripts/AutoPlayer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,35 @@ int AutoPlayer::Grid::CellOf(const Vec3& p) const {
     const int x = static_cast<int>(std::floor((p.x - minX) / cell));
     const int z = static_cast<int>(std::floor((p.z - minZ) / cell));
     return Inside(x, z) ? Index(x, z) : -1;
+}
+
+// A key orders as (cost, cell) does: a cost is never negative, and the bits
+// of non-negative floats order as the floats do.
+void AutoPlayer::RadixQueue::Push(float cost, int cell) {
+    const uint64_t key = (uint64_t{std::bit_cast<uint32_t>(cost)} << 32) | static_cast<uint32_t>(cell);
+    buckets[Bucket(key)].push_back(key);
+    ++size;
+}
+
+std::pair<float, int> AutoPlayer::RadixQueue::Pop() {
+    if (buckets[0].empty()) {
+        size_t b = 1;
+        while (buckets[b].empty()) ++b;
+        // The least key of the first filled bucket is the next one out; the
+        // bucket's keys all move to lower buckets round it.
+        last = *std::min_element(buckets[b].begin(), buckets[b].end());
+        for (uint64_t key : buckets[b]) buckets[Bucket(key)].push_back(key);
+        buckets[b].clear();
+    }
+    buckets[0].pop_back();
+    --size;
+    return {std::bit_cast<float>(static_cast<uint32_t>(last >> 32)), static_cast<int>(last & 0xffffffffu)};
+}
+
+void AutoPlayer::RadixQueue::Clear() {
+    for (auto& b : buckets) b.clear();
+    last = 0;
+    size = 0;
 }
 
 void AutoPlayer::OnCreate() {
@@ -108,20 +138,13 @@ void AutoPlayer::Plan(const Vec3& from) {
     std::fill(grid_.parent.begin(), grid_.parent.end(), -1);
     int start = grid_.CellOf(from);
     if (start < 0) return;
-    using Item = std::pair<float, int>;
-    std::vector<Item>& heap = grid_.open;
-    heap.clear();
-    auto push = [&heap](Item it) {
-        heap.push_back(it);
-        std::push_heap(heap.begin(), heap.end(), std::greater<>());
-    };
+    RadixQueue& open = grid_.open;
+    open.Clear();
     grid_.cost[static_cast<size_t>(start)] = 0;
-    push({0, start});
+    open.Push(0, start);
     static const int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1}, dz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-    while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-        auto [c, i] = heap.back();
-        heap.pop_back();
+    while (!open.Empty()) {
+        auto [c, i] = open.Pop();
         if (c > grid_.cost[static_cast<size_t>(i)]) continue;
         const int x = i % grid_.w, z = i / grid_.w;
         for (int k = 0; k < 8; ++k) {
@@ -140,7 +163,7 @@ void AutoPlayer::Plan(const Vec3& from) {
             if (nc < grid_.cost[static_cast<size_t>(j)]) {
                 grid_.cost[static_cast<size_t>(j)] = nc;
                 grid_.parent[static_cast<size_t>(j)] = i;
-                push({nc, j});
+                open.Push(nc, j);
             }
         }
     }

@@ -78,6 +78,7 @@ TEST_F(HoseRendererTest, TheTubeRunsRoundTheRopeAboveTheGroundInTheNodesSpace) {
 
 TEST_F(HoseRendererTest, AWarmHoseIsRebuiltWithoutAllocating) {
     RunFor(0.5f);
+    drawn->TubeMesh();  // the first build sizes the mesh
     long allocations = 0;
     for (int i = 0; i < 30; ++i) {
         end->SetPosition({6 + 0.05f * static_cast<float>(i), 1.0f, 0.1f * static_cast<float>(i % 5)});
