@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "AllocationCount.h"
@@ -19,6 +20,7 @@
 #include "Gameplay/Scripts/GameState.h"
 #include "Gameplay/Scripts/Gameplay.h"
 #include "Manager/Profile.h"
+#include "Navigation/NavigationSystem.h"
 #include "Runtime/Engine.h"
 #include "Runtime/HeadlessDriver.h"
 #include "Scene/SceneManager.h"
@@ -93,59 +95,69 @@ struct Phase {
 // them: game seconds per second of wall time, and frame by frame what play,
 // the level's end (with the result card) and the reload cost. A reload is the
 // frame that builds the next attempt's level and that level's first frame
-// (its behaviours start, its navigation mesh is baked).
+// (its behaviours start, its navigation mesh is baked or read).
+// Argument 0: a first run, every level baked; 1: the game's bake folder holds
+// the bakes of an earlier run, as on every run after the first.
 void BM_AutoplaySpeed(benchmark::State& state) {
+    const bool kept = state.range(0) == 1;
+    const std::string bakes = (std::filesystem::temp_directory_path() / "ff-bench-bakes").string();
+    NavigationSystem::SetBakeFolder(kept ? bakes : std::string());
     for (auto _ : state) {
-        Setup("ff-bench-autoplay");
-        Engine engine;
-        Node* botNode = Node::Create("AutoPlayer");
-        engine.Scenes().MarkPersistent(botNode);
-        auto* bot = botNode->AddComponent<AutoPlayer>();
-        engine.Scenes().Load("Gameplay");
-        HeadlessDriver driver(engine);
-        driver.Run(1);  // the first level is built: not a reload
-        Phase play, end, reload;
-        std::vector<double> reloads;
-        Ref<Gameplay> level = Gameplay::Instance;  // a Ref: a new level may sit where the last one was
-        int reloadFrames = 0;
-        double reloadSum = 0;
-        long reloadAllocations = 0;
-        const auto start = std::chrono::steady_clock::now();
-        while (bot->attempts.size() < 20) {
-            const GameState was = Gameplay::Instance ? Gameplay::Instance->State : GameState::None;
-            const long before = AllocationCount();
-            const auto t0 = std::chrono::steady_clock::now();
-            driver.Run(1);
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            const long made = AllocationCount() - before;
-            if (Gameplay::Instance && level.Get() != Gameplay::Instance) {
-                level = Gameplay::Instance;
-                reloadFrames = 2;
-                reloadSum = 0;
-                reloadAllocations = 0;
+        for (int pass = 0; pass < (kept ? 2 : 1); ++pass) {
+            const bool measured = pass == (kept ? 1 : 0);
+            Setup("ff-bench-autoplay");
+            Engine engine;
+            Node* botNode = Node::Create("AutoPlayer");
+            engine.Scenes().MarkPersistent(botNode);
+            auto* bot = botNode->AddComponent<AutoPlayer>();
+            engine.Scenes().Load("Gameplay");
+            HeadlessDriver driver(engine);
+            driver.Run(1);  // the first level is built: not a reload
+            Phase play, end, reload;
+            Ref<Gameplay> level = Gameplay::Instance;  // a Ref: a new level may sit where the last one was
+            int reloadFrames = 0;
+            double reloadSum = 0;
+            long reloadAllocations = 0;
+            const auto start = std::chrono::steady_clock::now();
+            while (bot->attempts.size() < 20) {
+                const GameState was = Gameplay::Instance ? Gameplay::Instance->State : GameState::None;
+                const long before = AllocationCount();
+                const auto t0 = std::chrono::steady_clock::now();
+                driver.Run(1);
+                const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                const long made = AllocationCount() - before;
+                if (Gameplay::Instance && level.Get() != Gameplay::Instance) {
+                    level = Gameplay::Instance;
+                    reloadFrames = 2;
+                    reloadSum = 0;
+                    reloadAllocations = 0;
+                }
+                if (reloadFrames > 0) {
+                    reloadSum += s;
+                    reloadAllocations += made;
+                    if (--reloadFrames == 0) reload.Add(reloadSum, reloadAllocations);
+                } else if (was == GameState::Play) {
+                    play.Add(s, made);
+                } else if (was == GameState::End) {
+                    end.Add(s, made);
+                }
             }
-            if (reloadFrames > 0) {
-                reloadSum += s;
-                reloadAllocations += made;
-                if (--reloadFrames == 0) reload.Add(reloadSum, reloadAllocations);
-            } else if (was == GameState::Play) {
-                play.Add(s, made);
-            } else if (was == GameState::End) {
-                end.Add(s, made);
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (measured) {
+                state.counters["x real time"] = static_cast<double>(Time::time) / wall;
+                state.counters["play us (median)"] = play.Median() * 1e6;
+                state.counters["play allocs/frame"] = play.PerFrame();
+                state.counters["end allocs/frame"] = end.PerFrame();
+                state.counters["reload ms (median)"] = reload.Median() * 1e3;
+                state.counters["reload ms (max)"] = reload.Max() * 1e3;
+                state.counters["allocs/reload"] = reload.PerFrame();
             }
+            engine.RunQuit();
         }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["x real time"] = static_cast<double>(Time::time) / wall;
-        state.counters["play us (median)"] = play.Median() * 1e6;
-        state.counters["play allocs/frame"] = play.PerFrame();
-        state.counters["end allocs/frame"] = end.PerFrame();
-        state.counters["reload ms (median)"] = reload.Median() * 1e3;
-        state.counters["reload ms (max)"] = reload.Max() * 1e3;
-        state.counters["allocs/reload"] = reload.PerFrame();
-        engine.RunQuit();
     }
+    NavigationSystem::SetBakeFolder({});
 }
-BENCHMARK(BM_AutoplaySpeed)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplaySpeed)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A lost attempt on the heaviest level, over and over: the reload of the same
 // level (its navigation mesh is the one already baked).

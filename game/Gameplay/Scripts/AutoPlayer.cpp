@@ -73,6 +73,9 @@ void AutoPlayer::OnCreate() {
     grid_.cost.resize(grid_.blocked.size());
     grid_.parent.resize(grid_.blocked.size());
     path_.reserve(grid_.blocked.size());  // a path visits each cell once at most
+    // The search's frontier is about the grid's perimeter long, stale keys
+    // included; any one bucket may hold all of it.
+    for (auto& b : grid_.open.buckets) b.reserve(static_cast<size_t>(4 * (grid_.w + grid_.h)));
 }
 
 void AutoPlayer::BuildGrid() {
