@@ -70,8 +70,7 @@ BENCHMARK(BM_HeaviestLevelFrame)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
-// Wall time and allocations of frames, by what the game was doing when the
-// frame began.
+// Wall time and allocations of frames, by what the game was doing in them.
 struct Phase {
     std::vector<double> seconds;
     long allocations = 0;
@@ -136,10 +135,12 @@ void BM_AutoplaySpeed(benchmark::State& state) {
                     reloadSum += s;
                     reloadAllocations += made;
                     if (--reloadFrames == 0) reload.Add(reloadSum, reloadAllocations);
-                } else if (was == GameState::Play) {
-                    play.Add(s, made);
-                } else if (was == GameState::End) {
-                    end.Add(s, made);
+                } else {
+                    const GameState now = Gameplay::Instance ? Gameplay::Instance->State : GameState::None;
+                    if (was == GameState::Play && now == GameState::Play)
+                        play.Add(s, made);
+                    else if (now == GameState::End)  // the frame the level ends in, and the result card's
+                        end.Add(s, made);
                 }
             }
             const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
