@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 namespace orrin {
 
@@ -235,7 +238,9 @@ bool WriteNavMeshFile(const std::string& path, uint64_t key, int polygonCount,
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    const std::string temporary = path + ".part";
+    // A name of this process's own: two games baking the same level at once
+    // must not write into one file.
+    const std::string temporary = path + ".part-" + std::to_string(::getpid());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         FileHeader h{};

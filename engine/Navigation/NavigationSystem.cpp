@@ -107,8 +107,14 @@ struct NavigationImpl {
                 std::vector<unsigned char> blob;
                 entry.data = BakeNavMesh(vertices, indices, s->settings, entry.why, file.empty() ? nullptr : &blob);
                 ++bakes;
-                if (entry.data && !file.empty() && !WriteNavMeshFile(file, key, entry.data->polygonCount, blob))
-                    Log::Warning("Navigation: cannot keep the bake in " + file);
+                // Only a saving lost: the next run bakes again. Said once.
+                static bool toldUnwritable = false;
+                if (entry.data && !file.empty() && !WriteNavMeshFile(file, key, entry.data->polygonCount, blob) &&
+                    !toldUnwritable) {
+                    toldUnwritable = true;
+                    Log::Info("Navigation: cannot keep bakes in " + NavigationSystem::BakeFolder() +
+                              "; levels are baked on every run");
+                }
             }
             Evict();
             it = cache.emplace(key, std::move(entry)).first;

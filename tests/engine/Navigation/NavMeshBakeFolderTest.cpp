@@ -64,6 +64,21 @@ TEST_F(BakeFolderTest, TheNextRunReadsTheKeptBakeInsteadOfBakingAndGetsTheSameMe
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
 
+// A bake folder that cannot be made (a file stands where it would go) costs
+// only the keeping: the level is baked, said once, and no warning is logged.
+TEST_F(BakeFolderTest, AFolderThatCannotBeWrittenOnlyCostsTheKeeping) {
+    std::ofstream(dataDir + "/blocker") << "a file, not a folder";
+    NavigationSystem::SetBakeFolder(dataDir + "/blocker/navmesh");
+    Street();
+    EXPECT_TRUE(nav().HasMesh());
+    Node* other = Level("Other");
+    Block("Post", other, {4, 1, 4}, {1, 2, 1});
+    Frame();
+    EXPECT_EQ(nav().BakeCount(), 2);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_LE(log.Count(LogLevel::Info), 1);
+}
+
 struct BrokenCase {
     const char* name;
     // Makes the kept file unusable; `other` is a bake of other geometry.
