@@ -6,8 +6,10 @@ BUILD  := build/$(PRESET)
 TEST_PRESET ?= test
 TEST_BUILD  := build/$(TEST_PRESET)
 JOBS   ?= $(shell nproc)
+# Where `make install` puts the game (bin/, share/firefighter, the desktop entry).
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run demo test bench asan tsan clean
+.PHONY: all deps configure build run demo install package test bench asan tsan clean
 
 all: build
 
@@ -21,6 +23,8 @@ configure:
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The default configuration builds the game, its tools and assets only: the
+# tests and benchmarks build in their own folders (make test, make bench).
 # Plays the game in a window; on a machine with no display the game says so
 # and runs the headless demo instead.
 run: deps build
@@ -29,14 +33,21 @@ run: deps build
 demo: build
 	@$(BUILD)/app/firefighter --headless --frames 1800 --seed 1
 
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the game (build/default/firefighter_VERSION_ARCH.deb).
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
 test: deps
 	@cmake --preset $(TEST_PRESET) >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 	@ctest --test-dir $(TEST_BUILD) -j $(JOBS) --output-on-failure --timeout 300
 
 bench:
-	@cmake --preset default >/dev/null && cmake --build build/default -j $(JOBS)
-	@for b in $$(find build/default/bench -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do \
+	@cmake --preset bench >/dev/null && cmake --build build/bench -j $(JOBS)
+	@for b in $$(find build/bench/bench -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do \
 	  echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
 asan:

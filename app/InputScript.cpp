@@ -36,6 +36,11 @@ bool Number(std::string_view w, double& out) {
     return ec == std::errc() && p == end && std::isfinite(out);
 }
 
+// Beyond these a time or a pixel is no longer one a run could reach, and the
+// conversion to SDL's integer coordinates would overflow.
+constexpr double kMaxTime = 1e7;        // seconds, as the command line's times
+constexpr double kMaxCoordinate = 1e6;  // pixels either side of the window's corner
+
 std::string Lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -80,13 +85,18 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string& er
         const std::vector<std::string_view> w = Words(line);
         Event e;
         e.line = lineNo;
-        if (!Number(w[0], e.time) || e.time < 0)
-            return fail("'" + std::string(w[0]) + "' is not a time in seconds");
+        if (!Number(w[0], e.time) || e.time < 0 || e.time > kMaxTime)
+            return fail("'" + std::string(w[0]) + "' is not a time in seconds from 0 to 1e7");
         if (w.size() < 2) return fail("no event after the time");
         const std::string verb = Lower(w[1]);
+        std::string range;
         auto position = [&]() {
             double x = 0, y = 0;
             if (!Number(w[2], x) || !Number(w[3], y)) return false;
+            if (std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate) {
+                range = " from -1e6 to 1e6";
+                return false;
+            }
             e.x = static_cast<float>(x);
             e.y = static_cast<float>(y);
             e.hasPosition = true;
@@ -95,12 +105,12 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string& er
         if (verb == "down" || verb == "move") {
             e.kind = verb == "down" ? Event::Kind::Down : Event::Kind::Move;
             if (w.size() != 4) return fail(verb + " needs x and y");
-            if (!position()) return fail("x and y of " + verb + " must be numbers");
+            if (!position()) return fail("x and y of " + verb + " must be numbers" + range);
             events.push_back(e);
         } else if (verb == "up") {
             e.kind = Event::Kind::Up;
             if (w.size() != 2 && w.size() != 4) return fail("up takes x and y or nothing");
-            if (w.size() == 4 && !position()) return fail("x and y of up must be numbers");
+            if (w.size() == 4 && !position()) return fail("x and y of up must be numbers" + range);
             events.push_back(e);
         } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
             if (w.size() != 3) return fail(verb + " needs one key name");

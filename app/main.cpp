@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include "Android/StoreSettings.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Random.h"
@@ -74,6 +75,7 @@ struct Options {
 const char* kUsage =
     "usage: firefighter [options]\n"
     "  --help            show this help\n"
+    "  --version         print the version\n"
     "  --headless        run without a window (manual clock, no sound)\n"
     "  --frames N        headless: frames to run (default 600, 10 s of game time)\n"
     "  --scene NAME      scene to start (default Gameplay; assets/scenes/NAME.json)\n"
@@ -128,6 +130,9 @@ int Parse(int argc, char** argv, Options& o) {
         };
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            return -1;
+        } else if (a == "--version") {
+            std::puts("firefighter " FF_VERSION);
             return -1;
         } else if (a == "--headless") {
             o.headless = true;
@@ -251,6 +256,7 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
         } else {
             bot->attemptTimeout = 1e9f;  // plays on until quit
         }
+        bot->answerPrivacy = true;
     }
     StartAtLevel(opt);
     engine.Scenes().Load(opt.scene);
@@ -358,6 +364,8 @@ int main(int argc, char** argv) {
     RegisterAllTypes(TypeRegistry::Global());
     // The language at start: the system's until the profile keeps the player's choice.
     Localization::SetLanguage(Localization::SystemLanguage());
+    // The game goes by the package name the store issued it.
+    if (const StoreSettings* store = StoreSettings::Get()) Application::SetIdentifier(store->packageId);
     if (!opt.headless) {
         int exitCode = 0;
         if (RunWindow(opt, std::move(session), processStart, exitCode)) return exitCode;

@@ -77,6 +77,38 @@ void BM_FrameWith20StoreWrites(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith20StoreWrites);
 
+// The store's copy taken at the end of a level, on a store the size of a long
+// played one: the profile, both catalogue records, the missions, the upgrade
+// and leaderboard keys and the fire states of many levels (about 60 KB).
+void BM_StoreCopyAtLevelEnd(benchmark::State& state) {
+    Prefs::Open();
+    Prefs::SetString("user.dat", R"({"vip":false,"firstOpen":false,"rateShowed":true,"coins":723,"gem":150,)"
+                                 R"("level":61,"keyAmount":2,"playerName":"Player"})");
+    std::string owned;
+    for (int i = 0; i < 40; ++i) owned += (i ? ",\"Skin" : "\"Skin") + std::to_string(i) + "\"";
+    Prefs::SetString("OutfitItem_SAVE_DATA", R"({"current":"Skin3","owned":[)" + owned + R"(],"newUnlocks":[],)"
+                                             R"("unlockIndex":40,"unlockProgress":0.5})");
+    Prefs::SetString("ArenaItem_SAVE_DATA", R"({"current":"","owned":[)" + owned + R"(],"newUnlocks":[]})");
+    Prefs::SetString("ACHIEVEMENT_SAVE_NAME", std::string(2048, 'm'));
+    for (const char* u : {"PipeLength", "WaterRange", "WaterAmount", "WaterQuality"})
+        Prefs::SetInt(std::string("UPGRADE_KEY_PREFIX_") + u, 12);
+    Prefs::SetInt("PLAYER_RANK_KEY", 4200);
+    Prefs::SetInt("PLAYER_SCORE_KEY", 610);
+    for (int level = 0; level < 60; ++level)
+        for (int fire = 0; fire < 12; ++fire)
+            Prefs::SetInt("FIRE_STATE_KEY_" + std::to_string(level) + "_" + std::to_string(fire), fire & 1);
+    Prefs::Save();
+    int32_t coins = 723;
+    for (auto _ : state) {
+        Prefs::SetInt("coins", ++coins);  // the level's payout, then the copy after its commit
+        Prefs::RequestBackup();
+        Prefs::CommitFrame();
+    }
+    state.counters["copy KB"] = static_cast<double>(std::filesystem::file_size(Prefs::BackupPath())) / 1024.0;
+    Prefs::Close();
+}
+BENCHMARK(BM_StoreCopyAtLevelEnd)->Unit(benchmark::kMicrosecond);
+
 Json TwoHundredNodes() {
     Json nodes = Json::array();
     for (int r = 0; r < 20; ++r) {

@@ -1,8 +1,8 @@
 #include "Android/SettingsReader.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
+
+#include "Core/JsonNumber.h"
 
 namespace orrin {
 
@@ -34,28 +34,21 @@ const SettingsReader::Json* SettingsReader::Find(const char* key) {
 void SettingsReader::Read(const char* key, double& out) {
     if (const Json* v = Find(key)) {
         if (!v->is_number()) return Fail(key, "expected a number");
-        const double d = v->get<double>();
-        if (!std::isfinite(d)) return Fail(key, "expected a finite number");
-        out = d;
+        if (!JsonNumber::ReadReal(*v, out)) return Fail(key, "expected a finite number");
     }
 }
 
 void SettingsReader::Read(const char* key, int32_t& out) {
     if (const Json* v = Find(key)) {
         if (!v->is_number_integer()) return Fail(key, "expected an integer");
-        const int64_t i = v->get<int64_t>();
-        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
-            return Fail(key, "expected a 32-bit integer");
-        out = static_cast<int32_t>(i);
+        if (!JsonNumber::ReadInteger(*v, out)) return Fail(key, "expected a 32-bit integer");
     }
 }
 
 void SettingsReader::Read(const char* key, int64_t& out) {
     if (const Json* v = Find(key)) {
         if (!v->is_number_integer()) return Fail(key, "expected an integer");
-        if (v->is_number_unsigned() && v->get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
-            return Fail(key, "expected a 64-bit integer");
-        out = v->get<int64_t>();
+        if (!JsonNumber::ReadInteger(*v, out)) return Fail(key, "expected a 64-bit integer");
     }
 }
 

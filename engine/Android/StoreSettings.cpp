@@ -4,6 +4,7 @@
 
 #include "Android/SettingsReader.h"
 #include "Android/SystemBrowser.h"
+#include "Core/JsonText.h"
 #include "Core/Log.h"
 #include "Scene/Resources.h"
 
@@ -45,8 +46,8 @@ bool StoreSettings::IsPackageName(std::string_view s) {
 
 std::optional<StoreSettings> StoreSettings::Parse(std::string_view text, std::string& error) {
     error.clear();
-    const auto json = SettingsReader::Json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
+    SettingsReader::Json json;
+    if (std::string why; !JsonText::Parse(text, json, why)) {
         error = "not valid JSON";
         return std::nullopt;
     }

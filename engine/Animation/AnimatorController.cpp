@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "Core/JsonNumber.h"
+#include "Core/JsonText.h"
 #include "Core/Log.h"
 #include "Scene/Resources.h"
 
@@ -30,11 +32,13 @@ public:
     float Number(const Json& obj, const char* key, float def, const std::string& pointer) const {
         auto it = obj.find(key);
         if (it == obj.end()) return def;
-        if (!it->is_number()) {
-            Fault(pointer + "/" + key, "expected a number");
+        float value = def;
+        std::string why;
+        if (!JsonNumber::ReadReal(*it, value, &why)) {
+            Fault(pointer + "/" + key, why);
             return def;
         }
-        return it->get<float>();
+        return value;
     }
 
     bool Bool(const Json& obj, const char* key, bool def, const std::string& pointer) const {
@@ -62,12 +66,13 @@ public:
     Vec3 Vector(const Json& obj, const char* key, Vec3 def, const std::string& pointer) const {
         auto it = obj.find(key);
         if (it == obj.end()) return def;
-        if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-            !(*it)[2].is_number()) {
-            Fault(pointer + "/" + key, "expected [x, y, z]");
+        Vec3 v;
+        if (!it->is_array() || it->size() != 3 || !JsonNumber::ReadReal((*it)[0], v.x) ||
+            !JsonNumber::ReadReal((*it)[1], v.y) || !JsonNumber::ReadReal((*it)[2], v.z)) {
+            Fault(pointer + "/" + key, "expected [x, y, z] as finite numbers");
             return def;
         }
-        return Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+        return v;
     }
 
     const Json* Array(const Json& obj, const char* key, const std::string& pointer) const {
@@ -150,8 +155,10 @@ void ReadParameters(const Reader& r, const Json& doc, AnimatorController& c) {
         auto def = p.find("default");
         if (def != p.end()) {
             if (def->is_boolean()) param.defaultValue = def->get<bool>() ? 1.0f : 0.0f;
-            else if (def->is_number()) param.defaultValue = def->get<float>();
-            else r.Fault(ptr + "/default", "expected a number or true/false");
+            else if (!def->is_number())
+                r.Fault(ptr + "/default", "expected a number or true/false");
+            else if (std::string why; !JsonNumber::ReadReal(*def, param.defaultValue, &why))
+                r.Fault(ptr + "/default", why);
         }
         c.parameters.push_back(std::move(param));
     }
@@ -397,12 +404,11 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc
 
 std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string& text, const std::string& source) {
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    std::string error;
+    if (!JsonText::Parse(text, doc, error)) {
         // Keep an empty controller: the animator then runs (and warns about
         // parameters) instead of every caller checking for a missing asset.
-        Log::Error(source + ": not valid JSON: " + e.what());
+        Log::Error(source + ": not valid JSON: " + error);
         auto empty = std::make_shared<AnimatorController>();
         empty->source = source;
         return empty;

@@ -13,9 +13,29 @@ public:
     // unless overridden (--data-dir, tests).
     static const std::string& PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
-    // The resources root (assets/): $FF_ASSETS, else found next to the executable.
+    // The resources root (assets/): $FF_ASSETS, else found from the executable
+    // (see LocateDataRoots).
     static const std::string& DataPath();
     static void SetDataPath(std::string path);
+    // The root of the resources the build makes (rasterised icons, synthesised
+    // sounds), searched together with DataPath() (Resources::Find):
+    // $FF_GENERATED_ASSETS, else found from the executable; empty when they sit
+    // in DataPath() itself (an installed game).
+    static const std::string& GeneratedDataPath();
+    static void SetGeneratedDataPath(std::string path);
+
+    // Where the resources are for an executable at `executable`:
+    //  - installed: <prefix>/bin/NAME with <prefix>/share/firefighter holding
+    //    scenes/; everything, generated or not, is in that one folder;
+    //  - a build folder: the nearest folder above the executable holding
+    //    assets/scenes/ (the source tree) and the nearest holding
+    //    generated-assets/ (the build folder).
+    // Either root is empty when nothing is found.
+    struct DataRoots {
+        std::string assets;
+        std::string generated;
+    };
+    static DataRoots LocateDataRoots(const std::string& executable);
 
     // The application's package identifier, as the store issued it (set from
     // the store settings at start-up; empty until then).

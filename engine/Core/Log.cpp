@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "Core/Object.h"
 
@@ -67,8 +68,17 @@ void Log::Write(LogLevel level, std::string_view text, const Object* context) {
 bool Log::OpenFile(const std::string& path) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
+    // The last session's log is what explains a crash: it moves to <path>.1
+    // (replacing the one before). When it cannot be moved it is appended to
+    // rather than emptied.
+    std::error_code ec;
+    bool truncate = true;
+    if (std::filesystem::exists(path, ec)) {
+        std::filesystem::rename(path, PreviousLogPath(path), ec);
+        truncate = !ec;
+    }
     try {
-        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, truncate);
         s.file = std::make_shared<spdlog::logger>("orrin-file", sink);
         s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%L] %v");
         s.file->flush_on(spdlog::level::warn);
@@ -78,6 +88,8 @@ bool Log::OpenFile(const std::string& path) {
         return false;
     }
 }
+
+std::string Log::PreviousLogPath(const std::string& path) { return path + ".1"; }
 
 void Log::CloseFile() {
     LogState& s = State();

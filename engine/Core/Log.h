@@ -25,8 +25,11 @@ public:
     static void Error(std::string_view text, const Object* context = nullptr);
     static void Write(LogLevel level, std::string_view text, const Object* context = nullptr);
 
-    // Adds a file sink; the folder must exist. Returns false when it cannot be opened.
+    // Adds a file sink; the folder must exist. Returns false when it cannot be
+    // opened. A log already at `path` (the previous session's) is kept as
+    // PreviousLogPath(path).
     static bool OpenFile(const std::string& path);
+    static std::string PreviousLogPath(const std::string& path);
     static void CloseFile();
     // Info lines are not printed to stderr when quiet (tests, benchmarks); captures still see them.
     static void SetQuiet(bool quiet);

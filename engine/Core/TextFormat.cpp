@@ -1,5 +1,7 @@
 #include "Core/TextFormat.h"
 
+#include <algorithm>
+
 #include "Core/Log.h"
 
 namespace orrin {
@@ -20,8 +22,9 @@ std::string FormatComposite(std::string_view format, std::initializer_list<std::
             size_t index = 0;
             bool ok = close != std::string_view::npos && close > i + 1;
             for (size_t k = i + 1; ok && k < close; ++k) {
-                if (format[k] < '0' || format[k] > '9') ok = false;
-                else index = index * 10 + static_cast<size_t>(format[k] - '0');
+                ok = format[k] >= '0' && format[k] <= '9';
+                // Held just past any argument, so a long index cannot wrap round to a small one.
+                if (ok) index = std::min(index * 10 + static_cast<size_t>(format[k] - '0'), args.size());
             }
             if (!ok || index >= args.size()) {
                 Log::Error("Malformed format: \"" + std::string(format) + "\"");

@@ -69,14 +69,16 @@ bool ParseRefJson(const Json& j, std::string& path, int& index, int& external, F
     }
     if (j.is_object()) {
         if (j.contains("external") && j["external"].is_number_integer()) {
-            external = j["external"].get<int>();
+            if (!JsonNumber::ReadInteger(j["external"], external) || external < 0)
+                return Fail(ctx, "reference to an unknown outside object");
             return true;
         }
         if (!j.contains("path") || !j["path"].is_string()) return Fail(ctx, "expected a reference path");
         path = j["path"].get<std::string>();
         if (j.contains("index")) {
             if (!j["index"].is_number_integer()) return Fail(ctx, "expected an integer index");
-            index = j["index"].get<int>();
+            std::string why;
+            if (!JsonNumber::ReadInteger(j["index"], index, &why)) return Fail(ctx, "index: " + why);
         }
         return true;
     }
@@ -118,7 +120,8 @@ bool FieldTraits<Color>::Read(const Json& j, Color& c, FieldReadContext& ctx) {
         float v[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) return detail::Fail(ctx, "expected colour components as numbers");
-            v[i] = j[i].get<float>();
+            std::string why;
+            if (!JsonNumber::ReadReal(j[i], v[i], &why)) return detail::Fail(ctx, "colour component: " + why);
         }
         c = Color{v[0], v[1], v[2], v[3]};
         return true;
@@ -128,16 +131,22 @@ bool FieldTraits<Color>::Read(const Json& j, Color& c, FieldReadContext& ctx) {
 
 bool FieldTraits<LayerMask>::Read(const Json& j, LayerMask& m, FieldReadContext& ctx) {
     if (j.is_number_integer()) {
-        m.value = static_cast<int32_t>(j.get<int64_t>());
+        // The bits of a 32-bit mask, written signed (-1: every layer) or not.
+        int64_t bits = 0;
+        if (!JsonNumber::ReadInteger(j, bits) || bits < INT32_MIN || bits > UINT32_MAX)
+            return detail::Fail(ctx, "expected a 32-bit layer mask");
+        m.value = static_cast<int32_t>(static_cast<uint32_t>(bits));
         return true;
     }
     if (j.is_array()) {
-        m.value = 0;
+        int32_t value = 0;
         for (auto& e : j) {
-            if (!e.is_number_integer() || e.get<int>() < 0 || e.get<int>() > 31)
+            int layer = -1;
+            if (!e.is_number_integer() || !JsonNumber::ReadInteger(e, layer) || layer < 0 || layer > 31)
                 return detail::Fail(ctx, "expected layer numbers 0 to 31");
-            m.value |= (1 << e.get<int>());
+            value = static_cast<int32_t>(static_cast<uint32_t>(value) | (1u << layer));
         }
+        m.value = value;
         return true;
     }
     return detail::Fail(ctx, "expected a layer mask");
@@ -152,7 +161,8 @@ bool FieldTraits<Curve>::Read(const Json& j, Curve& c, FieldReadContext& ctx) {
             return detail::Fail(ctx, "expected curve keys [time, value, inTangent, outTangent]");
         for (size_t i = 0; i < k.size(); ++i) {
             if (!k[i].is_number()) return detail::Fail(ctx, "expected curve keys as numbers");
-            v[i] = k[i].get<float>();
+            std::string why;
+            if (!JsonNumber::ReadReal(k[i], v[i], &why)) return detail::Fail(ctx, "curve key: " + why);
         }
         keys.push_back(Keyframe{v[0], v[1], v[2], v[3]});
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Core/Component.h"
+#include "Core/JsonNumber.h"
 #include "Core/Math.h"
 #include "Core/Node.h"
 #include "Core/Object.h"
@@ -117,12 +118,20 @@ public:
             kind = ArgKind::Int;
         else
             static_assert(sizeof(Plain) == 0, "scene events take int, float, bool or string arguments");
+        // Scene files check an argument's kind, animator events do not: a
+        // number that does not fit the method's type is passed as 0.
         info_.methods.push_back(MethodInfo{name, kind, [fn](Component* c, const Json& arg) {
                                                Plain value{};
-                                               if constexpr (std::is_enum_v<Plain>)
-                                                   value = static_cast<Plain>(arg.is_number() ? arg.get<int>() : 0);
-                                               else if (!arg.is_null())
+                                               if constexpr (std::is_enum_v<Plain>) {
+                                                   int n = 0;
+                                                   JsonNumber::ReadInteger(arg, n);
+                                                   value = static_cast<Plain>(n);
+                                               } else if constexpr (std::is_arithmetic_v<Plain> &&
+                                                                    !std::is_same_v<Plain, bool>) {
+                                                   JsonNumber::Read(arg, value);
+                                               } else if (!arg.is_null()) {
                                                    value = arg.get<Plain>();
+                                               }
                                                (static_cast<T*>(c)->*fn)(value);
                                            }});
         return *this;
@@ -202,15 +211,9 @@ struct FieldTraits<bool> {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(const Json& j, T& v, FieldReadContext& ctx) {
-        if (j.is_number_integer() || j.is_number_unsigned()) {
-            v = j.get<T>();
-            return true;
-        }
-        if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-            v = static_cast<T>(j.get<double>());
-            return true;
-        }
-        return detail::Fail(ctx, "expected an integer");
+        std::string why;
+        if (JsonNumber::ReadInteger(j, v, &why)) return true;
+        return detail::Fail(ctx, std::move(why));
     }
     static Json Write(T v, FieldWriteContext&) { return v; }
 };
@@ -218,9 +221,9 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(const Json& j, T& v, FieldReadContext& ctx) {
-        if (!j.is_number()) return detail::Fail(ctx, "expected a number");
-        v = j.get<T>();
-        return true;
+        std::string why;
+        if (JsonNumber::ReadReal(j, v, &why)) return true;
+        return detail::Fail(ctx, std::move(why));
     }
     static Json Write(T v, FieldWriteContext&) { return v; }
 };
@@ -240,7 +243,11 @@ bool ReadFloats(const Json& j, float* out, FieldReadContext& ctx) {
     if (!j.is_array() || j.size() != N) return detail::Fail(ctx, "expected an array of " + std::to_string(N) + " numbers");
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) return detail::Fail(ctx, "expected an array of " + std::to_string(N) + " numbers");
-        out[i] = j[i].get<float>();
+        std::string why;
+        if (!JsonNumber::ReadReal(j[i], out[i], &why)) {
+            ctx.errorPointer = "/" + std::to_string(i) + ctx.errorPointer;
+            return detail::Fail(ctx, std::move(why));
+        }
     }
     return true;
 }
@@ -286,7 +293,10 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Read(const Json& j, E& v, FieldReadContext& ctx) {
         const auto* info = TypeRegistry::Global().FindEnum(typeid(E));
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+            int value = 0;
+            std::string why;
+            if (!JsonNumber::ReadInteger(j, value, &why)) return detail::Fail(ctx, std::move(why));
+            v = static_cast<E>(value);
             return true;
         }
         if (j.is_string() && info) {

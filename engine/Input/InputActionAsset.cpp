@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "Core/JsonText.h"
 #include "Core/Log.h"
 #include "Core/TypeRegistry.h"
 #include "Input/InputControlPath.h"
@@ -145,10 +146,9 @@ std::shared_ptr<InputActionAsset> InputActionAsset::Parse(std::string_view text,
     auto asset = std::make_shared<InputActionAsset>(path);
     Reader reader{file, *asset};
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        reader.Fault("/", fmt::format("does not parse: {}", e.what()));
+    std::string error;
+    if (!JsonText::Parse(text, doc, error)) {
+        reader.Fault("/", fmt::format("does not parse: {}", error));
         return asset;
     }
     if (!doc.is_object()) {

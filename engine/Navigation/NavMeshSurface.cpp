@@ -33,8 +33,8 @@ bool FieldTraits<NavMeshSettings>::Read(const Json& j, NavMeshSettings& s, Field
         for (const SettingsField& candidate : kSettingsFields)
             if (key == candidate.name) f = &candidate;
         if (!f) return detail::Fail(ctx, "unknown bake setting '" + key + "'");
-        if (!value.is_number()) return detail::Fail(ctx, "bake setting '" + key + "' must be a number");
-        out.*(f->member) = value.get<float>();
+        if (!JsonNumber::ReadReal(value, out.*(f->member)))
+            return detail::Fail(ctx, "bake setting '" + key + "' must be a finite number");
     }
     s = out;
     return true;

@@ -29,7 +29,8 @@ bool FieldTraits<ColorGradient>::Read(const Json& j, ColorGradient& g, FieldRead
         if (!k.is_array() || k.size() != 2 || !k[0].is_number())
             return detail::Fail(ctx, "expected a list of [time, colour] keys");
         ColorKey key;
-        key.time = k[0].get<float>();
+        if (std::string why; !JsonNumber::ReadReal(k[0], key.time, &why))
+            return detail::Fail(ctx, "key time: " + why);
         if (!FieldTraits<Color>::Read(k[1], key.color, ctx)) return false;
         keys.push_back(key);
     }

@@ -6,6 +6,7 @@
 
 #include "Core/Application.h"
 #include "Core/Node.h"
+#include "Core/World.h"
 #include "Render/RenderSystem.h"
 
 namespace orrin {
@@ -31,13 +32,28 @@ void Camera::OnDisable() {
         if (auto* rs = e->FindSystem<RenderSystem>()) rs->Remove(this);
 }
 
+namespace {
+// Read from the scenes rather than from what the render system has been told:
+// a scene is built whole before any of its hooks run, so a creation hook early
+// in the file must find a camera that comes later in it.
+void FindMain(const Node* node, Camera*& best) {
+    if (!node->ActiveInHierarchy()) return;
+    for (const auto& c : node->Components())
+        if (auto* cam = dynamic_cast<Camera*>(c.get()))
+            if (cam->Enabled() && !cam->IsDestroying() && !cam->targetTexture && (!best || cam->depth < best->depth))
+                best = cam;
+    for (const auto& child : node->Children()) FindMain(child.get(), best);
+}
+}  // namespace
+
 Camera* Camera::Main() {
-    Engine* e = Engine::Current();
-    RenderSystem* rs = e ? e->FindSystem<RenderSystem>() : nullptr;
-    if (!rs) return nullptr;
+    World* world = World::Current();
+    if (!world) return nullptr;
     Camera* best = nullptr;
-    for (Camera* c : rs->Cameras())  // in the order they were enabled
-        if (!c->targetTexture && (!best || c->depth < best->depth)) best = c;
+    world->ForEachRoot([&](Node* root) {
+        FindMain(root, best);
+        return false;
+    });
     return best;
 }
 

@@ -47,8 +47,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // The camera the game means by "the main camera": the enabled camera that
-    // draws to the screen with the lowest depth (the first enabled of equals).
+    // The camera the game means by "the main camera": the enabled camera on an
+    // active node that draws to the screen with the lowest depth (the first in
+    // scene order of equals). It counts as soon as its scene is built, before
+    // its own hooks have run.
     static Camera* Main();
 
     int PixelWidth() const;

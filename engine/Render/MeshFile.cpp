@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "Core/JsonNumber.h"
+#include "Core/JsonText.h"
 #include "Core/Log.h"
 #include "Scene/Resources.h"
 
@@ -36,12 +38,11 @@ bool ReadList(const Json& j, const char* key, size_t expected, std::vector<V>& o
         }
         float* f = &out[i][0];
         for (int k = 0; k < N; ++k) {
-            if (!e[k].is_number() || !std::isfinite(e[k].get<float>())) {
+            if (!JsonNumber::ReadReal(e[k], f[k])) {
                 error = std::string("\"") + key + "\" entry " + std::to_string(i) + " is not " +
                         std::to_string(N) + " finite numbers";
                 return false;
             }
-            f[k] = e[k].get<float>();
         }
     }
     return true;
@@ -112,9 +113,10 @@ Json ToJson(const Mesh& mesh) {
 
 std::shared_ptr<Mesh> Load(const std::string& fullPath, const std::string& name) {
     auto text = Resources::ReadText(fullPath);
-    Json j = text ? Json::parse(*text, nullptr, false) : Json();
-    if (!text || j.is_discarded()) {
-        Log::Error("Mesh file '" + fullPath + "' does not parse");
+    Json j;
+    std::string why = "cannot be read";
+    if (!text || !JsonText::Parse(*text, j, why)) {
+        Log::Error("Mesh file '" + fullPath + "' does not parse: " + why);
         return nullptr;
     }
     auto mesh = std::make_shared<Mesh>(name);

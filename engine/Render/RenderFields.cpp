@@ -12,15 +12,17 @@ bool FieldTraits<std::shared_ptr<RenderTexture>>::Read(const Json& j, std::share
     }
     if (!j.is_object()) return detail::Fail(ctx, "expected {\"width\": w, \"height\": h}");
     auto w = j.find("width"), h = j.find("height");
+    int width = 0, height = 0;
     if (w == j.end() || h == j.end() || !w->is_number_integer() || !h->is_number_integer() ||
-        w->get<int>() <= 0 || h->get<int>() <= 0 || w->get<int>() > 8192 || h->get<int>() > 8192)
+        !JsonNumber::ReadInteger(*w, width) || !JsonNumber::ReadInteger(*h, height) || width <= 0 ||
+        height <= 0 || width > 8192 || height > 8192)
         return detail::Fail(ctx, "a render texture needs a width and a height from 1 to 8192");
     int depth = 24;
     if (auto d = j.find("depth"); d != j.end()) {
-        if (!d->is_number_integer()) return detail::Fail(ctx, "depth: expected 0 or 24");
-        depth = d->get<int>();
+        if (!d->is_number_integer() || !JsonNumber::ReadInteger(*d, depth))
+            return detail::Fail(ctx, "depth: expected 0 or 24");
     }
-    v = std::make_shared<RenderTexture>(w->get<int>(), h->get<int>(), depth);
+    v = std::make_shared<RenderTexture>(width, height, depth);
     return true;
 }
 

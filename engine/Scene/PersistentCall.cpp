@@ -9,11 +9,15 @@ bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& calls, Fiel
     for (size_t i = 0; i < j.size(); ++i) {
         const Json& c = j[i];
         auto at = [&](const char* key) { ctx.errorPointer = "/" + std::to_string(i) + (key[0] ? "/" : "") + key; };
-        if (!c.is_object() || !c.contains("target") || !c["target"].is_string() || !c.contains("component") ||
-            !c["component"].is_string() || !c.contains("method") || !c["method"].is_string())
+        // A copy of a live tree writes a call to an object outside the copy as
+        // {"external": n}: the copy calls the same outside object.
+        const bool outside = c.is_object() && c.contains("target") && c["target"].is_object();
+        if (!c.is_object() || !c.contains("target") || !(c["target"].is_string() || outside) ||
+            !c.contains("component") || !c["component"].is_string() || !c.contains("method") ||
+            !c["method"].is_string())
             return at(""), Fail(ctx, "a call needs \"target\", \"component\" and \"method\"");
         PersistentCall& call = calls[i];
-        call.targetPath = c["target"].get<std::string>();
+        if (!outside) call.targetPath = c["target"].get<std::string>();
         call.componentType = c["component"].get<std::string>();
         call.methodName = c["method"].get<std::string>();
         call.argument = c.contains("argument") ? c["argument"] : Json();
@@ -24,13 +28,36 @@ bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& calls, Fiel
         bool argOk = true;
         switch (m->arg) {
             case ArgKind::None: argOk = call.argument.is_null(); break;
-            case ArgKind::Int: argOk = call.argument.is_number_integer(); break;
-            case ArgKind::Float: argOk = call.argument.is_number(); break;
+            case ArgKind::Int: {
+                int32_t value = 0;
+                argOk = call.argument.is_number_integer() && JsonNumber::ReadInteger(call.argument, value);
+                break;
+            }
+            case ArgKind::Float: {
+                float value = 0;
+                argOk = JsonNumber::ReadReal(call.argument, value);
+                break;
+            }
             case ArgKind::Bool: argOk = call.argument.is_boolean(); break;
             case ArgKind::String: argOk = call.argument.is_string(); break;
         }
         if (!argOk) return at("argument"), Fail(ctx, "argument of the wrong kind for '" + call.methodName + "'");
         call.method = m;
+        if (outside) {
+            std::string path;
+            int index = 0, external = -1;
+            if (!ParseRefJson(c["target"], path, index, external, ctx) || external < 0)
+                return at("target"), Fail(ctx, "expected a call target path");
+            if (!ctx.externals || external >= static_cast<int>(ctx.externals->size()))
+                return at("target"), Fail(ctx, "call target is an unknown outside object");
+            auto* comp = dynamic_cast<Component*>((*ctx.externals)[external]);
+            const TypeInfo* actual = TypeRegistry::Global().Of(comp);
+            if (!comp || !actual || !actual->FindMethod(call.methodName))
+                return at("target"), Fail(ctx, "call target outside the copy has no " + call.componentType);
+            call.target.Reset(comp);
+            call.targetPath = comp->GetNode()->PathFrom(nullptr);
+            continue;
+        }
         PersistentCall* slot = &call;
         auto resolve = ctx.resolve;
         std::type_index wanted = type->type;
@@ -64,7 +91,10 @@ Json WritePersistentCalls(const std::vector<PersistentCall>& calls, FieldWriteCo
     for (auto& c : calls) {
         Json call;
         Component* target = c.target.Get();
-        Json path = target ? RefPath(target->GetNode(), target->GetNode(), 0, ctx) : Json(c.targetPath);
+        // Inside the written tree a call names its node; outside it, the
+        // component itself goes to the externals.
+        Json path = target ? RefPath(target, target->GetNode(), 0, ctx) : Json(c.targetPath);
+        if (path.is_null()) path = c.targetPath;
         call["target"] = path;
         call["component"] = c.componentType;
         call["method"] = c.methodName;

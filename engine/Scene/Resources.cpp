@@ -15,12 +15,17 @@ std::optional<std::string> Resources::Find(std::string_view path, std::initializ
     if (rel.is_absolute()) return std::nullopt;
     for (const auto& part : rel)
         if (part == "..") return std::nullopt;
-    const fs::path root(Application::DataPath());
-    for (std::string_view ext : extensions) {
-        fs::path full = root / rel;
-        full += std::string(ext);
-        std::error_code ec;
-        if (fs::is_regular_file(full, ec)) return full.string();
+    // What the build made first: older builds rasterised the icons into the
+    // source tree, and a picture left there from then must not hide the one
+    // made from today's drawing. The two roots hold different files otherwise.
+    for (const std::string* root : {&Application::GeneratedDataPath(), &Application::DataPath()}) {
+        if (root->empty()) continue;
+        for (std::string_view ext : extensions) {
+            fs::path full = fs::path(*root) / rel;
+            full += std::string(ext);
+            std::error_code ec;
+            if (fs::is_regular_file(full, ec)) return full.string();
+        }
     }
     return std::nullopt;
 }

@@ -12,7 +12,9 @@
 namespace orrin {
 
 // Loads assets by resource path ("Sounds/win", "UI/MainUI", "GameConst"),
-// resolved under the data folder (assets/). A type T is loadable when it has
+// resolved under the folder of what the build makes (rasterised icons,
+// synthesised sounds: Application::GeneratedDataPath()), then under the data
+// folder (assets/). A type T is loadable when it has
 //   static std::shared_ptr<T> LoadResource(const std::string& path);
 // which tries the extensions it knows (Resources::Find helps) and returns null
 // when nothing decodes. Loaded assets are cached per type and path.
@@ -51,8 +53,8 @@ public:
     }
 
     // The full file path of `path` + one of `extensions` (".json", ".wav", …)
-    // that exists under the data folder, or nothing. Paths that climb out of
-    // the data folder ("..") are refused.
+    // that exists under the generated folder or the data folder (in that
+    // order), or nothing. Paths that climb out of the folder ("..") are refused.
     static std::optional<std::string> Find(std::string_view path, std::initializer_list<std::string_view> extensions);
     // Whole file as text; nothing if it cannot be read.
     static std::optional<std::string> ReadText(const std::string& fullPath);

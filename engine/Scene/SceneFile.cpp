@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "Core/JsonText.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
 #include "Core/Scene.h"
@@ -13,6 +14,9 @@ namespace orrin {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// Nodes inside one another, across template instances too. The builder
+// recurses once per level; the shipped files stay below ten.
+constexpr int kMaxNodeDepth = 100;
 
 std::string Escape(const std::string& key) {  // JSON pointer token escaping
     std::string out;
@@ -52,6 +56,7 @@ struct Builder {
     std::vector<Fixup> fixups;
     std::string errorFile, errorPointer, errorMessage;
     int depth = 0;
+    int nodeDepth = 0;
 
     bool Fail(const std::string& file, const std::string& pointer, const std::string& message) {
         if (errorMessage.empty()) {
@@ -137,7 +142,11 @@ struct Builder {
             const std::string optr = ptr + "/" + std::to_string(i);
             const Json& o = list[i];
             if (!o.is_object()) return Fail(outer->file, optr, "expected an override object");
-            std::string path = o.value("path", "");
+            std::string path;
+            if (auto p = o.find("path"); p != o.end()) {
+                if (!p->is_string()) return Fail(outer->file, optr + "/path", "expected a node path");
+                path = p->get<std::string>();
+            }
             Node* target = instanceRoot->Find(path);
             if (!target) return Fail(outer->file, optr + "/path", "override path '" + path + "' finds no node");
             if (auto a = o.find("active"); a != o.end()) {
@@ -147,10 +156,17 @@ struct Builder {
             if (auto nm = o.find("name"); nm != o.end() && nm->is_string()) target->SetName(nm->get<std::string>());
             auto f = o.find("fields");
             if (f == o.end()) continue;
-            std::string typeName = o.value("component", "");
+            std::string typeName;
+            if (auto t = o.find("component"); t != o.end() && t->is_string())
+                typeName = t->get<std::string>();
             const TypeInfo* type = TypeRegistry::Global().Find(typeName);
             if (!type) return Fail(outer->file, optr + "/component", "unknown type '" + typeName + "'");
-            int index = o.value("index", 0), seen = 0;
+            int index = 0, seen = 0;
+            if (auto ix = o.find("index"); ix != o.end()) {
+                std::string why;
+                if (!ix->is_number_integer() || !JsonNumber::ReadInteger(*ix, index, &why) || index < 0)
+                    return Fail(outer->file, optr + "/index", "expected a component index from 0");
+            }
             Component* found = nullptr;
             for (auto& c : target->Components())
                 if (TypeRegistry::Global().Of(c.get()) == type && seen++ == index) found = c.get();
@@ -164,6 +180,15 @@ struct Builder {
     // Builds one node (and its subtree). `scope` is the file the JSON came from.
     Node* BuildNode(const Json& j, const std::string& ptr, Node* parent, Scene* scene,
                     const std::shared_ptr<Scope>& scope, std::vector<Node*>& built) {
+        struct Level {
+            int& depth;
+            explicit Level(int& d) : depth(++d) {}
+            ~Level() { --depth; }
+        } level(nodeDepth);
+        if (nodeDepth > kMaxNodeDepth) {
+            Fail(scope->file, ptr, "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + " levels");
+            return nullptr;
+        }
         if (!j.is_object()) {
             Fail(scope->file, ptr, "expected a node object");
             return nullptr;
@@ -256,6 +281,23 @@ bool Construct(Builder& b, std::vector<Node*>& built, F&& build) {
     return true;
 }
 
+// The text of a scene or template file, or one error line and false.
+bool ReadDocument(const std::string& text, const std::string& file, Json& out) {
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        Log::Error(file + ": /: the file is not valid JSON");
+        return false;
+    }
+    std::string where;
+    if (JsonText::Depth(doc, JsonText::kMaxDepth, &where) > JsonText::kMaxDepth) {
+        Log::Error(file + ": " + where + ": nested deeper than " + std::to_string(JsonText::kMaxDepth) +
+                   " levels");
+        return false;
+    }
+    out = std::move(doc);
+    return true;
+}
+
 }  // namespace
 
 const std::string& NodeTemplate::Name() const {
@@ -270,12 +312,12 @@ std::shared_ptr<NodeTemplate> NodeTemplate::LoadResource(const std::string& path
     if (!full) return nullptr;
     auto text = Resources::ReadText(*full);
     if (!text) return nullptr;
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        Log::Error(*full + ": /: the file is not valid JSON");
-        return nullptr;
+    Json j;
+    if (!ReadDocument(*text, *full, j)) return nullptr;
+    if (j.is_object() && j.contains("root")) {
+        Json root = std::move(j["root"]);
+        j = std::move(root);
     }
-    if (j.is_object() && j.contains("root")) j = j["root"];
     return std::make_shared<NodeTemplate>(path, std::move(j));
 }
 
@@ -284,11 +326,8 @@ std::shared_ptr<JsonAsset> JsonAsset::LoadResource(const std::string& path) {
     if (!full) return nullptr;
     auto text = Resources::ReadText(*full);
     if (!text) return nullptr;
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        Log::Error(*full + ": /: the file is not valid JSON");
-        return nullptr;
-    }
+    Json j;
+    if (!ReadDocument(*text, *full, j)) return nullptr;
     return std::make_shared<JsonAsset>(std::move(j));
 }
 
@@ -316,11 +355,8 @@ bool SceneFile::LoadFile(const std::string& fullPath, Scene* scene, std::vector<
         Log::Error(fullPath + ": /: the file cannot be read");
         return false;
     }
-    Json doc = Json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) {
-        Log::Error(fullPath + ": /: the file is not valid JSON");
-        return false;
-    }
+    Json doc;
+    if (!ReadDocument(*text, fullPath, doc)) return false;
     return Load(doc, fullPath, scene, roots);
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -75,6 +79,20 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
+
+template <class I>
+bool IntegerInRange(const nlohmann::ordered_json& j) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<uint64_t>();
+        return u <= static_cast<std::make_unsigned_t<I>>(std::numeric_limits<I>::max());
+    }
+    if (!j.is_number_integer()) return false;
+    const auto i = j.get<int64_t>();
+    if constexpr (std::is_unsigned_v<I>)
+        return i >= 0 && static_cast<uint64_t>(i) <= std::numeric_limits<I>::max();
+    else
+        return i >= std::numeric_limits<I>::min() && i <= std::numeric_limits<I>::max();
+}
 }  // namespace detail
 
 template <class V>
@@ -82,13 +100,20 @@ JsonRecord::Json JsonRecord::ToJson(const V& v) {
     if constexpr (std::is_same_v<V, bool> || std::is_integral_v<V> || std::is_same_v<V, std::string>) {
         return Json(v);
     } else if constexpr (std::is_same_v<V, float>) {
+        // JSON has no infinity or NaN (they would be written as null, which no
+        // read takes back, and the record would be lost): the nearest finite
+        // value stands in.
+        const float finite = std::isnan(v) ? 0.0f : std::clamp(v, -FLT_MAX, FLT_MAX);
         // Through the shortest decimal that reads back as the same float, so
         // 0.1f is written as 0.1 rather than 0.10000000149011612.
         char buf[32];
-        auto res = std::to_chars(buf, buf + sizeof buf, v);
-        return Json(std::stod(std::string(buf, res.ptr)));
+        auto res = std::to_chars(buf, buf + sizeof buf, finite);
+        double d = 0;
+        std::from_chars(buf, res.ptr, d);
+        return Json(d);
     } else if constexpr (std::is_floating_point_v<V>) {
-        return Json(v);
+        constexpr V kMax = std::numeric_limits<V>::max();
+        return Json(std::isnan(v) ? V(0) : std::clamp<V>(v, -kMax, kMax));
     } else if constexpr (std::is_enum_v<V>) {
         return Json(static_cast<int>(v));
     } else if constexpr (detail::IsVector<V>::value) {
@@ -110,16 +135,20 @@ bool JsonRecord::FromJson(const Json& j, V& v) {
         if (!j.is_boolean()) return false;
         v = j.get<bool>();
     } else if constexpr (std::is_integral_v<V>) {
-        if (!j.is_number_integer()) return false;
+        // A number the field cannot hold is refused, not wrapped into range.
+        if (!detail::IntegerInRange<V>(j)) return false;
         v = j.get<V>();
     } else if constexpr (std::is_floating_point_v<V>) {
         if (!j.is_number()) return false;
-        v = j.get<V>();
+        // Beyond the field's range (1e39 for a float) the nearest finite value:
+        // the record still reads, and what is written back reads again.
+        constexpr double kMax = static_cast<double>(std::numeric_limits<V>::max());
+        v = static_cast<V>(std::clamp(j.get<double>(), -kMax, kMax));
     } else if constexpr (std::is_same_v<V, std::string>) {
         if (!j.is_string()) return false;
         v = j.get<std::string>();
     } else if constexpr (std::is_enum_v<V>) {
-        if (!j.is_number_integer()) return false;
+        if (!detail::IntegerInRange<int>(j)) return false;
         v = static_cast<V>(j.get<int>());
     } else if constexpr (detail::IsVector<V>::value) {
         if (!j.is_array()) return false;

@@ -3,10 +3,14 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <limits>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -28,36 +32,98 @@ struct StringHash {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
 
+const char* TypeWord(int type) {
+    switch (type) {
+    case kInt: return "an integer";
+    case kFloat: return "a float";
+    case kString: return "a string";
+    default: return "a value of unknown type";
+    }
+}
+
 class Store {
+    struct Entry {
+        Value value;
+        bool present = true;  // false: deleted, removed from the file at the next commit
+        bool dirty = false;
+        bool typeReported = false;  // a read with another type's getter was logged
+    };
+    using Map = std::unordered_map<std::string, Entry, StringHash, std::equal_to<>>;
+
 public:
     ~Store() { CloseDb(); }
 
     bool Open(const std::string& requested) {
         path_ = requested.empty() ? (fs::path(Application::PersistentDataPath()) / "prefs.db").string() : requested;
         inMemory_ = false;
+        writeFailed_ = false;
         std::error_code ec;
         fs::path parent = fs::path(path_).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
-        if (!OpenDb(path_)) {
-            if (healthCheckFailed_) {
-                MoveAside();
-                if (OpenDb(path_)) return Loaded();
-            }
-            Log::Error("Prefs: cannot write the store at " + path_ + "; progress is kept in memory only this run");
-            inMemory_ = true;
-            if (!OpenDb(":memory:")) return false;
+        std::string broken;  // where the damaged file is now, for the rows that still read
+        // An empty file beside a copy is what a crash leaves on file systems
+        // that write a file's size before its data. SQLite would take it as a
+        // new database and the player would start over; the copy knows better.
+        if (fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) == 0 && !ec &&
+            fs::is_regular_file(BackupPath(), ec)) {
+            healthError_ = "the file is empty";
+            broken = MoveAside();
+            if (broken != path_ && RestoreBackup()) return Loaded();
         }
-        return Loaded();
+        if (OpenDb(path_)) return Loaded();
+        if (healthCheckFailed_) {
+            broken = MoveAside();
+            // A damaged file that could not be moved stays as it is: nothing
+            // is copied over it, its rows are read into memory below.
+            if (broken != path_) {
+                if (RestoreBackup()) return Loaded();
+                if (OpenDb(path_)) {
+                    const bool ok = Loaded();
+                    Salvage(broken);
+                    return ok;
+                }
+            }
+        }
+        Log::Error("Prefs: cannot write the store at " + path_ + "; progress is kept in memory only this run");
+        inMemory_ = true;
+        if (!OpenDb(":memory:")) return false;
+        const bool ok = Loaded();
+        if (!broken.empty()) {
+            Salvage(broken);
+        } else if (fs::is_regular_file(path_, ec)) {
+            // A file we may read but not write: the run starts from its progress.
+            const int rows = CopyRows(path_);
+            if (rows < 0)
+                Log::Error("Prefs: " + path_ + " cannot be read either; starting from a fresh store");
+            else
+                Log::Info("Prefs: read " + std::to_string(rows) + " values from " + path_);
+        }
+        return ok;
     }
 
     bool IsOpen() const { return db_ != nullptr; }
-    bool InMemory() const { return inMemory_; }
+    bool InMemory() const { return inMemory_ || writeFailed_; }
     const std::string& Path() const { return path_; }
+    std::string BackupPath() const { return path_ + ".bak"; }
     int64_t Commits() const { return commits_; }
 
     const Value* Find(std::string_view key) const {
         auto it = values_.find(key);
         return it == values_.end() || !it->second.present ? nullptr : &it->second.value;
+    }
+    // A getter of another type finds nothing; the first such read of a key
+    // says what the key holds, so a damaged or mistyped value is not silent.
+    template <class T>
+    const T* FindTyped(std::string_view key, int wanted) {
+        auto it = values_.find(key);
+        if (it == values_.end() || !it->second.present) return nullptr;
+        if (const T* v = std::get_if<T>(&it->second.value)) return v;
+        if (!it->second.typeReported) {
+            it->second.typeReported = true;
+            Log::Warning("Prefs: \"" + it->first + "\" holds " + TypeWord(static_cast<int>(it->second.value.index())) +
+                         ", not " + TypeWord(wanted) + "; reading the default");
+        }
+        return nullptr;
     }
     // Writing a key that exists allocates nothing: the frame's dirty list
     // points at the map's own keys.
@@ -66,6 +132,7 @@ public:
         if (it == values_.end()) it = values_.emplace(std::string(key), Entry{}).first;
         it->second.value = std::move(v);
         it->second.present = true;
+        it->second.typeReported = false;
         MarkDirty(*it);
     }
     void Delete(std::string_view key) {
@@ -74,17 +141,28 @@ public:
         it->second.present = false;
         MarkDirty(*it);
     }
+    // The copy goes too: a store the player cleared must not come back from it.
     void DeleteAll() {
         values_.clear();
         dirty_.clear();
         wipe_ = true;
+        backupRequested_ = false;
+        if (!inMemory_) RemoveWithSides(BackupPath());
     }
 
     void Commit() {
-        if (!db_ || (dirty_.empty() && !wipe_)) return;
-        if (!Exec("BEGIN IMMEDIATE")) return;
+        CommitWrites();
+        if (backupRequested_) Backup();
+    }
+
+    void CommitWrites() {
+        // After a failed write the run goes on from memory: retrying every
+        // frame would only repeat the same error once per frame.
+        if (!db_ || writeFailed_ || (dirty_.empty() && !wipe_)) return;
+        std::string error;
+        if (!Exec("BEGIN IMMEDIATE", &error)) return FailWrites(error);
         bool ok = true;
-        if (wipe_) ok = Exec("DELETE FROM prefs");
+        if (wipe_) ok = Exec("DELETE FROM prefs", &error);
         for (auto* item : dirty_) {
             if (!ok) break;
             const std::string& key = item->first;
@@ -108,14 +186,11 @@ public:
             }
             ok = sqlite3_step(put_) == SQLITE_DONE;
         }
+        if (ok) ok = Exec("COMMIT", &error);
         if (!ok) {
-            Log::Error(std::string("Prefs: writing failed: ") + sqlite3_errmsg(db_));
-            Exec("ROLLBACK");
-            return;  // keep the dirty set: the next frame tries again
-        }
-        if (!Exec("COMMIT")) {
-            Exec("ROLLBACK");
-            return;
+            if (error.empty()) error = sqlite3_errmsg(db_);
+            Exec("ROLLBACK", &error);
+            return FailWrites(error);  // the values stay in memory, dirty
         }
         ++commits_;
         for (auto* item : dirty_) item->second.dirty = false;
@@ -125,20 +200,97 @@ public:
         wipe_ = false;
     }
 
+    void RequestBackup() { backupRequested_ = true; }
+
+    // Into a sibling file first and renamed over the old copy when complete,
+    // so a crash during the copy leaves the previous generation intact.
+    bool Backup() {
+        backupRequested_ = false;
+        if (!db_ || inMemory_) return false;
+        CommitWrites();
+        if (writeFailed_) return false;
+        const std::string target = BackupPath();
+        const std::string partial = target + ".partial";
+        RemoveWithSides(partial);
+        sqlite3* copy = nullptr;
+        int rc = sqlite3_open_v2(partial.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // The partial file is thrown away if anything goes wrong, so it needs
+        // no journal of its own: one write and one sync.
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(copy, "PRAGMA journal_mode=OFF; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_backup* b = sqlite3_backup_init(copy, "main", db_, "main");
+            if (!b) {
+                rc = sqlite3_errcode(copy);
+            } else {
+                rc = sqlite3_backup_step(b, -1);
+                const int finished = sqlite3_backup_finish(b);
+                rc = rc == SQLITE_DONE ? finished : (rc == SQLITE_OK ? SQLITE_ERROR : rc);
+            }
+            // A plain rollback-journal file: the copy then reads on its own,
+            // with no -wal or -shm beside it.
+            if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        }
+        const std::string why = copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
+        sqlite3_close(copy);
+        std::error_code ec;
+        if (rc == SQLITE_OK) fs::rename(partial, target, ec);
+        if (rc != SQLITE_OK || ec) {
+            RemoveWithSides(partial);
+            Log::Error("Prefs: could not copy the store to " + target + ": " + (ec ? ec.message() : why));
+            return false;
+        }
+        return true;
+    }
+
+    std::optional<std::string> BackupString(std::string_view key) const {
+        std::optional<std::string> out;
+        const std::string target = BackupPath();
+        std::error_code ec;
+        if (inMemory_ || !fs::is_regular_file(target, ec)) return out;
+        sqlite3* copy = nullptr;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(copy, "SELECT type, value FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) == kString &&
+                sqlite3_column_type(st, 1) == SQLITE_TEXT) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                if (text) out.emplace(text, static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+            }
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(copy);
+        return out;
+    }
+
 private:
-    bool Exec(const char* sql) {
+    // With `error`, a failure is handed back instead of logged.
+    bool Exec(const char* sql, std::string* error = nullptr) {
         char* err = nullptr;
         if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            Log::Error(std::string("Prefs: ") + sql + ": " + (err ? err : "error"));
+            const std::string why = err ? err : sqlite3_errmsg(db_);
+            if (error) {
+                if (error->empty()) *error = why;
+            } else {
+                Log::Error(std::string("Prefs: ") + sql + ": " + why);
+            }
             sqlite3_free(err);
             return false;
         }
         return true;
     }
 
+    void FailWrites(const std::string& why) {
+        if (writeFailed_) return;
+        writeFailed_ = true;
+        Log::Error("Prefs: writing failed: " + why + "; progress is kept in memory only this run");
+    }
+
     bool OpenDb(const std::string& path) {
         CloseDb();
         healthCheckFailed_ = false;
+        healthError_.clear();
         int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
         if (rc != SQLITE_OK) {
@@ -152,30 +304,70 @@ private:
                           "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
                           "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);",
                           nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) healthError_ = err ? err : sqlite3_errstr(rc);
         sqlite3_free(err);
-        if (rc == SQLITE_OK) rc = QuickCheck();
+        if (rc == SQLITE_OK) rc = QuickCheck(db_, &healthError_);
+        if (rc == SQLITE_OK) {
+            sqlite3_prepare_v3(db_, "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                               "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                               -1, SQLITE_PREPARE_PERSISTENT, &put_, nullptr);
+            sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &del_, nullptr);
+            // A database whose prefs table is not ours cannot be written either.
+            if (!put_ || !del_) {
+                rc = SQLITE_CORRUPT;
+                healthError_ = sqlite3_errmsg(db_);
+            }
+        }
         if (rc != SQLITE_OK) {
-            healthCheckFailed_ = (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT);
+            // SQLITE_ERROR: the file opened and answered, but its schema is
+            // not one we can use (a clash with "prefs", for one).
+            healthCheckFailed_ =
+                (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_ERROR;
             CloseDb();
             return false;
         }
-        sqlite3_prepare_v3(db_, "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-                           "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                           -1, SQLITE_PREPARE_PERSISTENT, &put_, nullptr);
-        sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &del_, nullptr);
-        return put_ && del_;
+        return true;
     }
 
-    int QuickCheck() {
+    static int QuickCheck(sqlite3* db, std::string* why) {
         sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
-        if (rc != SQLITE_OK) return rc;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            *why = sqlite3_errmsg(db);
+            return rc;
+        }
         rc = sqlite3_step(st);
-        bool ok = rc == SQLITE_ROW && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+        const auto* first = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : nullptr;
+        const bool ok = first && std::string_view(first) == "ok";
+        if (rc == SQLITE_ROW && !ok) {
+            // Its report spans lines; the log wants one.
+            *why = first ? first : "quick_check failed";
+            for (char& c : *why)
+                if (c == '\n') c = ' ';
+        }
         int final = sqlite3_finalize(st);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
-        if (final != SQLITE_OK) return final;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            *why = sqlite3_errstr(rc);
+            return rc;
+        }
+        if (final != SQLITE_OK) {
+            *why = sqlite3_errstr(final);
+            return final;
+        }
         return ok ? SQLITE_OK : SQLITE_CORRUPT;
+    }
+
+    // True when `file` opens read-only, passes its check and has our table.
+    static bool Healthy(const std::string& file) {
+        sqlite3* db = nullptr;
+        std::string why;
+        bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+                  QuickCheck(db, &why) == SQLITE_OK;
+        sqlite3_stmt* st = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) == SQLITE_OK;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return ok;
     }
 
     void CloseDb() {
@@ -186,8 +378,14 @@ private:
         db_ = nullptr;
     }
 
-    // Keeps the broken file for whoever wants to look at it, under a name that says when.
-    void MoveAside() {
+    static void RemoveWithSides(const std::string& file) {
+        std::error_code ignored;
+        for (const char* side : {"", "-journal", "-wal", "-shm"}) fs::remove(file + side, ignored);
+    }
+
+    // Keeps the broken file for whoever wants to look at it, under a name that
+    // says when. Returns where it is now (still path_ when it could not move).
+    std::string MoveAside() {
         char stamp[32];
         std::time_t now = std::time(nullptr);
         std::tm tm{};
@@ -196,11 +394,144 @@ private:
         std::string aside = path_ + ".corrupt-" + stamp;
         std::error_code ec;
         fs::rename(path_, aside, ec);
+        if (ec) {
+            Log::Error("Prefs: " + path_ + " is not a readable database (" + healthError_ + ") and cannot be moved: " +
+                       ec.message());
+            return path_;
+        }
         for (const char* side : {"-wal", "-shm"}) {
             std::error_code ignored;
             if (fs::exists(path_ + side, ignored)) fs::rename(path_ + side, aside + side, ignored);
         }
-        Log::Error("Prefs: " + path_ + " is not a readable database; moved it to " + aside + " and started a fresh store");
+        Log::Error("Prefs: " + path_ + " is not a readable database; moved it to " + aside + " (" + healthError_ + ")");
+        return aside;
+    }
+
+    // The second generation in place of a damaged file. False, and nothing
+    // changed, when there is no healthy copy.
+    bool RestoreBackup() {
+        const std::string copy = BackupPath();
+        std::error_code ec;
+        if (!fs::is_regular_file(copy, ec)) return false;
+        if (!Healthy(copy)) {
+            Log::Error("Prefs: the copy " + copy + " is damaged too; it cannot replace the store");
+            return false;
+        }
+        const auto taken = fs::last_write_time(copy, ec);
+        fs::copy_file(copy, path_, fs::copy_options::overwrite_existing, ec);
+        if (ec || !OpenDb(path_)) {
+            CloseDb();
+            RemoveWithSides(path_);
+            Log::Error("Prefs: could not restore " + copy + (ec ? ": " + ec.message() : std::string()));
+            return false;
+        }
+        std::string when = "at the last level's end or quit";
+        if (!ec) {
+            const auto age = std::chrono::duration_cast<std::chrono::seconds>(fs::file_time_type::clock::now() - taken);
+            if (age.count() >= 0) when = std::to_string(age.count()) + " s ago, " + when;
+        }
+        Log::Error("Prefs: restored the store from its copy " + copy + " (taken " + when +
+                   "); anything saved after that is lost");
+        return true;
+    }
+
+    // Every row of `file` that still reads into the map, marked to be written
+    // at the next commit. -1 when the file does not open at all.
+    int CopyRows(const std::string& file) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        int kept = -1;
+        bool opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+                      sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) == SQLITE_OK;
+        if (!opened) {
+            // A WAL file in a folder we cannot write has no -shm to share;
+            // nobody can change it there either, so it reads as immutable.
+            sqlite3_close(db);
+            db = nullptr;
+            opened = sqlite3_open_v2(ImmutableUri(file).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                     nullptr) == SQLITE_OK &&
+                     sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) == SQLITE_OK;
+        }
+        if (opened) {
+            kept = 0;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                if (Map::value_type* row = TakeRow(st)) {
+                    MarkDirty(*row);
+                    ++kept;
+                }
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return kept;
+    }
+
+    static std::string ImmutableUri(const std::string& file) {
+        std::string uri = "file:";
+        const std::string absolute = fs::absolute(file).string();
+        for (unsigned char c : absolute) {
+            if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", c);
+                uri += hex;
+            } else {
+                uri += static_cast<char>(c);
+            }
+        }
+        return uri + "?immutable=1";
+    }
+
+    // Without a healthy copy: what still reads of the damaged file goes into
+    // the fresh store.
+    void Salvage(const std::string& file) {
+        const int kept = CopyRows(file);
+        if (kept > 0)
+            Log::Error("Prefs: no healthy copy of the store; kept the " + std::to_string(kept) +
+                       " values that still read from the damaged file");
+        else
+            Log::Error("Prefs: no healthy copy of the store and nothing in the damaged file reads; started a fresh store");
+    }
+
+    // One row of SELECT key, type, value into the map, checked against what
+    // the getters can hold: a value that would not come back as written is
+    // left out (the key reads as its default), with a line naming it.
+    Map::value_type* TakeRow(sqlite3_stmt* st) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (!k) return nullptr;
+        lastKey_.assign(k, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        const int64_t type = sqlite3_column_int64(st, 1);
+        const int kind = sqlite3_column_type(st, 2);
+        auto reject = [&](const std::string& what) -> Map::value_type* {
+            Log::Warning("Prefs: \"" + lastKey_ + "\" " + what + "; left out, it reads as its default");
+            return nullptr;
+        };
+        Value v;
+        switch (type) {
+        case kInt: {
+            if (kind != SQLITE_INTEGER) return reject("is stored as an integer but holds something else");
+            const int64_t i = sqlite3_column_int64(st, 2);
+            if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
+                return reject("holds " + std::to_string(i) + ", out of range for an integer");
+            v = static_cast<int32_t>(i);
+            break;
+        }
+        case kFloat: {
+            if (kind != SQLITE_FLOAT && kind != SQLITE_INTEGER)
+                return reject("is stored as a float but holds something else");
+            const double d = sqlite3_column_double(st, 2);
+            if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+                return reject("holds " + std::to_string(d) + ", not a finite float");
+            v = static_cast<float>(d);
+            break;
+        }
+        case kString: {
+            if (kind != SQLITE_TEXT) return reject("is stored as a string but holds something else");
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            v = std::string(text ? text : "", text ? static_cast<size_t>(sqlite3_column_bytes(st, 2)) : 0);
+            break;
+        }
+        default: return reject("has an unknown type " + std::to_string(type));
+        }
+        return &*values_.insert_or_assign(lastKey_, Entry{std::move(v)}).first;
     }
 
     bool Loaded() {
@@ -209,21 +540,9 @@ private:
         wipe_ = false;
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) return false;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                            static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-            switch (sqlite3_column_int(st, 1)) {
-            case kInt: values_.emplace(std::move(key), Entry{static_cast<int32_t>(sqlite3_column_int(st, 2))}); break;
-            case kFloat: values_.emplace(std::move(key), Entry{static_cast<float>(sqlite3_column_double(st, 2))}); break;
-            case kString: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-                values_.emplace(std::move(key), Entry{std::string(text ? text : "",
-                                                                  static_cast<size_t>(sqlite3_column_bytes(st, 2)))});
-                break;
-            }
-            default: break;  // a row written by something else: ignored
-            }
-        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) TakeRow(st);
+        if (rc != SQLITE_DONE) Log::Error(std::string("Prefs: reading the store stopped early: ") + sqlite3_errmsg(db_));
         sqlite3_finalize(st);
         return true;
     }
@@ -232,16 +551,14 @@ private:
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* del_ = nullptr;
     std::string path_;
+    std::string lastKey_;
+    std::string healthError_;
     bool inMemory_ = false;
+    bool writeFailed_ = false;
     bool healthCheckFailed_ = false;
+    bool backupRequested_ = false;
     bool wipe_ = false;
     int64_t commits_ = 0;
-    struct Entry {
-        Value value;
-        bool present = true;  // false: deleted, removed from the file at the next commit
-        bool dirty = false;
-    };
-    using Map = std::unordered_map<std::string, Entry, StringHash, std::equal_to<>>;
     void MarkDirty(Map::value_type& item) {
         if (item.second.dirty) return;
         item.second.dirty = true;
@@ -261,8 +578,8 @@ Store& S() {
 
 template <class T>
 const T* Typed(std::string_view key) {
-    const Value* v = S().Find(key);
-    return v ? std::get_if<T>(v) : nullptr;
+    constexpr int wanted = std::is_same_v<T, int32_t> ? kInt : std::is_same_v<T, float> ? kFloat : kString;
+    return S().template FindTyped<T>(key, wanted);
 }
 
 }  // namespace
@@ -275,7 +592,7 @@ bool Prefs::Open(const std::string& path) {
 
 void Prefs::Close() {
     if (!g_store) return;
-    g_store->Commit();
+    g_store->Commit();  // takes a requested copy too
     g_store.reset();
 }
 
@@ -306,5 +623,10 @@ void Prefs::CommitFrame() {
     if (g_store) g_store->Commit();
 }
 int64_t Prefs::CommitCount() { return g_store ? g_store->Commits() : 0; }
+
+bool Prefs::Backup() { return S().Backup(); }
+void Prefs::RequestBackup() { S().RequestBackup(); }
+std::string Prefs::BackupPath() { return S().BackupPath(); }
+std::optional<std::string> Prefs::GetBackupString(std::string_view key) { return S().BackupString(key); }
 
 }  // namespace orrin

@@ -21,8 +21,8 @@ struct FieldTraits<RectOffset> {
         const char* names[] = {"left", "right", "top", "bottom"};
         for (int i = 0; i < 4; ++i)
             if (auto it = j.find(names[i]); it != j.end()) {
-                if (!it->is_number()) return detail::Fail(ctx, std::string("expected a number for ") + names[i]);
-                *slots[i] = it->get<float>();
+                if (!JsonNumber::ReadReal(*it, *slots[i]))
+                    return detail::Fail(ctx, std::string("expected a finite number for ") + names[i]);
             }
         return true;
     }

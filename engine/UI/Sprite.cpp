@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Core/JsonNumber.h"
 #include "Core/Log.h"
 #include "Scene/Resources.h"
 
@@ -14,13 +15,14 @@ void ReadBorder(const std::string& path, Sprite& sprite) {
     auto meta = Resources::Find(path, {".sprite.json"});
     if (!meta) return;
     auto text = Resources::ReadText(*meta);
-    const auto json = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    const auto json = text ? nlohmann::ordered_json::parse(*text, nullptr, false) : nlohmann::ordered_json();
     const auto it = json.is_object() ? json.find("border") : json.end();
     bool ok = json.is_object() && it != json.end() && it->is_array() && it->size() == 4;
     Vec4 border(0.0f);
     for (size_t i = 0; ok && i < 4; ++i) {
-        ok = (*it)[i].is_number() && (*it)[i].get<float>() >= 0;
-        if (ok) border[static_cast<int>(i)] = (*it)[i].get<float>();
+        float side = -1;
+        ok = JsonNumber::ReadReal((*it)[i], side) && side >= 0;
+        if (ok) border[static_cast<int>(i)] = side;
     }
     if (!ok) {
         Log::Warning(

@@ -5,9 +5,11 @@
 
 using namespace orrin;
 
-void EnvironmentSettings::OnEnable() {
-    if (applied_) return;
-    applied_ = true;
+// At start rather than on enable: the level is built inside the gameplay
+// controller's creation, and the controller sets its own field of view after
+// building it; the level's look is applied over that, once the whole scene is
+// up.
+void EnvironmentSettings::OnStart() {
     ApplyFog();
     ApplyCameraSettings(nullptr);
 }

@@ -27,7 +27,7 @@ public:
     void ApplyCameraSettings(orrin::Camera* cam);
     void ApplyLightSettings(orrin::Light* light);
 
-    void OnEnable() override;
+    void OnStart() override;
 
     const char* TypeName() const override { return "EnvironmentSettings"; }
     static void Describe(orrin::TypeBuilder<EnvironmentSettings>& b) {
@@ -45,7 +45,4 @@ public:
     }
 
     static constexpr float kFieldOfView = 100.0f;
-
-private:
-    bool applied_ = false;
 };

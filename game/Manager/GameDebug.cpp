@@ -32,13 +32,13 @@ void GameDebug::OnGui() {
 }
 
 void GameDebug::NextLevel() {
-    if (Profile* profile = Profile::Instance()) profile->SetLevelNumber(profile->LevelNumber() + 1);
+    if (Profile* profile = Profile::Instance()) profile->AdvanceLevel();
     if (SceneMaster* master = SceneMaster::Instance()) master->ReloadScene(SceneID::Gameplay);
 }
 
 void GameDebug::PrevLevel() {
     // Levels count from 1: at the first level "Prev" replays it.
     if (Profile* profile = Profile::Instance())
-        profile->SetLevelNumber(std::max(1, profile->LevelNumber() - 1));
+        profile->SetLevelNumber(profile->LevelNumber() > 1 ? profile->LevelNumber() - 1 : 1);
     if (SceneMaster* master = SceneMaster::Instance()) master->ReloadScene(SceneID::Gameplay);
 }

@@ -1,17 +1,24 @@
 #include "Manager/Profile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Manager/EventManager.h"
+#include "Manager/StoredRecord.h"
 #include "Storage/Prefs.h"
 
 void Profile::SetCoins(int32_t value) {
     data.coins = value;
     needSave = true;
     if (auto* bus = EventManager::Instance()) bus->PostNotification(GameEvent::OnCoinChange, this);
+}
+
+void Profile::AddCoins(int64_t amount) {
+    const int64_t sum = int64_t{data.coins} + amount;
+    SetCoins(static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
 }
 
 void Profile::SetGem(int32_t value) {
@@ -23,6 +30,10 @@ void Profile::SetGem(int32_t value) {
 void Profile::SetLevelNumber(int32_t value) {
     data.level = value;
     needSave = true;
+}
+
+void Profile::AdvanceLevel() {
+    if (data.level < INT32_MAX) SetLevelNumber(data.level + 1);
 }
 
 void Profile::SetKeyAmount(int32_t value) {
@@ -47,12 +58,22 @@ void Profile::SetVIP(bool value) {
 
 void Profile::LoadData() {
     if (orrin::Prefs::HasKey(SAVE_NAME)) {
-        // A text that does not read as a whole record changes nothing; the
-        // next save replaces it.
-        UserData loaded;
-        if (orrin::JsonRecord::Read(orrin::Prefs::GetString(SAVE_NAME), loaded)) {
+        if (hasData_) {
+            // A reload over the record in memory, which is newer than any
+            // copy: a text that does not read changes nothing, and the next
+            // save replaces it.
+            UserData loaded;
+            if (orrin::JsonRecord::Read(orrin::Prefs::GetString(SAVE_NAME), loaded) && loaded.OutOfRange().empty())
+                data = std::move(loaded);
+            else
+                orrin::Log::Warning(SAVE_NAME + ": the stored record does not read; keeping the one in memory", this);
+        } else {
+            UserData loaded;
+            const StoredRecord::Outcome outcome = StoredRecord::Load(SAVE_NAME, loaded, this);
             data = std::move(loaded);
             hasData_ = true;
+            // The mended record replaces the damaged text at once.
+            if (outcome != StoredRecord::Outcome::Read) needSave = true;
         }
     } else {
         data = UserData{};
@@ -67,6 +88,12 @@ void Profile::LoadData() {
 
 void Profile::SaveData() {
     orrin::Prefs::SetString(SAVE_NAME, orrin::JsonRecord::Write(data));
+}
+
+void Profile::SaveAndCopy() {
+    SaveData();
+    needSave = false;
+    orrin::Prefs::RequestBackup();
 }
 
 void Profile::Init() {
@@ -107,4 +134,5 @@ void Profile::OnPause(bool paused) {
 void Profile::OnQuit() {
     data.firstOpen = false;
     SaveData();
+    orrin::Prefs::RequestBackup();  // taken when the store closes
 }

@@ -22,10 +22,14 @@ public:
 
     int32_t Coins() const { return data.coins; }
     void SetCoins(int32_t value);  // posts OnCoinChange
+    // Payouts and rewards; the sum stops at the int32 range instead of wrapping.
+    void AddCoins(int64_t amount);
     int32_t Gem() const { return data.gem; }
     void SetGem(int32_t value);  // posts OnGemChange
     int32_t LevelNumber() const { return data.level; }
     void SetLevelNumber(int32_t value);
+    // A win: the next level, except past the last number there is.
+    void AdvanceLevel();
     int32_t KeyAmount() const { return data.keyAmount; }
     void SetKeyAmount(int32_t value);
     bool RateShowed() const { return data.rateShowed; }
@@ -41,6 +45,9 @@ public:
     // Into the store; the store commits it at the end of the frame.
     void SaveData();
     void RequestSave() { needSave = true; }
+    // Saves now and has the store copy itself once this frame is committed:
+    // the end of a level, whose progress a damaged store must not lose.
+    void SaveAndCopy();
     // Loads the record again, dropping changes not saved yet.
     void Init();
     // Deletes the old save file in the persistent data folder and every key

@@ -15,6 +15,16 @@ struct UserData {
     int32_t keyAmount = 0;
     std::string playerName = "Player";
 
+    // The first field the game cannot use ("" when all are fine): a stored
+    // record with one is mended field by field.
+    std::string OutOfRange() const {
+        if (coins < 0) return "coins";
+        if (gem < 0) return "gem";
+        if (level < 1) return "level";
+        if (keyAmount < 0) return "keyAmount";
+        return {};
+    }
+
     static void JsonFields(orrin::JsonFieldList<UserData>& f) {
         f.Field("vip", &UserData::vip)
             .Field("firstOpen", &UserData::firstOpen)

@@ -26,6 +26,12 @@ std::vector<std::string> GameProcess::WindowEnv() {
 
 GameProcess::Result GameProcess::Run(const std::vector<std::string>& args, const std::string& logPath,
                                      double timeoutSeconds, const std::vector<std::string>& extraEnv) {
+    return RunProgram(Executable(), args, logPath, timeoutSeconds, extraEnv);
+}
+
+GameProcess::Result GameProcess::RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                            const std::string& logPath, double timeoutSeconds,
+                                            const std::vector<std::string>& extraEnv) {
     Result result;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -40,7 +46,7 @@ GameProcess::Result GameProcess::Run(const std::vector<std::string>& args, const
     std::vector<char*> envp, argv;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> all{Executable()};
+    std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -21,6 +21,10 @@ public:
     // process's environment.
     static Result Run(const std::vector<std::string>& args, const std::string& logPath, double timeoutSeconds,
                       const std::vector<std::string>& extraEnv = {});
+    // The same for another program (an installed copy of the game, a tool).
+    static Result RunProgram(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& logPath, double timeoutSeconds,
+                             const std::vector<std::string>& extraEnv = {});
     static const char* Executable();
     // What a window run adds to the environment: no sound device, the
     // project's resources, no leak report (Mesa and SDL keep blocks for the

@@ -63,6 +63,43 @@ TEST(InputScript, ABrokenLineLeavesTheLastScriptAsItWas) {
     EXPECT_EQ(s.Events()[0].kind, Kind::Down);
 }
 
+struct OutOfRange {
+    const char* name;
+    const char* text;
+    const char* error;
+};
+
+class InputScriptRange : public ::testing::TestWithParam<OutOfRange> {};
+
+// Times and pixels no run could reach are refused as the line's fault: taken
+// in, they would overflow SDL's integer coordinates.
+TEST_P(InputScriptRange, IsRefusedWithTheLine) {
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(GetParam().text, s, error));
+    EXPECT_EQ(error, GetParam().error);
+    EXPECT_TRUE(s.Events().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InputScriptRange,
+    ::testing::Values(
+        OutOfRange{"HugeTime", "0 down 1 1\n1e11 up\n", "line 2: '1e11' is not a time in seconds from 0 to 1e7"},
+        OutOfRange{"HugeX", "0 down 1e11 5\n", "line 1: x and y of down must be numbers from -1e6 to 1e6"},
+        OutOfRange{"HugeNegativeY", "0 move 5 -1e11\n", "line 1: x and y of move must be numbers from -1e6 to 1e6"},
+        OutOfRange{"HugeUp", "0 up 3e9 0\n", "line 1: x and y of up must be numbers from -1e6 to 1e6"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputScript, TheLargestTimeAndPixelsStillRead) {
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("1e7 down -1e6 1e6\n", s, error)) << error;
+    SDL_Event sdl;
+    InputScript::ToSdl(s.Events()[0], 1, 0, 0, false, sdl);
+    EXPECT_EQ(sdl.button.x, -1000000);
+    EXPECT_EQ(sdl.button.y, 1000000);
+}
+
 // On a frame that covers a whole tap, the press goes now and the release
 // with the next frame: a press and its release on one frame would be lost
 // to whatever reads the pointer once a frame.

@@ -33,10 +33,13 @@ constexpr Region kConfirmReset{290, 560, 435, 615};
 // Opaque HUD pieces over the level: their pixels do not depend on the 3D picture.
 constexpr Region kShopLabel{425, 570, 515, 635};
 constexpr Region kUpgradeRow{25, 790, 130, 930};
-// The level between the tank gauge and the SHOP button, under the level bar,
-// and the ground left of the firefighter where the sun throws their shadow.
-constexpr Region kLevel{90, 250, 410, 560};
-constexpr Region kPlayerShadow{175, 560, 245, 620};
+// The level under the level bar, right of the tank gauge: the buildings' feet
+// and the green patches, whose edges only the resolution changes (above the
+// firefighter's shadow, left of the fire's flicker and smoke); and the ground
+// left of the firefighter where the sun throws their shadow. Both as the
+// level camera's view puts them.
+constexpr Region kLevel{90, 250, 300, 420};
+constexpr Region kPlayerShadow{208, 530, 245, 566};
 
 bool Orange(ShotCheck::Rgb c) { return c.r > 220 && c.g > 80 && c.g < 140 && c.b < 60; }
 bool Red(ShotCheck::Rgb c) { return c.r > 190 && c.g > 60 && c.g < 110 && c.b > 40 && c.b < 90; }

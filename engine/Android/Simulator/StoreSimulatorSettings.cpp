@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Android/SettingsReader.h"
+#include "Core/JsonText.h"
 
 namespace orrin {
 
@@ -26,23 +27,29 @@ void ReadChoice(SettingsReader& r, const char* key, E& out, std::initializer_lis
     r.Fail(key, "expected one of " + names);
 }
 
+// A day at most, and a scale of at most 1000: the scaled delays become clock
+// durations in nanoseconds, which a delay of 1e300 s would overflow.
+constexpr double kMaxDelay = 86400;
+constexpr double kMaxDelayScale = 1000;
+
 void NonNegative(SettingsReader& r, const char* key, double value) {
-    if (value < 0) r.Fail(key, "expected a delay of 0 or more seconds");
+    if (value < 0 || value > kMaxDelay) r.Fail(key, "expected a delay of 0 to 86400 seconds");
 }
 
 }  // namespace
 
 std::optional<StoreSimulatorSettings> StoreSimulatorSettings::Parse(std::string_view text, std::string& error) {
     error.clear();
-    const auto json = SettingsReader::Json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
+    SettingsReader::Json json;
+    if (std::string why; !JsonText::Parse(text, json, why)) {
         error = "not valid JSON";
         return std::nullopt;
     }
     StoreSimulatorSettings s;
     SettingsReader root(json, "", error);
     root.Read("delayScale", s.delayScale);
-    NonNegative(root, "delayScale", s.delayScale);
+    if (s.delayScale < 0 || s.delayScale > kMaxDelayScale)
+        root.Fail("delayScale", "expected a scale of 0 to 1000");
     root.Read("duplicateCallbacks", s.duplicateCallbacks);
 
     {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Core/Application.h"
+#include "Core/JsonText.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
 #include "ExtrudeMeshAlongBezierTool/Scripts/PathFields.h"
@@ -31,9 +32,11 @@ std::optional<Json> ReadJson(const std::string& file, std::FILE* err) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    Json j = Json::parse(text.str(), nullptr, false);
-    if (j.is_discarded()) {
-        std::fprintf(err, "firefighter: '%s' is not JSON\n", file.c_str());
+    // Refuses nesting past the limit too, which keeps the search below off the stack's edge.
+    Json j;
+    std::string why;
+    if (!orrin::JsonText::Parse(text.str(), j, why)) {
+        std::fprintf(err, "firefighter: '%s' is not JSON (%s)\n", file.c_str(), why.c_str());
         return std::nullopt;
     }
     return j;
@@ -44,7 +47,7 @@ const Json* PathObjectFields(const Json& node) {
     if (!node.is_object()) return nullptr;
     if (auto c = node.find("components"); c != node.end() && c->is_array())
         for (const Json& component : *c)
-            if (component.is_object() && component.value("type", "") == "PathObject" &&
+            if (component.is_object() && component.contains("type") && component["type"] == "PathObject" &&
                 component.contains("fields"))
                 return &component["fields"];
     if (auto children = node.find("children"); children != node.end() && children->is_array())

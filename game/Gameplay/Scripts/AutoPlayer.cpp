@@ -16,8 +16,12 @@
 #include "Gameplay/Scripts/ResultCard.h"
 #include "Gameplay/Scripts/Tube.h"
 #include "Gameplay/WaterThrower/ITarget.h"
+#include "Input/InputSystem.h"
 #include "Manager/Profile.h"
 #include "Physics/BoxCollider.h"
+#include "PrivacyButtonController.h"
+#include "UI/Button.h"
+#include "UI/RectTransform.h"
 
 using namespace orrin;
 
@@ -207,6 +211,27 @@ void AutoPlayer::Plan(const Vec3& from) {
     std::reverse(path_.begin(), path_.end());
 }
 
+bool AutoPlayer::AnswerPrivacyPanel() {
+    constexpr int kFinger = 1;  // a touch, beside the mouse's pointer 0
+    InputSystem* input = InputSystem::Current();
+    const PrivacyButtonController* privacy = World::Get().FindFirstObjectOf<PrivacyButtonController>();
+    const Node* panel = privacy ? privacy->privacyPanel.Get() : nullptr;
+    const Button* agree = privacy ? privacy->agreeButton.Get() : nullptr;
+    const RectTransform* rect = agree ? RectTransform::Of(agree->GetNode()) : nullptr;
+    if (!input || !panel || !panel->ActiveInHierarchy() || !rect || !agree->GetNode()->ActiveInHierarchy()) {
+        agreeHeld_ = false;
+        panelShownFor_ = 0;
+        return false;
+    }
+    panelShownFor_ += Time::unscaledDeltaTime;
+    if (panelShownFor_ < readingTime) return true;
+    // Down in one frame, up in the next: a tap, as a finger makes it.
+    const Vec2 at = rect->WorldRect().Center();
+    input->PushPointer(kFinger, at.x, at.y, !agreeHeld_);
+    agreeHeld_ = !agreeHeld_;
+    return true;
+}
+
 void AutoPlayer::BeginAttempt(Gameplay& g) {
     current_ = &g;
     playing_ = false;
@@ -301,6 +326,10 @@ void AutoPlayer::OnUpdate() {
     if (current_.Get() != g) BeginAttempt(*g);
     switch (g->State) {
     case GameState::WarmUp:
+        if (answerPrivacy && AnswerPrivacyPanel()) {
+            warmupTime_ = 0;
+            break;
+        }
         // A moment of warm-up, as a player would look before touching the stick.
         // The result card of the last attempt keeps touches off until it goes.
         // The card stays from level to level: looked up once, not every frame.

@@ -37,6 +37,11 @@ public:
     float attemptTimeout = 120;
     // Obstacles the bot walks round (walls and buildings).
     orrin::LayerMask obstacleMask = orrin::LayerMask::Of({10});
+    // Where someone watches (the window), a first launch shows the privacy
+    // panel over the level: the bot then taps AGREE through the pointer, as
+    // a player would, and starts no level while the panel is up.
+    bool answerPrivacy = false;
+    float readingTime = 1.0f;  // real seconds the panel stays up before the tap
 
     std::vector<Attempt> attempts;
     std::function<void(const Attempt&)> onAttempt;
@@ -79,6 +84,8 @@ private:
         int CellOf(const orrin::Vec3& p) const;
     };
 
+    // True while the privacy panel is up; taps its AGREE button meanwhile.
+    bool AnswerPrivacyPanel();
     void BeginAttempt(Gameplay& g);
     void FinishAttempt(Gameplay& g);
     void BuildGrid();
@@ -98,6 +105,8 @@ private:
     orrin::Ref<ResultCard> resultCard_;
     bool playing_ = false;
     bool recorded_ = false;
+    bool agreeHeld_ = false;  // the finger is down on AGREE
+    float panelShownFor_ = 0;
     float warmupTime_ = 0;
     float startTime_ = 0;
     float startFill_ = 0;

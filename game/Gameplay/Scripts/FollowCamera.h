@@ -12,7 +12,6 @@ public:
     orrin::Vec3 lookOffset{0, 0, 4};
     float sharpness = 4;  // per second; higher follows tighter
 
-    void OnStart() override;
     void OnLateUpdate() override;
 
     const char* TypeName() const override { return "FollowCamera"; }
@@ -22,4 +21,7 @@ public:
         b.Field("lookOffset", &FollowCamera::lookOffset);
         b.Field("sharpness", &FollowCamera::sharpness);
     }
+
+private:
+    bool placed_ = false;
 };

@@ -76,7 +76,8 @@ void Gameplay::Init() {
 
 void Gameplay::Play() {
     ChangeState(GameState::Play);
-    Log::Info(Application::Identifier(), this);
+    // A run without store settings has no identifier: no empty line for it.
+    if (!Application::Identifier().empty()) Log::Info(Application::Identifier(), this);
 }
 
 void Gameplay::End() {
@@ -96,7 +97,7 @@ void Gameplay::OnFireStop(kestrel::ITarget&) {
 }
 
 void Gameplay::NextLevel() {
-    if (Profile* p = Profile::Instance()) p->SetLevelNumber(p->LevelNumber() + 1);
+    if (Profile* p = Profile::Instance()) p->AdvanceLevel();
     if (auto* sm = SceneMaster::Instance()) sm->ReloadScene(SceneID::Gameplay);
 }
 
@@ -112,14 +113,15 @@ void Gameplay::ChangeState(GameState _state) {
         Player::Earned = static_cast<int32_t>(std::floor(Player::ThrowWaterAmount * 10.0f));
         if (player && player->GetPlayerController()) player->GetPlayerController()->Active = false;
         Profile* profile = Profile::Instance();
-        if (profile) profile->SetCoins(profile->Coins() + Player::Earned);
+        if (profile) profile->AddCoins(Player::Earned);
         const char* sound = "lose";
         if (IsWin) {
-            if (profile) profile->SetLevelNumber(profile->LevelNumber() + 1);
+            if (profile) profile->AdvanceLevel();
             sound = "win";
         }
         if (auto* sfx = SoundManager::Instance()) sfx->PlaySFX(sound, 1.0f);
         if (level) level->SaveLevelState();
+        if (profile) profile->SaveAndCopy();
         if (auto* sm = SceneMaster::Instance()) sm->ReloadScene(SceneID::Gameplay);
         State = GameState::End;
         break;

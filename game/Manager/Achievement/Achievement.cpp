@@ -10,6 +10,7 @@
 #include "Manager/Achievement/AchievementEarned.h"
 #include "Manager/Achievement/MissionItemView.h"
 #include "Manager/EventManager.h"
+#include "Manager/StoredRecord.h"
 #include "Manager/WallClock.h"
 #include "Scene/Resources.h"
 #include "Storage/Prefs.h"
@@ -48,12 +49,9 @@ void Achievement::OnDestroy() {
 void Achievement::Init() {
     data.reset();
     try {
-        if (Prefs::HasKey(SAVE_NAME)) {
-            AchievementSave loaded;
-            if (JsonRecord::Read(Prefs::GetString(SAVE_NAME), loaded))
-                data = std::move(loaded);
-            else
-                Log::Warning(SAVE_NAME + ": the stored missions do not read; drawing new ones", this);
+        AchievementSave loaded;
+        if (StoredRecord::Load(SAVE_NAME, loaded, this) != StoredRecord::Outcome::Absent) {
+            data = std::move(loaded);  // InitDaily saves it, mended or not
         } else {
             data.emplace();
             Log::Warning("Init Achievement data!", this);

@@ -1,5 +1,8 @@
 #include "Manager/Achievement/AchievementData.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "Core/Log.h"
 #include "Scene/Resources.h"
 
@@ -13,10 +16,16 @@ std::shared_ptr<AchievementData> AchievementData::LoadResource(const std::string
         return nullptr;
     }
     data->path_ = path;
-    for (const AchievementEntity& a : data->achievements)
+    for (const AchievementEntity& a : data->achievements) {
+        const int64_t largest = std::max(std::abs(int64_t{a.minRequire}), std::abs(int64_t{a.maxRequire})) *
+                                std::abs(int64_t{a.multipleRequire});
+        if (largest > INT32_MAX)
+            orrin::Log::Warning(*file + ": achievement '" + a.id + "' can ask for more than " +
+                                std::to_string(INT32_MAX) + "; its missions' targets stop there");
         if (a.maxRequire < a.minRequire)
             orrin::Log::Warning(*file + ": achievement '" + a.id + "' has the target range [" +
                                 std::to_string(a.minRequire) + ", " + std::to_string(a.maxRequire) +
                                 "); its missions take " + std::to_string(a.minRequire) + " as the factor");
+    }
     return data;
 }

@@ -20,6 +20,8 @@ struct Mission {
     // The factor drawn for a definition: from [minRequire, maxRequire), or
     // minRequire itself when the range holds nothing above it.
     static int32_t DrawFactor(const AchievementEntity& definition);
+    // factor * multiple, held to the int32 range: a catalogue may ask for more.
+    static int32_t Target(int32_t factor, int32_t multiple);
 
     static void JsonFields(orrin::JsonFieldList<Mission>& f) {
         f.Field("achievement", &Mission::achievement)

@@ -72,7 +72,7 @@ const orrin::Json* ChestRoom::FindAnimatorNode(const orrin::Json& node) {
     if (!node.is_object()) return nullptr;
     if (auto comps = node.find("components"); comps != node.end() && comps->is_array())
         for (const orrin::Json& c : *comps)
-            if (c.is_object() && c.value("type", std::string()) == "Animator") return &node;
+            if (c.is_object() && c.contains("type") && c["type"] == "Animator") return &node;
     if (auto children = node.find("children"); children != node.end() && children->is_array())
         for (const orrin::Json& child : *children)
             if (const orrin::Json* found = FindAnimatorNode(child)) return found;
@@ -82,7 +82,10 @@ const orrin::Json* ChestRoom::FindAnimatorNode(const orrin::Json& node) {
 Node* ChestRoom::MakePreview(const orrin::NodeTemplate& skin, const orrin::Json& animatorNode) {
     Node* parent = previewWraper.Get();
     if (&animatorNode == &skin.Root()) return orrin::Instantiate(skin, parent);
-    const std::string name = animatorNode.value("name", skin.Name());
+    // A name of the wrong kind is the builder's to report; it must not throw here.
+    auto named = animatorNode.find("name");
+    const std::string name =
+        named != animatorNode.end() && named->is_string() ? named->get<std::string>() : skin.Name();
     return orrin::SceneFile::Build(animatorNode, skin.Path(), parent, nullptr, name + "(Clone)");
 }
 
@@ -200,7 +203,7 @@ void ChestRoom::ClaimData(const ChestItemData& d) {
         if (OutfitItem* outfits = OutfitItem::Instance()) outfits->Unlock(d.itemId, false);
         return;
     }
-    if (Profile* profile = Profile::Instance()) profile->SetCoins(profile->Coins() + d.gem);
+    if (Profile* profile = Profile::Instance()) profile->AddCoins(d.gem);
 }
 
 void ChestRoom::GetMoreKey() {

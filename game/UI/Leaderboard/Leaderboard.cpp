@@ -76,9 +76,21 @@ void Leaderboard::SetScore(int32_t value) {
 
 void Leaderboard::LoadData() {
     rank = Prefs::GetInt(PLAYER_RANK_KEY, Random::Range(10000, 11000));
+    // A rank the board never gives (it starts below 11000 and only climbs),
+    // or a score no run reaches, would overflow the rows' arithmetic: such a
+    // value reads as missing.
+    if (rank < 1 || rank > MAX_STORED_RANK) {
+        Log::Warning(PLAYER_RANK_KEY + ": the stored rank " + std::to_string(rank) +
+                     " is out of range; starting from a newcomer's rank");
+        rank = Random::Range(10000, 11000);
+    }
     // The board never shows the player above this floor.
     rank = std::max(rank, Random::Range(1000, 1500));
     score = Prefs::GetInt(PLAYER_SCORE_KEY, 0);
+    if (score < 0 || score > MAX_STORED_SCORE) {
+        Log::Warning(PLAYER_SCORE_KEY + ": the stored score " + std::to_string(score) + " is out of range; reading 0");
+        score = 0;
+    }
 }
 
 void Leaderboard::SaveData() {

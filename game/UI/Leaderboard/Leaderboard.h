@@ -48,6 +48,9 @@ public:
 
     static inline const std::string PLAYER_RANK_KEY = "PLAYER_RANK_KEY";
     static inline const std::string PLAYER_SCORE_KEY = "PLAYER_SCORE_KEY";
+    // The stored values the board accepts; outside them a value reads as missing.
+    static constexpr int32_t MAX_STORED_RANK = 11000;
+    static constexpr int32_t MAX_STORED_SCORE = 1000000000;
     static inline const std::string PLAYER_FLAG = "flags/";
 
     // Reading loads (and draws the rank floor anew); writing saves both.

@@ -10,6 +10,7 @@
 #include "Core/Random.h"
 #include "Manager/EventManager.h"
 #include "Manager/Singleton.h"
+#include "Manager/StoredRecord.h"
 #include "Scene/Resources.h"
 #include "Scene/SceneFile.h"
 #include "Storage/JsonRecord.h"
@@ -138,7 +139,9 @@ public:
     void CreateNewProgress() {
         EnsureInit();
         if (!data) return;
-        data->unlockIndex += 1;
+        // The counter only picks an item modulo the list, so past its largest
+        // value it may start again from 0.
+        data->unlockIndex = data->unlockIndex < INT32_MAX ? data->unlockIndex + 1 : 0;
         data->unlockProgress = 0;
         SaveData();
     }
@@ -179,13 +182,11 @@ protected:
         if (define->list.empty())
             orrin::Log::Warning(DefineAssetName() + ": the ItemDefine asset lists no items", this);
         data.reset();
-        if (orrin::Prefs::HasKey(SaveKey())) {
-            GameItemSave loaded;
-            if (orrin::JsonRecord::Read(orrin::Prefs::GetString(SaveKey()), loaded))
-                data = std::move(loaded);
-            else
-                orrin::Log::Warning(
-                    SaveKey() + ": the stored record does not read; starting from an empty one", this);
+        GameItemSave loaded;
+        const StoredRecord::Outcome outcome = StoredRecord::Load(SaveKey(), loaded, this);
+        if (outcome != StoredRecord::Outcome::Absent) {
+            data = std::move(loaded);
+            if (outcome != StoredRecord::Outcome::Read) SaveData();  // the mended record replaces the damaged one
         } else {
             data.emplace();
             if (data->owned.empty() && !define->list.empty()) data->owned.push_back(define->list.front());

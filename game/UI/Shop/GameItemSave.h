@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,15 @@ struct GameItemSave {
     std::vector<std::string> newUnlocks;  // unlocked, not yet looked at (the new badge)
     int32_t unlockIndex = 0;              // picks the item in progress
     float unlockProgress = 0;
+
+    // The first field the game cannot use ("" when all are fine): a stored
+    // record with one is mended field by field.
+    std::string OutOfRange() const {
+        // One step per item unlocked through progress: far below this in any play.
+        if (unlockIndex < 0 || unlockIndex > 1000000) return "unlockIndex";
+        if (!std::isfinite(unlockProgress) || unlockProgress < 0) return "unlockProgress";
+        return {};
+    }
 
     static void JsonFields(orrin::JsonFieldList<GameItemSave>& f) {
         f.Field("current", &GameItemSave::current)

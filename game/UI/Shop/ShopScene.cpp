@@ -214,7 +214,7 @@ void ShopScene::UnlockRandom() {
 }
 
 void ShopScene::GetCoin() {
-    if (Profile* profile = Profile::Instance()) profile->SetCoins(profile->Coins() + rewardCoinAmount);
+    if (Profile* profile = Profile::Instance()) profile->AddCoins(rewardCoinAmount);
 }
 
 void ShopScene::Close() {

@@ -34,7 +34,18 @@ const char* UpgradeTypeName(UpgradeType type) {
 }
 
 int32_t UpgradeButton::GetLevel(UpgradeType type) {
-    return orrin::Prefs::GetInt(KeyOf(type), 0);
+    const int32_t level = orrin::Prefs::GetInt(KeyOf(type), 0);
+    if (level >= 0 && level <= MAX_STORED_LEVEL) return level;
+    // A level that play cannot reach (or below 0) would turn the player's
+    // water values and the row's label into nonsense: it reads as never bought.
+    static int32_t reported[4] = {};  // per type, the last value said (0 is never out of range)
+    const auto slot = static_cast<size_t>(type) & 3;
+    if (reported[slot] != level) {
+        reported[slot] = level;
+        Log::Warning(KeyOf(type) + ": the stored level " + std::to_string(level) +
+                     " is out of range; reading 0 until it is bought again");
+    }
+    return 0;
 }
 
 void UpgradeButton::Describe(TypeBuilder<UpgradeButton>& b) {

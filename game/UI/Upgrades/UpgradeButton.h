@@ -32,8 +32,12 @@ public:
     // Told the type that has just levelled up.
     static inline orrin::Event<UpgradeType> OnUpgrade;
 
-    // The stored level of `type`, 0 when it was never bought.
+    // The stored level of `type`, 0 when it was never bought (or when the
+    // stored value is outside 0..MAX_STORED_LEVEL, which says so once).
     static int32_t GetLevel(UpgradeType type);
+    // Far beyond any level bought in play (past the price table every level
+    // costs its last price).
+    static constexpr int32_t MAX_STORED_LEVEL = 10000;
     static std::string KeyOf(UpgradeType type) { return UPGRADE_KEY_PREFIX + UpgradeTypeName(type); }
 
     // The price of the next level, indexed by the current level; the last

@@ -174,8 +174,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "StoreSimulator: settings/StoreSimulator.json: /rewardVideo/load: expected one of fill, empty, "
                  "error, never; the store runs off"},
         SimFault{"NegativeDelay", R"({"exit": {"delay": -1}})",
-                 "StoreSimulator: settings/StoreSimulator.json: /exit/delay: expected a delay of 0 or more seconds; "
+                 "StoreSimulator: settings/StoreSimulator.json: /exit/delay: expected a delay of 0 to 86400 seconds; "
                  "the store runs off"},
+        // Would overflow the clock once scaled into nanoseconds.
+        SimFault{"DelayBeyondAnyClock", R"({"rewardVideo": {"videoSeconds": 1e300}})",
+                 "StoreSimulator: settings/StoreSimulator.json: /rewardVideo/videoSeconds: expected a delay of 0 to "
+                 "86400 seconds; the store runs off"},
+        SimFault{"ScaleBeyondAnyClock", R"({"delayScale": 1e12})",
+                 "StoreSimulator: settings/StoreSimulator.json: /delayScale: expected a scale of 0 to 1000; the store "
+                 "runs off"},
+        // The largest unsigned 64-bit number is not -1.
+        SimFault{"CodeAsLargestUnsigned", R"({"login": {"code": 18446744073709551615}})",
+                 "StoreSimulator: settings/StoreSimulator.json: /login/code: expected a 32-bit integer; the store "
+                 "runs off"},
         SimFault{"CodeTooLarge", R"({"login": {"code": 4294967296}})",
                  "StoreSimulator: settings/StoreSimulator.json: /login/code: expected a 32-bit integer; the store "
                  "runs off"}),

@@ -68,7 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"OpOfTheWrongKind",
                    R"({"parameters": [{"name": "go", "type": "trigger"}], )" LAYER(
                        R"({"from": "Idle", "to": "Run", "conditions": [{"parameter": "go", "op": ">", "value": 1}]})") "}",
-                   "/layers/0/transitions/0/conditions/0/op: op '>' does not apply to parameter 'go'", 1, 0}),
+                   "/layers/0/transitions/0/conditions/0/op: op '>' does not apply to parameter 'go'", 1, 0},
+        // Beyond a double: the text itself is refused, and nothing is thrown.
+        BrokenCase{"NumberBeyondADouble",
+                   R"({"parameters": [{"name": "b", "type": "bool"}], )" LAYER(R"({"from": "Idle", "to": "Run"})")
+                   R"(, "x": [{"length": 1e400}]})",
+                   "Animation/Broken.json: not valid JSON", 0, 0},
+        // Beyond a float: that value is refused, the state keeps its default.
+        BrokenCase{"NumberBeyondAFloat",
+                   R"({"parameters": [{"name": "s", "type": "float", "default": 1e39}], )" LAYER(
+                       R"({"from": "Idle", "to": "Run"})") "}",
+                   "/parameters/0/default: expected a number from", 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnimatorControllerTest, AMissingFileIsNoController) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Animation/Animator.h"
 #include "Animation/AnimatorController.h"
@@ -222,6 +223,35 @@ TEST_F(AnimatorTest, AStateEventCallsTheMethodOnTheAnimatorsNode) {
     RunFor(3);
     EXPECT_EQ(panel->completes, 1);
     EXPECT_EQ(notice->LocalScale(), Vec3(0));
+}
+
+struct Counter : Behaviour {
+    std::vector<int> counts;
+    std::vector<float> amounts;
+    void Count(int n) { counts.push_back(n); }
+    void Amount(float f) { amounts.push_back(f); }
+    static void Describe(TypeBuilder<Counter>& b) {
+        b.Method("Count", &Counter::Count);
+        b.Method("Amount", &Counter::Amount);
+    }
+};
+
+// Event arguments come straight from the controller file: a number the
+// method's type cannot hold arrives as 0 rather than through an overflowing cast.
+TEST_F(AnimatorTest, AnEventArgumentOutOfTheMethodsRangeArrivesAsZero) {
+    if (!TypeRegistry::Global().Find("TestCounter")) TypeRegistry::Global().Register<Counter>("TestCounter");
+    Node* n = MakeNode("Counting");
+    auto* counter = n->AddComponent<Counter>();
+    auto* a = n->AddComponent<Animator>();
+    a->SetController(AnimatorController::Parse(R"({"parameters": [], "layers": [{"name": "Base", "states": [
+        {"name": "Once", "length": 1, "loop": false, "events": [
+          {"time": 0.1, "method": "Count", "argument": 1e300}, {"time": 0.2, "method": "Count", "argument": 5000000000},
+          {"time": 0.3, "method": "Count", "argument": 7}, {"time": 0.4, "method": "Amount", "argument": 0.5},
+          {"time": 0.5, "method": "Amount", "argument": 1e300}]}]}]})",
+                                               "Counting.json"));
+    RunFor(1.5f);
+    EXPECT_EQ(counter->counts, (std::vector<int>{0, 0, 7}));
+    EXPECT_EQ(counter->amounts, (std::vector<float>{0.5f, 0.0f}));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+
 #include "Storage/JsonRecord.h"
 
 namespace orrin {
@@ -68,6 +71,58 @@ TEST(JsonRecordText, ReadIsTolerantOfMissingAndExtraButNotOfWrongKinds) {
         EXPECT_EQ(b.version, c.version) << c.text;
         EXPECT_EQ(b.entries.size(), c.entries) << c.text;
     }
+}
+
+struct FloatCase {
+    const char* name;
+    const char* stored;  // the "best" field as stored
+    float read;          // what the record holds after reading it
+};
+
+class JsonRecordFloats : public ::testing::TestWithParam<FloatCase> {};
+
+// A float field beyond a float's range reads as the nearest finite value, and
+// what is then written reads back the same: before, 1e39 became infinity,
+// was written as null, and the next read refused the whole record.
+TEST_P(JsonRecordFloats, ReadAndWriteBackWithoutLosingTheRecord) {
+    const FloatCase& c = GetParam();
+    Board b;
+    ASSERT_TRUE(JsonRecord::Read(std::string(R"({"version":4,"best":)") + c.stored + R"(,"days":[7]})", b));
+    EXPECT_EQ(b.best, c.read);
+    const std::string written = JsonRecord::Write(b);
+    EXPECT_EQ(written.find("null"), std::string::npos) << written;
+    Board again;
+    ASSERT_TRUE(JsonRecord::Read(written, again)) << written;
+    EXPECT_EQ(again.best, c.read);
+    EXPECT_EQ(again.version, 4);
+    EXPECT_EQ(again.days, (std::vector<int32_t>{7}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, JsonRecordFloats,
+                         ::testing::Values(FloatCase{"BeyondAFloat", "1e39", FLT_MAX},
+                                           FloatCase{"BeyondAFloatNegative", "-1e300", -FLT_MAX},
+                                           FloatCase{"LargestFloat", "3.4028234663852886e38", FLT_MAX},
+                                           FloatCase{"Ordinary", "0.25", 0.25f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A value that went non-finite in memory is written as the nearest finite one.
+TEST(JsonRecordText, NonFiniteFloatsAreWrittenAsNumbersThatReadBack) {
+    for (float v : {INFINITY, -INFINITY, NAN}) {
+        Board b;
+        b.best = v;
+        Board again;
+        ASSERT_TRUE(JsonRecord::Read(JsonRecord::Write(b), again)) << JsonRecord::Write(b);
+        EXPECT_EQ(again.best, std::isnan(v) ? 0.0f : std::copysign(FLT_MAX, v));
+    }
+}
+
+// 1e999 is not a number JSON can carry: the text is refused, nothing is thrown,
+// and the record keeps what it had.
+TEST(JsonRecordText, ANumberBeyondADoubleIsRefusedWithoutAThrow) {
+    Board b;
+    b.version = 9;
+    EXPECT_FALSE(JsonRecord::Read(R"({"version":1,"best":1e999})", b));
+    EXPECT_EQ(b.version, 9);
 }
 
 }  // namespace

@@ -79,5 +79,15 @@ TEST(CompositeFormat, FillsPlaceholdersAndLogsMalformedOnes) {
     EXPECT_EQ(log.Count(LogLevel::Error), 2);
 }
 
+// 2^64 and 2^64 + 1 wrap to 0 and 1 in a size_t: they must be reported, not
+// filled with the first arguments.
+TEST(CompositeFormat, AnIndexTooLongForAnyArgumentIsMalformed) {
+    LogCapture log;
+    EXPECT_EQ(FormatComposite("LEVEL {18446744073709551616}", 3), "LEVEL {18446744073709551616}");
+    EXPECT_EQ(FormatComposite("{18446744073709551617}/{0}", {"a", "b"}), "{18446744073709551617}/{0}");
+    EXPECT_EQ(FormatComposite("{0000000000000000000000001}", {"a", "b"}), "b");
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
 }  // namespace
 }  // namespace orrin

@@ -96,17 +96,17 @@ TEST_F(PrefsStore, ACorruptFileIsMovedAsideAndAFreshStoreUsed) {
 }
 
 TEST_F(PrefsStore, AnUnwritableFolderGivesAnInMemoryStore) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-    const std::string locked = dataDir + "/locked";
-    fs::create_directory(locked);
-    chmod(locked.c_str(), 0500);
+    // A folder under a plain file: nobody can create it, root included.
+    const std::string plain = dataDir + "/plain";
+    std::ofstream(plain) << "x";
+    const std::string locked = plain + "/locked";
     ASSERT_TRUE(Prefs::Open(locked + "/prefs.db"));
     EXPECT_TRUE(Prefs::InMemory());
-    EXPECT_TRUE(log.ContainsSubstring("cannot write the store"));
+    EXPECT_TRUE(log.ContainsSubstring("cannot write the store at " + locked + "/prefs.db"));
     Prefs::SetInt("x", 3);
     Prefs::Save();
     EXPECT_EQ(Prefs::GetInt("x"), 3);
-    chmod(locked.c_str(), 0700);
+    EXPECT_FALSE(fs::exists(locked));
 }
 
 TEST_F(PrefsStore, AnUnwritableFolderAsRootIsAFileInTheWay) {

@@ -159,6 +159,35 @@ const FaultCase kFaults[] = {
      "scenes/Test.json: /nodes/0/components/0/fields/onPing/0/method: 'Probe' has no method 'Pong'"},
     {"WrongKindInAList", R"({"nodes": [{"name": "A", "components": [{"type": "Everything", "fields": {"list": [1, "two"]}}]}]})",
      "scenes/Test.json: /nodes/0/components/0/fields/list/1: expected an integer"},
+    // Numbers out of range are refused before anything converts them.
+    {"NumberBeyondADouble", R"({"nodes": [{"name": "A", "components": [{"type": "Everything", "fields": {"ratio": 1e999}}]}]})",
+     "scenes/Test.json: /: the file is not valid JSON"},
+    {"IntegerBeyondInt32", R"({"nodes": [{"name": "A", "components": [{"type": "Everything", "fields": {"count": 5000000000}}]}]})",
+     "scenes/Test.json: /nodes/0/components/0/fields/count: expected an integer from -2147483648 to 2147483647"},
+    {"IntegerAsHugeFloat", R"({"nodes": [{"name": "A", "components": [{"type": "Everything", "fields": {"list": [1, -1e300]}}]}]})",
+     "scenes/Test.json: /nodes/0/components/0/fields/list/1: expected an integer from -2147483648 to 2147483647"},
+    {"LayerAsHugeFloat", R"({"nodes": [{"name": "A", "layer": 1e300}]})",
+     "scenes/Test.json: /nodes/0/layer: expected an integer from -2147483648 to 2147483647"},
+    {"FloatBeyondAFloat", R"({"nodes": [{"name": "A", "components": [{"type": "Everything", "fields": {"ratio": 1e39}}]}]})",
+     "scenes/Test.json: /nodes/0/components/0/fields/ratio: expected a number from -3.40282e+38 to 3.40282e+38"},
+    {"PositionBeyondAFloat", R"({"nodes": [{"name": "A", "position": [0, -1e39, 0]}]})",
+     "scenes/Test.json: /nodes/0/position: expected a number from -3.40282e+38 to 3.40282e+38"},
+    {"MaskBeyond32Bits", R"({"nodes": [{"name": "A", "components": [{"type": "Everything", "fields": {"mask": 8589934592}}]}]})",
+     "scenes/Test.json: /nodes/0/components/0/fields/mask: expected a 32-bit layer mask"},
+    {"EnumBeyondInt32", R"({"nodes": [{"name": "A", "components": [{"type": "Everything", "fields": {"mood": 5000000000}}]}]})",
+     "scenes/Test.json: /nodes/0/components/0/fields/mood: expected an integer from -2147483648 to 2147483647"},
+    {"EventArgumentBeyondInt32", R"({"nodes": [{"name": "A", "components": [{"type": "Probe",
+        "fields": {"onPing": [{"target": "A", "component": "Probe", "method": "Add", "argument": 5000000000}]}}]}]})",
+     "scenes/Test.json: /nodes/0/components/0/fields/onPing/0/argument: argument of the wrong kind for 'Add'"},
+    // Keys of the wrong kind in an override are faults of the file, not exceptions.
+    {"OverrideIndexNotANumber", R"({"nodes": [{"template": "Props/Lamp",
+        "overrides": [{"path": "", "component": "Probe", "index": "first", "fields": {"speed": 3}}]}]})",
+     "scenes/Test.json: /nodes/0/overrides/0/index: expected a component index from 0"},
+    {"OverrideIndexHuge", R"({"nodes": [{"template": "Props/Lamp",
+        "overrides": [{"path": "", "component": "Probe", "index": 1e300, "fields": {"speed": 3}}]}]})",
+     "scenes/Test.json: /nodes/0/overrides/0/index: expected a component index from 0"},
+    {"OverridePathNotAString", R"({"nodes": [{"template": "Props/Lamp", "overrides": [{"path": 7, "active": false}]}]})",
+     "scenes/Test.json: /nodes/0/overrides/0/path: expected a node path"},
 };
 
 class SceneFileFaults : public SceneFiles, public ::testing::WithParamInterface<FaultCase> {};
@@ -184,6 +213,50 @@ TEST_P(SceneFileFaults, LogOneLineAndLeaveNothingBehind) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SceneFileFaults, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// `levels` nodes, each the only child of the one before.
+std::string NestedNodes(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "N", "children": [)";
+    text += "{}";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
+std::string ChildrenPointer(int levels) {
+    std::string p;
+    for (int i = 0; i < levels; ++i) p += "/children/0";
+    return p;
+}
+
+// A file nested 20,000 deep is refused as text, with the pointer to where it
+// went too deep; nothing recurses that far.
+TEST_F(SceneFiles, AFileNestedTwentyThousandDeepIsOneErrorLine) {
+    const std::string path = dataDir + "/Deep.json";
+    std::ofstream(path) << R"({"nodes": [)" + NestedNodes(20000) + "]}";
+    MakeNode("Existing");
+    EXPECT_FALSE(SceneFile::LoadFile(path, world().ActiveScene()));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    // The root object is level 1, the node list 2, then two levels per node:
+    // node k sits at level 3 + 2k, and node 255 is the first past 512.
+    const std::string where = "/nodes/0" + ChildrenPointer(255);
+    EXPECT_TRUE(log.Contains(path + ": " + where + ": nested deeper than 512 levels"))
+        << (log.Entries().empty() ? "" : log.Entries().back().text.substr(0, 200));
+    ASSERT_EQ(world().ActiveScene()->RootCount(), 1);
+}
+
+// Nodes nested past the builder's limit, handed over as a document: the
+// builder stops there and names the node.
+TEST_F(SceneFiles, NodesNestedPastTheLimitAreRefusedAtTheFirstTooDeep) {
+    const Json doc = Json::parse(R"({"nodes": [)" + NestedNodes(150) + "]}");
+    EXPECT_FALSE(SceneFile::Load(doc, "scenes/Deep.json", world().ActiveScene()));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("scenes/Deep.json: /nodes/0" + ChildrenPointer(100) + ": nodes nest deeper than 100 levels"));
+    EXPECT_EQ(world().ActiveScene()->RootCount(), 0);
+    // 100 levels still build.
+    EXPECT_TRUE(SceneFile::Load(Json::parse(R"({"nodes": [)" + NestedNodes(99) + "]}"), "scenes/Deep.json",
+                                world().ActiveScene()));
+}
 
 }  // namespace
 }  // namespace orrin::test

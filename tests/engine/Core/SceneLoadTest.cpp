@@ -143,5 +143,36 @@ TEST_F(Copying, LiveCopyEqualsTemplateCopyAndKeepsOutsideReferences) {
     EXPECT_FALSE(copy->Find("Cab/Light")->ActiveSelf());
 }
 
+// A screen root whose button calls a manager elsewhere in the scene (the HUD
+// calling the level controller): the copy calls the same manager, and a call
+// inside the copy still lands inside the copy.
+TEST_F(Copying, ACallToAnObjectOutsideTheCopyStillCallsIt) {
+    Node* manager = MakeNode("Manager");
+    auto* managerProbe = manager->AddComponent<Probe>();
+    NodeTemplate tmpl("Vehicles/Truck", kTemplate);
+    Node* original = Instantiate(tmpl);
+    PersistentCall outsideCall;
+    outsideCall.target.Reset(managerProbe);
+    outsideCall.method = TypeRegistry::Global().Find("Probe")->FindMethod("Add");
+    outsideCall.argument = 3;
+    outsideCall.targetPath = "Manager";
+    outsideCall.componentType = "Probe";
+    outsideCall.methodName = "Add";
+    original->GetComponent<Probe>()->onPing.PersistentCalls().push_back(outsideCall);
+
+    Node* copy = Instantiate(original);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    copy->GetComponent<Probe>()->onPing.Invoke();
+    EXPECT_EQ(copy->Find("Cab")->GetComponent<Probe>()->pings, 2);
+    EXPECT_EQ(original->Find("Cab")->GetComponent<Probe>()->pings, 0);
+    EXPECT_EQ(managerProbe->pings, 3);
+    // And a copy of the copy still reaches it.
+    Node* again = Instantiate(copy);
+    ASSERT_NE(again, nullptr);
+    again->GetComponent<Probe>()->onPing.Invoke();
+    EXPECT_EQ(managerProbe->pings, 6);
+}
+
 }  // namespace
 }  // namespace orrin::test

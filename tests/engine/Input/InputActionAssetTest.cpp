@@ -45,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"DoesNotParse", R"({"actions": [{"name": "Movement"})", "does not parse", -1},
         BadFile{"NotAnObject", R"([1, 2])", "expected an object", -1},
+        // Beyond what a double holds: refused with the text, not thrown out of the reader.
+        BadFile{"NumberOutOfRange", R"({"actions": [{"name": "Movement", "deadzone": 1e999}]})",
+                "does not parse", -1},
         BadFile{"MissingAction",
                 R"({"actions": [{"name": "Movement"}],
                     "bindings": [{"action": "Jump", "path": "<Keyboard>/space"},

@@ -81,6 +81,16 @@ TEST_F(ExtrudeCommandTest, BadInputIsReportedWithAnExitCode) {
     const std::string good = Write("good.json", kStraight);
     const std::string five = Write("five.json", R"({"points": [[0,0,0],[0,0,1],[0,0,2],[0,0,3],[0,0,4]]})");
     const std::string broken = Write("broken.json", "{\"points\": [");
+    // A template nested 20,000 nodes deep, a component type that is not a
+    // string, a point beyond a float and a number beyond a double.
+    std::string deepText;
+    for (int i = 0; i < 20000; ++i) deepText += "{\"children\": [";
+    deepText += "{}";
+    for (int i = 0; i < 20000; ++i) deepText += "]}";
+    const std::string deep = Write("deep.json", deepText);
+    const std::string oddType = Write("oddtype.json", R"({"components": [{"type": 5}], "children": [{"name": "x"}]})");
+    const std::string farPoint = Write("far.json", R"({"points": [[0,0,0],[0,0,1],[0,0,1e39],[0,0,3]]})");
+    const std::string overflow = Write("overflow.json", R"({"points": [[0,0,0],[0,0,1],[0,0,1e999],[0,0,3]]})");
     const std::string out = tempDir.Path() + "/out.obj";
     struct Case {
         std::vector<std::string> args;
@@ -95,6 +105,10 @@ TEST_F(ExtrudeCommandTest, BadInputIsReportedWithAnExitCode) {
         {{"--extrude", good, "--mesh", "NoSuchMesh", "--out", out}, 1, "no mesh"},
         {{"--extrude", five, "--mesh", "Cube", "--out", out}, 1, "3k + 1"},
         {{"--extrude", broken, "--mesh", "Cube", "--out", out}, 1, "not JSON"},
+        {{"--extrude", deep, "--mesh", "Cube", "--out", out}, 1, "nested deeper than"},
+        {{"--extrude", oddType, "--mesh", "Cube", "--out", out}, 1, "points"},
+        {{"--extrude", farPoint, "--mesh", "Cube", "--out", out}, 1, "expected a number from"},
+        {{"--extrude", overflow, "--mesh", "Cube", "--out", out}, 1, "not JSON"},
         {{"--extrude", tempDir.Path() + "/missing.json", "--mesh", "Cube", "--out", out}, 1, "cannot read"},
         {{"--extrude", good, "--mesh", "Cube", "--out", tempDir.Path() + "/no/such/dir.obj"}, 1, "cannot write"},
     };

@@ -11,12 +11,16 @@
 #include "Creative/DesktopCursor.h"
 #include "Creative/EnableDepth.h"
 #include "Environment/EnvironmentSettings.h"
+#include "Gameplay/Scripts/Gameplay.h"
 #include "Input/InputSystem.h"
 #include "Render/Camera.h"
 #include "Render/Light.h"
 #include "Render/Material.h"
 #include "Render/MeshRenderer.h"
 #include "Render/RenderSettings.h"
+#include "Scene/Resources.h"
+#include "Scene/SceneFile.h"
+#include "Scene/SceneManager.h"
 #include "support/GameFixture.h"
 
 namespace orrin::test {
@@ -82,6 +86,7 @@ TEST_P(FogTest, TheFogIsAppliedWhenTheSettingsFirstBecomeActiveEvenWhenOff) {
     settings->fogEnd = 90;
     settings->fogDensity = 0.02f;
     settingsNode->SetActive(true);
+    Frame();
     EXPECT_EQ(rs.fog, GetParam().fog);
     EXPECT_EQ(rs.fogMode, GetParam().mode);
     EXPECT_EQ(rs.fogStartDistance, 12.0f);
@@ -93,6 +98,7 @@ TEST_P(FogTest, TheFogIsAppliedWhenTheSettingsFirstBecomeActiveEvenWhenOff) {
     rs.fogStartDistance = 1;
     settingsNode->SetActive(false);
     settingsNode->SetActive(true);
+    Frame();
     EXPECT_EQ(rs.fogStartDistance, 1.0f);
 }
 
@@ -108,6 +114,7 @@ TEST_F(EnvironmentSettingsTest, TheTemplateCameraIsCopiedWithAFieldOfViewOfOneHu
     Camera* config = AddTemplateCamera();
     settings->overrideCanmeraSettings = true;
     settingsNode->SetActive(true);
+    Frame();
     EXPECT_EQ(settings->cameraConfig.Get(), config);
     EXPECT_EQ(mainCamera->fieldOfView, 100.0f);
     const Vec3 p = mainCamera->GetNode()->Position();
@@ -133,6 +140,7 @@ TEST_F(EnvironmentSettingsTest, AGivenCameraGetsTheSettingsInsteadOfTheMainOne) 
 TEST_F(EnvironmentSettingsTest, WithoutATemplateCameraTheMainCameraIsLeftAlone) {
     settings->overrideCanmeraSettings = true;
     settingsNode->SetActive(true);
+    Frame();
     EXPECT_EQ(mainCamera->fieldOfView, 60.0f);
     EXPECT_NEAR(glm::distance(mainCamera->GetNode()->Position(), Vec3(1, 2, 3)), 0.0f, 1e-6f);
     EXPECT_TRUE(log.ContainsSubstring("'Environment' has no template camera"));
@@ -141,9 +149,67 @@ TEST_F(EnvironmentSettingsTest, WithoutATemplateCameraTheMainCameraIsLeftAlone) 
 TEST_F(EnvironmentSettingsTest, WithoutTheOverrideTheTemplateCameraIsIgnored) {
     AddTemplateCamera();
     settingsNode->SetActive(true);
+    Frame();
     EXPECT_EQ(mainCamera->fieldOfView, 60.0f);
     EXPECT_EQ(mainCamera->clearFlags, CameraClearFlags::Skybox);
 }
+
+// The gameplay scene in the order it ships: the controller first, building
+// the level (and so the level's settings) while it is created, and the main
+// camera after it in the file.
+struct ShippedOrderCase {
+    const char* name;
+    bool overrideCamera;
+    float fieldOfView;  // once the level has started
+    CameraClearFlags clearFlags;
+    Color background;
+    float nearClip, farClip;
+};
+
+void PrintTo(const ShippedOrderCase& c, std::ostream* os) { *os << c.name; }
+
+class ShippedOrder : public GameTest, public ::testing::WithParamInterface<ShippedOrderCase> {};
+
+TEST_P(ShippedOrder, TheControllerAndTheLevelReachACameraLaterInTheScene) {
+    const ShippedOrderCase& c = GetParam();
+    Json level = Json::parse(R"J({"name": "Dressed", "components": [{"type": "Level"}],
+        "children": [{"name": "Environment",
+            "components": [{"type": "EnvironmentSettings", "fields": {"fog": true, "fogStart": 21}}],
+            "children": [{"name": "CameraConfig", "active": false, "position": [0, 30, -20],
+                "components": [{"type": "Camera", "fields": {"clearFlags": "SolidColor",
+                    "backgroundColor": [0.25, 0.5, 0.75, 1], "fieldOfView": 35,
+                    "nearClipPlane": 0.5, "farClipPlane": 250}}]}]}]})J");
+    level["children"][0]["components"][0]["fields"]["overrideCanmeraSettings"] = c.overrideCamera;
+    Resources::Add("Test/Dressed", std::make_shared<NodeTemplate>("Test/Dressed", level));
+    engine->Scenes().Register("Main", Json::parse(R"({"nodes": []})"));
+    engine->Scenes().Register("Gameplay", Json::parse(R"J({"nodes": [
+        {"name": "Gameplay", "components": [{"type": "Gameplay", "fields": {"levels": ["Test/Dressed"]}}]},
+        {"name": "Main Camera", "components": [{"type": "Camera", "fields": {"fieldOfView": 60,
+            "backgroundColor": [0.125, 0.25, 0.375, 1], "nearClipPlane": 0.3, "farClipPlane": 1000}}]}]})J"));
+    engine->Scenes().Load("Gameplay");
+    Frame();  // the load point: the scene is built and its hooks have run
+    ASSERT_NE(Gameplay::Instance, nullptr);
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    ASSERT_EQ(cam->GetNode()->GetName(), "Main Camera") << "the level's template camera is never the main one";
+    EXPECT_EQ(cam->fieldOfView, 80.0f) << "the controller sets its view once the level is built";
+
+    Frame();  // the level's settings start
+    EXPECT_EQ(cam->fieldOfView, c.fieldOfView);
+    EXPECT_EQ(cam->clearFlags, c.clearFlags);
+    EXPECT_EQ(cam->backgroundColor, c.background);
+    EXPECT_EQ(cam->nearClipPlane, c.nearClip);
+    EXPECT_EQ(cam->farClipPlane, c.farClip);
+    EXPECT_EQ(RenderSettings::Get().fogStartDistance, 21.0f) << "the fog comes with the level either way";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShippedOrder,
+    ::testing::Values(ShippedOrderCase{"LevelCamera", true, 100, CameraClearFlags::SolidColor,
+                                       Color{0.25f, 0.5f, 0.75f, 1}, 0.5f, 250},
+                      ShippedOrderCase{"SceneCamera", false, 80, CameraClearFlags::Skybox,
+                                       Color{0.125f, 0.25f, 0.375f, 1}, 0.3f, 1000}),
+    [](const ::testing::TestParamInfo<ShippedOrderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EnvironmentSettingsTest, TheTemplateLightIsCopiedOnlyWhenAskedFor) {
     Node* configNode = MakeNode("LightConfig", settingsNode);

@@ -1,8 +1,12 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "LevelFlowFixture.h"
 #include "Manager/EventManager.h"
 #include "Manager/GameManager.h"
+#include "Storage/JsonRecord.h"
+#include "Storage/Prefs.h"
+#include "engine/Storage/StoreTestFiles.h"
 
 namespace orrin::test {
 namespace {
@@ -65,6 +69,25 @@ TEST_P(LevelOutcome, PaysTheWaterAdvancesOnAWinAndReloads) {
 INSTANTIATE_TEST_SUITE_P(Table, LevelOutcome, ::testing::ValuesIn(kOutcomes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The store's copy is what a damaged file is restored from: it must hold the
+// level's payout and advance, taken in the frame the level ends.
+TEST_F(LevelFlowTest, ALevelsEndLeavesACopyOfTheStoreWithItsProgress) {
+    Launch(3);
+    Profile::Instance()->SetCoins(100);
+    Frame();
+    const std::string copy = dataDir + "/prefs.db.bak";
+    EXPECT_FALSE(std::filesystem::exists(copy)) << "no copy before a level has ended";
+    G()->Play();
+    Player::ThrowWaterAmount = 4.27f;
+    for (FakeFire* f : Fires()) f->out = true;
+    G()->OnFireStop(*Fires()[0]);
+    Frame();
+    const std::string saved = QueryFile(copy, "SELECT value FROM prefs WHERE key = 'user.dat'");
+    EXPECT_NE(saved.find(R"("coins":142,)"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(R"("level":4,)"), std::string::npos) << saved;
+    EXPECT_EQ(QueryFile(copy, "PRAGMA integrity_check"), "ok");
+}
+
 TEST_F(LevelFlowTest, LevelEndListenersSeeTheBalanceBeforeThePayout) {
     struct Watcher : Behaviour {
         int32_t coins = -1, earned = -1;
@@ -83,6 +106,33 @@ TEST_F(LevelFlowTest, LevelEndListenersSeeTheBalanceBeforeThePayout) {
     EXPECT_EQ(w->coins, 7);
     EXPECT_EQ(w->earned, 5);
     EXPECT_EQ(Profile::Instance()->Coins(), 27);
+}
+
+// A profile at the top of the int32 range (a long career, or an edited save):
+// the payout stops at the largest balance and a win keeps the largest level,
+// where they used to wrap to about minus two billion.
+TEST_F(LevelFlowTest, PayoutAndLevelStopAtTheLargestNumbers) {
+    Launch(INT32_MAX);
+    ASSERT_NE(G(), nullptr);
+    Profile::Instance()->SetCoins(INT32_MAX - 10);
+    G()->Play();
+    Player::ThrowWaterAmount = 4.27f;
+    for (FakeFire* f : Fires()) f->out = true;
+    G()->OnFireStop(*Fires()[0]);
+    EXPECT_EQ(Player::Earned, 42);
+    EXPECT_EQ(Profile::Instance()->Coins(), INT32_MAX);
+    EXPECT_EQ(Profile::Instance()->LevelNumber(), INT32_MAX);
+    Frames(4);
+    ASSERT_NE(G(), nullptr);
+    EXPECT_EQ(G()->State, GameState::WarmUp);
+    // What was stored reads back the same.
+    UserData stored;
+    ASSERT_TRUE(JsonRecord::Read(Prefs::GetString(Profile::SAVE_NAME), stored));
+    EXPECT_EQ(stored.coins, INT32_MAX);
+    EXPECT_EQ(stored.level, INT32_MAX);
+    // The result screen's "next level" holds there too.
+    G()->NextLevel();
+    EXPECT_EQ(Profile::Instance()->LevelNumber(), INT32_MAX);
 }
 
 TEST_F(LevelFlowTest, LevelNumbersWrapOverTheTemplateList) {

@@ -120,11 +120,73 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"LacksKeyAmount", R"({"coins":40,"level":3,"playerName":"Bo"})", 40, 0, "Bo", false},
         StoredCase{"UnknownKeysIgnored", R"({"coins":8,"hat":"red"})", 8, 0, "Player", false},
         StoredCase{"NotJson", "this is not a record", 0, 0, "Player", false},
-        StoredCase{"WrongTypes", R"({"coins":"many","keyAmount":4,"playerName":"Cy"})", 0, 0, "Player",
-                   false},
+        // Only the damaged field falls back; the rest of the record is the player's.
+        StoredCase{"WrongTypes", R"({"coins":"many","keyAmount":4,"playerName":"Cy"})", 0, 4, "Cy", false},
         StoredCase{"Empty", "", 0, 0, "Player", false},
         StoredCase{"NotAnObject", "[1,2,3]", 0, 0, "Player", false}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Level 6 and 723 coins at the end of the last level; since then the stored
+// text was damaged. The start mends it from the store's copy and says so.
+struct DamagedCase {
+    const char* label;
+    const char* text;  // the damaged record in the store
+    int32_t coins, level;
+    const char* logs;
+};
+
+class ProfileDamaged : public ProfileTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(ProfileDamaged, IsMendedFromTheCopyOfTheLastLevelsEnd) {
+    const DamagedCase& c = GetParam();
+    Profile* p = Profile::Instance();
+    p->SetLevelNumber(6);
+    p->SetCoins(723);
+    p->SaveAndCopy();
+    Frame();
+    p->SetCoins(800);  // after the copy
+    Frame();
+    Prefs::SetString("user.dat", c.text);
+    Prefs::Save();
+    Restart();
+    log.Clear();
+
+    p = Profile::Instance();
+    EXPECT_EQ(p->Coins(), c.coins);
+    EXPECT_EQ(p->LevelNumber(), c.level);
+    EXPECT_EQ(p->PlayerName(), "Player");
+    EXPECT_TRUE(log.ContainsSubstring("user.dat: the stored record is damaged (" + std::string(c.text).substr(0, 20)));
+    EXPECT_TRUE(log.ContainsSubstring(c.logs)) << c.logs;
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    // The mended record replaces the damaged text at the next save.
+    Frame();
+    UserData stored;
+    ASSERT_TRUE(JsonRecord::Read(Stored(), stored)) << Stored();
+    EXPECT_EQ(stored.coins, c.coins);
+    EXPECT_EQ(stored.level, c.level);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ProfileDamaged,
+    ::testing::Values(
+        DamagedCase{"Truncated", R"({"vip":false,"firstOpen":true,"rateShowed":false,"coins":800,"ge)", 723, 6,
+                    "restored the copy of the last level's end"},
+        DamagedCase{"CoinsOfTheWrongType", R"({"coins":"lots","level":7})", 723, 7,
+                    "kept level; coins from the copy of the last level's end"},
+        DamagedCase{"CoinsOutOfRange", R"({"coins":99999999999,"level":7})", 723, 7,
+                    "kept level; coins from the copy of the last level's end"},
+        DamagedCase{"NotJson", "\x01\x02 torn", 723, 6, "restored the copy of the last level's end"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ProfileTest, ADamagedRecordWithoutACopyKeepsTheFieldsThatRead) {
+    Prefs::SetString("user.dat", R"({"coins":"lots","level":6,"keyAmount":3,"playerName":"Ann"})");
+    Profile* p = Profile::Instance();
+    EXPECT_EQ(p->Coins(), 0);
+    EXPECT_EQ(p->LevelNumber(), 6);
+    EXPECT_EQ(p->KeyAmount(), 3);
+    EXPECT_EQ(p->PlayerName(), "Ann");
+    EXPECT_TRUE(log.ContainsSubstring("kept level, keyAmount, playerName; coins set to defaults"));
+}
 
 TEST_F(ProfileTest, ReloadingABrokenTextKeepsTheRecordInMemory) {
     Profile* p = Profile::Instance();

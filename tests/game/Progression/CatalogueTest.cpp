@@ -102,8 +102,8 @@ TEST_F(CatalogueTest, AStoredRecordWithNothingOwnedStaysEmpty) {
 TEST_F(CatalogueTest, ARecordThatDoesNotReadIsReplacedByAnEmptyOneAndOverwrittenAtTheNextSave) {
     Prefs::SetString("OutfitItem_SAVE_DATA", R"({"owned":["Classic"],"unlockIndex":"three")");
     EXPECT_FALSE(skins().Owned("Classic"));
-    EXPECT_TRUE(
-        log.Contains("OutfitItem_SAVE_DATA: the stored record does not read; starting from an empty one"));
+    EXPECT_TRUE(log.ContainsSubstring("OutfitItem_SAVE_DATA: the stored record is damaged ("));
+    EXPECT_TRUE(log.ContainsSubstring("no good copy of it, starting from the defaults"));
     skins().Unlock("Night", true);
     EXPECT_EQ(
         Stored("OutfitItem_SAVE_DATA"),
@@ -161,6 +161,51 @@ TEST_F(CatalogueTest, ANewProgressMovesTheCounterAndResetsTheProgress) {
     EXPECT_FLOAT_EQ(skins().UnlockProgress(), 0.0f);
     EXPECT_EQ(Stored("OutfitItem_SAVE_DATA"),
               R"({"current":"","owned":["Classic"],"newUnlocks":[],"unlockIndex":1,"unlockProgress":0.0})");
+}
+
+// The counter at the top of the int32 range: the next step starts it again
+// instead of overflowing, and the record keeps everything else. No stored
+// record can bring it there (the reader refuses such a counter), only a run
+// long enough to step it that far, so it is set in memory.
+TEST_F(CatalogueTest, ANewProgressFromTheLargestCounterStartsItAgain) {
+    UseDefine("OutfitItem", "TestSkins", {"A", "B", "C"});
+    Json record = {{"owned", {"A", "C"}}, {"unlockIndex", 4}, {"unlockProgress", 0.5}};
+    Prefs::SetString("OutfitItem_SAVE_DATA", record.dump());
+    EXPECT_EQ(skins().GetItemInProgress(), "B");
+    ASSERT_TRUE(skins().data);
+    skins().data->unlockIndex = INT32_MAX;
+    EXPECT_EQ(skins().GetItemInProgress(), "B");
+    skins().CreateNewProgress();
+    EXPECT_FLOAT_EQ(skins().UnlockIndex(), 0.0f);
+    EXPECT_EQ(skins().GetItemInProgress(), "B");
+    EXPECT_EQ(Stored("OutfitItem_SAVE_DATA"),
+              R"({"current":"","owned":["A","C"],"newUnlocks":[],"unlockIndex":0,"unlockProgress":0.0})");
+}
+
+// A stored counter no play reaches is damage: it starts from 0 with a line,
+// and the rest of the record stays the player's. The limit itself still reads.
+TEST_F(CatalogueTest, AStoredCounterPastTheLimitIsRefusedAndTheRestKept) {
+    UseDefine("OutfitItem", "TestSkins", {"A", "B", "C"});
+    for (const int64_t stored : {int64_t{1000001}, int64_t{INT32_MAX}}) {
+        SCOPED_TRACE(stored);
+        skins().Initialized = false;
+        log.Clear();
+        Json record = {{"owned", {"A", "C"}}, {"unlockIndex", stored}, {"unlockProgress", 0.5}};
+        Prefs::SetString("OutfitItem_SAVE_DATA", record.dump());
+        EXPECT_FLOAT_EQ(skins().UnlockIndex(), 0.0f);
+        EXPECT_TRUE(log.ContainsSubstring("OutfitItem_SAVE_DATA: the stored record is damaged ("));
+        EXPECT_TRUE(log.ContainsSubstring("unlockIndex set to defaults"));
+        EXPECT_TRUE(skins().Owned("C"));
+        EXPECT_FLOAT_EQ(skins().UnlockProgress(), 0.5f);
+        EXPECT_EQ(Stored("OutfitItem_SAVE_DATA"),
+                  R"({"current":"","owned":["A","C"],"newUnlocks":[],"unlockIndex":0,"unlockProgress":0.5})")
+            << "the mended record replaces the damaged one";
+    }
+    skins().Initialized = false;
+    log.Clear();
+    Prefs::SetString("OutfitItem_SAVE_DATA", Json{{"owned", {"A"}}, {"unlockIndex", 1000000}}.dump());
+    EXPECT_FLOAT_EQ(skins().UnlockIndex(), 1000000.0f);
+    EXPECT_FALSE(log.ContainsSubstring("damaged"));
 }
 
 TEST_F(CatalogueTest, RandomPicksCoverTheListOwnedIdsIncludedButNeverTheExcludedOne) {

@@ -162,7 +162,10 @@ INSTANTIATE_TEST_SUITE_P(Achievement, MissionTarget,
                          ::testing::Values(TargetCase{"Defaults", 1, 1, 1, {1}},
                                            TargetCase{"UpperBoundLeftOut", 2, 5, 10, {20, 30, 40}},
                                            TargetCase{"EqualBounds", 4, 4, 5, {20}},
-                                           TargetCase{"InvertedTakesTheLowerBound", 6, 2, 3, {18}}),
+                                           TargetCase{"InvertedTakesTheLowerBound", 6, 2, 3, {18}},
+                                           // 100,000 x 100,000 is past int32: the target stops at its end.
+                                           TargetCase{"BeyondInt32StopsAtTheLargest", 100000, 100000, 100000, {INT32_MAX}},
+                                           TargetCase{"BeyondInt32Negative", -100000, -100000, 100000, {INT32_MIN}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AchievementTest, TheSaveHasTheFixedLayout) {
@@ -411,6 +414,22 @@ TEST_F(AchievementTest, ACatalogueFileWithAnInvertedRangeIsReported) {
     }
     EXPECT_EQ(warned, 1);
     EXPECT_EQ(failed, 1);
+}
+
+TEST_F(AchievementTest, ACatalogueAskingForMoreThanAnInt32IsReportedAndHeldThere) {
+    TempDir dir;
+    Application::SetDataPath(dir.Path());
+    std::ofstream(dir.Path() + "/Huge.json") << R"({"achievements":[{"id":"x","name":"X","description":"{0}",
+        "minRequire":100000,"maxRequire":100000,"multipleRequire":100000},
+        {"id":"y","name":"Y","description":"{0}","minRequire":2,"maxRequire":3,"multipleRequire":5}]})";
+    auto huge = Resources::Load<AchievementData>("Huge");
+    if (const char* assets = std::getenv("FF_ASSETS")) Application::SetDataPath(assets);
+    ASSERT_NE(huge, nullptr);
+    ASSERT_EQ(huge->achievements.size(), 2u);
+    EXPECT_EQ(Mission(huge->achievements[0]).require, INT32_MAX);
+    EXPECT_EQ(Mission(huge->achievements[1]).require, 10);
+    EXPECT_TRUE(log.ContainsSubstring("achievement 'x' can ask for more than 2147483647"));
+    EXPECT_FALSE(log.ContainsSubstring("achievement 'y'"));
 }
 
 }  // namespace

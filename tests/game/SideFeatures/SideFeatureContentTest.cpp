@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include "Android/JavaClass.h"
+#include "Android/OrrinPlayer.h"
 #include "Animation/Animator.h"
 #include "Core/Scene.h"
 #include "Gameplay/Scripts/Gameplay.h"
@@ -16,6 +18,8 @@
 #include "Manager/GameConst.h"
 #include "Manager/SceneManager/SceneMaster.h"
 #include "Physics/Collider.h"
+#include "PrivacyButtonController.h"
+#include "RewardAdController.h"
 #include "Scene/SceneManager.h"
 #include "SideFeatureTest.h"
 #include "UI/Button.h"
@@ -133,6 +137,86 @@ TEST_F(ChestRoomScene, TheRewardButtonsWaitForARewardedAd) {
     EXPECT_EQ(profile().KeyAmount(), 0);
     EXPECT_EQ(Lines("RewardedAction: no rewarded ads in this run; nothing is granted"), 1);
 }
+
+// The room's reward buttons with the store's rewarded videos behind them,
+// for a consenting player with the ad mediation started: a video watched to
+// the end grants what the button offers, one skipped or closed grants nothing
+// and leaves the offer where it was.
+struct RoomAdCase {
+    const char* name;
+    StoreSimulatorSettings::RewardVideo::User user;
+    bool granted;
+};
+
+void PrintTo(const RoomAdCase& c, std::ostream* os) { *os << c.name; }
+
+class ChestRoomAds : public ChestRoomScene, public ::testing::WithParamInterface<RoomAdCase> {
+protected:
+    void OpenWithAds() {
+        StoreSimulatorSettings s = InstantStore();
+        s.rewardVideo.user = GetParam().user;
+        UseStore(s);
+        JavaClass("com.xiaomi.gamecenter.sdk.MiCommplatform")
+            .CallStatic<JavaObject>("getInstance")
+            .Call("onUserAgreed", JavaClass(OrrinPlayer::ClassName).GetStatic<JavaObject>(OrrinPlayer::ActivityField));
+        PrivacyButtonController::InitializeSDK();
+        Settle();
+        MakeNode("Ads")->AddComponent<RewardAdController>();
+        Open();
+    }
+    int Showings() const {
+        int n = 0;
+        for (const std::string& call : SdkCalls()) n += call.ends_with(".showAd") ? 1 : 0;
+        return n;
+    }
+    // A tap on the button, then the ad runs its course.
+    void Watch(Button* button) {
+        ASSERT_NE(button, nullptr);
+        button->Press();
+        button->Press();  // a second tap while the ad loads asks for nothing more
+        Settle();
+        RunFor(2.5f);  // the wait between asking for the ad and showing it
+        SettleAndFrame();
+        Frame();
+    }
+};
+
+TEST_P(ChestRoomAds, GrantAKeyOrAChestOnlyForAVideoWatchedToTheEnd) {
+    const RoomAdCase& c = GetParam();
+    OpenWithAds();
+    room->bestPrizeIndex = 5;
+    room->OpenChestAt(0);  // the visit's key
+    ASSERT_EQ(profile().KeyAmount(), 0);
+    ASSERT_TRUE(room->getMoreKeyButton->GetNode()->ActiveSelf());
+
+    Watch(room->getMoreKeyButton.Get());
+    EXPECT_EQ(Showings(), 1) << "one video per tap";
+    EXPECT_EQ(profile().KeyAmount(), c.granted ? 1 : 0);
+    EXPECT_EQ(room->getMoreKeyButton->GetNode()->ActiveSelf(), !c.granted);
+
+    ChestItemView* chest = room->chests[3].Get();
+    const int coins = profile().Coins();
+    const int keys = profile().KeyAmount();
+    Watch(ButtonAt(chest->GetNode(), "AdOpen"));
+    EXPECT_EQ(Showings(), 2);
+    EXPECT_EQ(chest->chest()->ActiveSelf(), !c.granted) << "the chest opens for the video";
+    EXPECT_EQ(room->openCount, c.granted ? 2 : 1);
+    EXPECT_EQ(profile().KeyAmount(), keys) << "an ad opening takes no key";
+    if (c.granted) {
+        EXPECT_EQ(profile().Coins() - coins, std::stoi(chest->gem()->text));
+        for (const auto& other : room->chests) EXPECT_FALSE(other->GetNode()->GetChild(5)->ActiveSelf());
+    } else {
+        EXPECT_EQ(profile().Coins(), coins);
+        EXPECT_EQ(Lines("RewardedAction: the ad was not watched to the end; nothing is granted"), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChestRoomAds,
+    ::testing::Values(RoomAdCase{"Watched", StoreSimulatorSettings::RewardVideo::User::Watch, true},
+                      RoomAdCase{"Skipped", StoreSimulatorSettings::RewardVideo::User::Skip, false},
+                      RoomAdCase{"ClosedEarly", StoreSimulatorSettings::RewardVideo::User::Close, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SideContent, TheHudPartsComeUpWithThreeMissionsAndNoPrompt) {
     profile().SetLevelNumber(3);
