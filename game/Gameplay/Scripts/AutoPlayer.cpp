@@ -1,7 +1,6 @@
 #include "Gameplay/Scripts/AutoPlayer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,35 +41,6 @@ int AutoPlayer::Grid::CellOf(const Vec3& p) const {
     return Inside(x, z) ? Index(x, z) : -1;
 }
 
-// A key orders as (cost, cell) does: a cost is never negative, and the bits
-// of non-negative floats order as the floats do.
-void AutoPlayer::RadixQueue::Push(float cost, int cell) {
-    const uint64_t key = (uint64_t{std::bit_cast<uint32_t>(cost)} << 32) | static_cast<uint32_t>(cell);
-    buckets[Bucket(key)].push_back(key);
-    ++size;
-}
-
-std::pair<float, int> AutoPlayer::RadixQueue::Pop() {
-    if (buckets[0].empty()) {
-        size_t b = 1;
-        while (buckets[b].empty()) ++b;
-        // The least key of the first filled bucket is the next one out; the
-        // bucket's keys all move to lower buckets round it.
-        last = *std::min_element(buckets[b].begin(), buckets[b].end());
-        for (uint64_t key : buckets[b]) buckets[Bucket(key)].push_back(key);
-        buckets[b].clear();
-    }
-    buckets[0].pop_back();
-    --size;
-    return {std::bit_cast<float>(static_cast<uint32_t>(last >> 32)), static_cast<int>(last & 0xffffffffu)};
-}
-
-void AutoPlayer::RadixQueue::Clear() {
-    for (auto& b : buckets) b.clear();
-    last = 0;
-    size = 0;
-}
-
 void AutoPlayer::OnCreate() {
     controlPath = "<VirtualJoystick>/stick";
     grid_.blocked.resize(static_cast<size_t>(grid_.w * grid_.h));
@@ -79,7 +49,7 @@ void AutoPlayer::OnCreate() {
     path_.reserve(grid_.blocked.size());  // a path visits each cell once at most
     // The search's frontier is about the grid's perimeter long, stale keys
     // included; any one bucket may hold all of it.
-    for (auto& b : grid_.open.buckets) b.reserve(static_cast<size_t>(4 * (grid_.w + grid_.h)));
+    grid_.open.Reserve(static_cast<size_t>(4 * (grid_.w + grid_.h)));
 }
 
 void AutoPlayer::BuildGrid() {

@@ -1,14 +1,12 @@
 #pragma once
-#include <array>
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Core/Math.h"
 #include "Core/TypeRegistry.h"
+#include "Gameplay/Scripts/RadixQueue.h"
 #include "Input/OnScreenControl.h"
 
 class Gameplay;
@@ -52,21 +50,6 @@ public:
     const char* TypeName() const override { return "AutoPlayer"; }
 
 private:
-    // The search's open cells, cheapest first and the lower cell first among
-    // equal costs. A radix heap: as the search only ever adds keys above the
-    // last one taken, each key moves down a few buckets in all, instead of
-    // climbing a binary heap at every step. The buckets keep their memory
-    // between plans.
-    struct RadixQueue {
-        std::array<std::vector<uint64_t>, 65> buckets;
-        uint64_t last = 0;  // the key taken last
-        size_t size = 0;
-        size_t Bucket(uint64_t key) const { return key == last ? 0 : 64 - static_cast<size_t>(std::countl_zero(key ^ last)); }
-        void Push(float cost, int cell);
-        std::pair<float, int> Pop();  // the least key; not when Empty
-        bool Empty() const { return size == 0; }
-        void Clear();
-    };
     struct Grid {
         float cell = 0.5f;
         // The hose's reach from the hydrant at the origin, and a little more.
