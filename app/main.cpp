@@ -20,6 +20,7 @@
 #include "Core/Scene.h"
 #include "Core/Time.h"
 #include "Core/World.h"
+#include "Navigation/NavigationSystem.h"
 #include "Runtime/Engine.h"
 #include "Runtime/HeadlessDriver.h"
 #include "UI/Localization.h"
@@ -42,6 +43,14 @@
 #include "Manager/Profile.h"
 
 namespace {
+
+// Baked navigation meshes are derived data, not progress: they live in the
+// cache folder, shared by every data folder, and may be deleted at any time.
+std::string NavMeshCacheFolder() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/firefighter/navmesh";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/firefighter/navmesh";
+    return {};
+}
 
 struct Options {
     bool headless = false;
@@ -362,6 +371,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     Application::SetMainThread();
     if (!opt.dataDir.empty()) Application::SetPersistentDataPath(opt.dataDir);
+    NavigationSystem::SetBakeFolder(NavMeshCacheFolder());
     Random::InitState(opt.seeded ? opt.seed : static_cast<unsigned>(std::time(nullptr)));
 
     {

@@ -6,6 +6,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 namespace orrin {
 
@@ -54,7 +60,7 @@ uint64_t NavMeshKey(const std::vector<Vec3>& vertices, const std::vector<int32_t
 
 std::shared_ptr<NavMeshData> BakeNavMesh(const std::vector<Vec3>& vertices,
                                          const std::vector<int32_t>& indices, const NavMeshSettings& s,
-                                         std::string& why) {
+                                         std::string& why, std::vector<unsigned char>* blob) {
     const int nverts = static_cast<int>(vertices.size());
     const int ntris = static_cast<int>(indices.size() / 3);
     if (nverts == 0 || ntris == 0) {
@@ -167,6 +173,7 @@ std::shared_ptr<NavMeshData> BakeNavMesh(const std::vector<Vec3>& vertices,
         why = "the mesh has too many vertices for one tile";
         return nullptr;
     }
+    if (blob) blob->assign(data, data + size);
     auto out = std::make_shared<NavMeshData>();
     out->mesh = dtAllocNavMesh();
     if (!out->mesh || dtStatusFailed(out->mesh->init(data, size, DT_TILE_FREE_DATA))) {
@@ -176,6 +183,83 @@ std::shared_ptr<NavMeshData> BakeNavMesh(const std::vector<Vec3>& vertices,
     }
     out->polygonCount = b.poly->npolys;
     return out;
+}
+
+namespace {
+
+// "FFNM", the layout's version, the key, the polygon count, the tile's size.
+constexpr char kMagic[4] = {'F', 'F', 'N', 'M'};
+constexpr uint32_t kFormat = 1;
+struct FileHeader {
+    char magic[4];
+    uint32_t format;
+    uint64_t key;
+    int32_t polygonCount;
+    int32_t size;
+};
+
+}  // namespace
+
+std::shared_ptr<NavMeshData> ReadNavMeshFile(const std::string& path, uint64_t key, std::string& why) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "no such file";
+        return nullptr;
+    }
+    FileHeader h{};
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h) || std::memcmp(h.magic, kMagic, 4) != 0 ||
+        h.format != kFormat || h.key != key || h.size <= 0 || h.polygonCount <= 0) {
+        why = "not a navigation mesh of this geometry";
+        return nullptr;
+    }
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(h.size), DT_ALLOC_PERM));
+    if (!data) {
+        why = "out of memory";
+        return nullptr;
+    }
+    if (!in.read(reinterpret_cast<char*>(data), h.size) || in.peek() != std::char_traits<char>::eof()) {
+        dtFree(data);
+        why = "the file is cut short or too long";
+        return nullptr;
+    }
+    auto out = std::make_shared<NavMeshData>();
+    out->mesh = dtAllocNavMesh();
+    if (!out->mesh || dtStatusFailed(out->mesh->init(data, h.size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        why = "Detour refused the mesh";
+        return nullptr;
+    }
+    out->polygonCount = h.polygonCount;
+    return out;
+}
+
+bool WriteNavMeshFile(const std::string& path, uint64_t key, int polygonCount,
+                      const std::vector<unsigned char>& blob) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    // A name of this process's own: two games baking the same level at once
+    // must not write into one file.
+    const std::string temporary = path + ".part-" + std::to_string(::getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        FileHeader h{};
+        std::memcpy(h.magic, kMagic, 4);
+        h.format = kFormat;
+        h.key = key;
+        h.polygonCount = polygonCount;
+        h.size = static_cast<int32_t>(blob.size());
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(reinterpret_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.size()));
+        if (!out.flush()) {
+            out.close();
+            fs::remove(temporary, ec);
+            return false;
+        }
+    }
+    fs::rename(temporary, path, ec);
+    if (ec) fs::remove(temporary, ec);
+    return !ec;
 }
 
 }  // namespace orrin

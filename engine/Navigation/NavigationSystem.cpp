@@ -95,8 +95,27 @@ struct NavigationImpl {
         auto it = cache.find(key);
         if (it == cache.end()) {
             Cached entry;
-            entry.data = BakeNavMesh(vertices, indices, s->settings, entry.why);
-            ++bakes;
+            const std::string file =
+                NavigationSystem::BakeFolder().empty()
+                    ? std::string()
+                    : NavigationSystem::BakeFolder() + "/" + fmt::format("{:016x}.navmesh", key);
+            std::string unread;
+            if (!file.empty()) entry.data = ReadNavMeshFile(file, key, unread);
+            if (!entry.data) {
+                if (!file.empty() && unread != "no such file")
+                    Log::Warning("Navigation: the kept bake " + file + " is unusable (" + unread + "); baking again");
+                std::vector<unsigned char> blob;
+                entry.data = BakeNavMesh(vertices, indices, s->settings, entry.why, file.empty() ? nullptr : &blob);
+                ++bakes;
+                // Only a saving lost: the next run bakes again. Said once.
+                static bool toldUnwritable = false;
+                if (entry.data && !file.empty() && !WriteNavMeshFile(file, key, entry.data->polygonCount, blob) &&
+                    !toldUnwritable) {
+                    toldUnwritable = true;
+                    Log::Info("Navigation: cannot keep bakes in " + NavigationSystem::BakeFolder() +
+                              "; levels are baked on every run");
+                }
+            }
             Evict();
             it = cache.emplace(key, std::move(entry)).first;
             cacheOrder.push_back(key);
@@ -368,6 +387,16 @@ bool NavigationSystem::HasMesh() {
     impl_->Process();
     return impl_->active != nullptr;
 }
+
+namespace {
+std::string& Folder() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+void NavigationSystem::SetBakeFolder(std::string folder) { Folder() = std::move(folder); }
+const std::string& NavigationSystem::BakeFolder() { return Folder(); }
 
 int NavigationSystem::BakeCount() const {
     return impl_->bakes;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <cstdint>
 #include <memory>
 
@@ -28,8 +29,13 @@ public:
     bool SamplePosition(const Vec3& position, float maxDistance, Vec3& onMesh);
     bool HasMesh();
 
+    // Where bakes are kept between runs (one file per geometry); empty, the
+    // default: every run bakes its levels itself.
+    static void SetBakeFolder(std::string folder);
+    static const std::string& BakeFolder();
+
     // Figures for tests and benchmarks.
-    int BakeCount() const;
+    int BakeCount() const;  // bakes done by Recast, not read from the bake folder
     int CachedMeshCount() const;
     int PolygonCount();
 

@@ -30,6 +30,10 @@ float EndFraction(const TweenSystem::Slot& s) {
 TweenSystem::TweenSystem() : serial_(nextSerial.fetch_add(1)) {
     active_.reserve(64);
     free_.reserve(64);
+    // The slots of a busy scene made up front, handed out from index 0 on, so
+    // the first burst of tweens in play does not grow the pool.
+    for (uint32_t i = 0; i < 64; ++i) slots_.emplace_back();
+    for (uint32_t i = 64; i-- > 0;) free_.push_back(i);
 }
 
 TweenSystem::~TweenSystem() = default;

@@ -46,6 +46,10 @@ void AutoPlayer::OnCreate() {
     grid_.blocked.resize(static_cast<size_t>(grid_.w * grid_.h));
     grid_.cost.resize(grid_.blocked.size());
     grid_.parent.resize(grid_.blocked.size());
+    path_.reserve(grid_.blocked.size());  // a path visits each cell once at most
+    // The search's frontier is about the grid's perimeter long, stale keys
+    // included; any one bucket may hold all of it.
+    grid_.open.Reserve(static_cast<size_t>(4 * (grid_.w + grid_.h)));
 }
 
 void AutoPlayer::BuildGrid() {
@@ -111,20 +115,13 @@ void AutoPlayer::Plan(const Vec3& from) {
     std::fill(grid_.parent.begin(), grid_.parent.end(), -1);
     int start = grid_.CellOf(from);
     if (start < 0) return;
-    using Item = std::pair<float, int>;
-    std::vector<Item>& heap = grid_.open;
-    heap.clear();
-    auto push = [&heap](Item it) {
-        heap.push_back(it);
-        std::push_heap(heap.begin(), heap.end(), std::greater<>());
-    };
+    RadixQueue& open = grid_.open;
+    open.Clear();
     grid_.cost[static_cast<size_t>(start)] = 0;
-    push({0, start});
+    open.Push(0, start);
     static const int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1}, dz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-    while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-        auto [c, i] = heap.back();
-        heap.pop_back();
+    while (!open.Empty()) {
+        auto [c, i] = open.Pop();
         if (c > grid_.cost[static_cast<size_t>(i)]) continue;
         const int x = i % grid_.w, z = i / grid_.w;
         for (int k = 0; k < 8; ++k) {
@@ -143,7 +140,7 @@ void AutoPlayer::Plan(const Vec3& from) {
             if (nc < grid_.cost[static_cast<size_t>(j)]) {
                 grid_.cost[static_cast<size_t>(j)] = nc;
                 grid_.parent[static_cast<size_t>(j)] = i;
-                push({nc, j});
+                open.Push(nc, j);
             }
         }
     }
@@ -344,8 +341,11 @@ void AutoPlayer::OnUpdate() {
         }
         // A moment of warm-up, as a player would look before touching the stick.
         // The result card of the last attempt keeps touches off until it goes.
-        for (ResultCard* card : World::Get().FindObjectsOf<ResultCard>())
-            if (card->Showing()) warmupTime_ = 0;
+        // The card stays from level to level: looked up once, not every frame.
+        if (!resultCard_)
+            for (ResultCard* card : World::Get().FindObjectsOf<ResultCard>())
+                if (!card->IsDestroying()) resultCard_ = card;
+        if (resultCard_ && resultCard_->Showing()) warmupTime_ = 0;
         warmupTime_ += Time::deltaTime;
         if (warmupTime_ >= (wander ? warmupWait_ : 0.5f)) {
             level_ = Profile::Instance() ? Profile::Instance()->LevelNumber() : 0;

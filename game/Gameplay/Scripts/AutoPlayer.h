@@ -7,9 +7,11 @@
 
 #include "Core/Math.h"
 #include "Core/TypeRegistry.h"
+#include "Gameplay/Scripts/RadixQueue.h"
 #include "Input/OnScreenControl.h"
 
 class Gameplay;
+class ResultCard;
 namespace kestrel {
 class ITarget;
 }
@@ -63,7 +65,7 @@ private:
         std::vector<uint8_t> blocked;
         std::vector<float> cost;
         std::vector<int32_t> parent;
-        std::vector<std::pair<float, int>> open;  // the search's heap, kept between plans
+        RadixQueue open;
         std::vector<float> fromAnchor;            // each cell's distance from the hydrant
         orrin::Vec3 anchor{1e9f};
         int Index(int x, int z) const { return z * w + x; }
@@ -93,6 +95,7 @@ private:
     };
     std::vector<Candidate> candidates_;
     orrin::Ref<Gameplay> current_;  // the attempt in progress
+    orrin::Ref<ResultCard> resultCard_;
     bool playing_ = false;
     bool recorded_ = false;
     bool agreeHeld_ = false;  // the finger is down on AGREE

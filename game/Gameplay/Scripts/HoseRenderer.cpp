@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
 #include "Render/MeshFilter.h"
@@ -32,6 +33,21 @@ void HoseRenderer::OnCreate() {
 }
 
 void HoseRenderer::OnLateUpdate() {
+    // Headless nobody draws the tube: it is built when asked for instead.
+    if (Application::IsHeadless() && rope) {
+        stale_ = true;
+        return;
+    }
+    Rebuild();
+}
+
+const Mesh* HoseRenderer::TubeMesh() const {
+    if (stale_) const_cast<HoseRenderer*>(this)->Rebuild();
+    return mesh_.get();
+}
+
+void HoseRenderer::Rebuild() {
+    stale_ = false;
     if (!rope) {
         if (!warned_) Log::Warning("HoseRenderer: no rope to draw", this);
         warned_ = true;

@@ -11,7 +11,8 @@
 // Draws the hose as a round tube along its rope's points, rounded between
 // them (the rope is simulated coarsely; a tube along its bare points shows
 // every joint as a kink). One mesh, refilled in place after the physics has
-// moved the rope, so a warm frame allocates nothing. Needs a MeshFilter and a
+// moved the rope, so a warm frame allocates nothing. Headless the tube is
+// not built every frame, only when TubeMesh() asks for it. Needs a MeshFilter and a
 // MeshRenderer on its node; the tube is built in the node's space, so the
 // node may sit anywhere.
 class HoseRenderer : public orrin::Behaviour {
@@ -25,8 +26,8 @@ public:
     void OnCreate() override;
     void OnLateUpdate() override;
 
-    // The tube drawn last, in the node's space (for tests and tools).
-    const orrin::Mesh* TubeMesh() const { return mesh_.get(); }
+    // The tube along the rope as it is now, in the node's space (for tests and tools).
+    const orrin::Mesh* TubeMesh() const;
 
     const char* TypeName() const override { return "HoseRenderer"; }
     static void Describe(orrin::TypeBuilder<HoseRenderer>& b) {
@@ -38,7 +39,10 @@ public:
     }
 
 private:
+    void Rebuild();
+
     std::shared_ptr<orrin::Mesh> mesh_;
     std::vector<orrin::Vec3> local_;
     bool warned_ = false;
+    bool stale_ = false;  // the rope moved since the tube was last built
 };

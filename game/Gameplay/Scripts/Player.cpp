@@ -57,6 +57,9 @@ void Player::UpdateProfile(UpgradeType) {
     waterRange = 9.0f + 5.0f * static_cast<float>(UpgradeButton::GetLevel(UpgradeType::WaterRange));
     waterAmount = 18.0f + 3.0f * static_cast<float>(UpgradeButton::GetLevel(UpgradeType::WaterAmount));
     waterPower = 6.0f + 0.6f * static_cast<float>(UpgradeButton::GetLevel(UpgradeType::WaterQuality));
+    // The farthest fire the aim finds is the range past the nozzle and the
+    // probe's radius beyond it.
+    thrower->Reserve(waterRange + 3.0f);
     // The next multiple of 5 strictly above the amount.
     const float size = 5.0f * std::floor(waterAmount / 5.0f) + 5.0f;
     if (tube) {

@@ -65,7 +65,9 @@ void Fire::PutOut() {
     TargetDestroyEvent.Invoke(*this);
     // Every collider of the fire's own object goes, so an extinguished fire
     // with a compound shape stops blocking the aim probe as a single one does.
-    for (Collider* c : GetNode()->GetComponents<Collider>()) c->SetEnabled(false);
+    // Walked in place: gathering them first would allocate as the fire goes out.
+    for (auto& comp : GetNode()->Components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get())) c->SetEnabled(false);
     OnFireStop().Invoke(*this);
 }
 

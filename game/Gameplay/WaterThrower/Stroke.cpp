@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
 #include "Core/Time.h"
@@ -56,6 +57,13 @@ void Stroke::Init() {
     const Vec3 s = polygon->GetNode()->LocalScale();
     for (const Vec2& p : polygon->points) segments.push_back(Vec3(p.x * s.x, p.y * s.y, 0.0f));
     std::reverse(segments.begin(), segments.end());
+}
+
+void Stroke::ShowPoints(std::span<const Vec3> points) {
+    if (Application::IsHeadless())
+        Points.assign(points.begin(), points.end());
+    else
+        CreateMesh(points);
 }
 
 void Stroke::CreateMesh(std::span<const Vec3> points) {

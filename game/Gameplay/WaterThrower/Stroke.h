@@ -53,6 +53,9 @@ public:
     // Rebuilds and shows the tube; fewer than two points (or a cross-section
     // of fewer than two) leave the shown mesh as it was.
     void CreateMesh(std::span<const orrin::Vec3> points);
+    // The thrower's frame: the points, and the tube only where it is drawn
+    // (headless nobody looks at it).
+    void ShowPoints(std::span<const orrin::Vec3> points);
     // localPos through the translate-rotate-scale matrix of the pose; the
     // matrix is kept in `matrix`.
     orrin::Vec3 TransformPoint(const orrin::Vec3& position, const orrin::Quat& rotation, const orrin::Vec3& _scale,

@@ -95,8 +95,32 @@ void WaterThrower::UpdateSmoothValue() {
 
 Vec3 WaterThrower::StartPosition() const { return startPoint ? startPoint->Position() : GetNode()->Position(); }
 
+void WaterThrower::Reserve(float length) {
+    const int n = Math::RoundToEvenInt(length / kSpacing);
+    if (n < 2) return;
+    std::erase_if(spare_, [](const Ref<Node>& p) { return !p; });
+    const size_t want = static_cast<size_t>(n);
+    while (particles.size() + spare_.size() < want && particlePrefab) {
+        Node* p = Instantiate(*particlePrefab, nullptr);
+        if (!p) break;
+        p->SetActive(false);
+        spare_.emplace_back(p);
+    }
+    particles.reserve(want);
+    points.reserve(want);
+    if (stroke) stroke->Points.reserve(want);
+}
+
 Node* WaterThrower::NewTrackingPoint(const Vec3& position) {
     Node* p = nullptr;
+    while (!spare_.empty() && !p) {
+        p = spare_.back().Get();
+        spare_.pop_back();
+    }
+    if (p) {
+        p->SetPosition(position);
+        return p;
+    }
     if (particlePrefab) {
         p = Instantiate(*particlePrefab, nullptr);
     } else if (!warnedNoPrefab_) {
@@ -156,7 +180,7 @@ void WaterThrower::Build(float length, float spacing) {
     }
     lastPoint = particles.back()->Position();
 
-    if (points.size() > 2 && stroke) stroke->CreateMesh(points);
+    if (points.size() > 2 && stroke) stroke->ShowPoints(points);
 }
 
 }  // namespace kestrel

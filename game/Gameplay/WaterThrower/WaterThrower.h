@@ -58,6 +58,10 @@ public:
     float currentLength = 0;
 
     bool Enable() const { return enable_; }
+    // Makes, ahead of play, the tracking points of a stream up to `length`
+    // long (kept hidden until the stream grows into them), so that spraying
+    // farther than before does not instantiate mid-level.
+    void Reserve(float length);
     void SetEnable(bool enable) { enable_ = enable; }
     // Enabled and the stream is out: the tank drains by this.
     bool Throwring() const;
@@ -103,6 +107,7 @@ private:
     bool enable_ = false;
     bool warnedNoPrefab_ = false;
     std::vector<orrin::Collider*> overlap_;
+    std::vector<orrin::Ref<orrin::Node>> spare_;  // made by Reserve, not yet in the stream
 };
 
 }  // namespace kestrel

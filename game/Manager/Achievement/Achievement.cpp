@@ -84,6 +84,7 @@ void Achievement::InitDaily() {
 }
 
 void Achievement::Save() {
+    unsaved_ = false;
     if (!data) return;
     try {
         Prefs::SetString(SAVE_NAME, JsonRecord::Write(*data));
@@ -99,7 +100,16 @@ void Achievement::OnEnable() {
     }
 }
 
+void Achievement::OnPause(bool paused) {
+    if (paused && unsaved_) Save();
+}
+
+void Achievement::OnQuit() {
+    if (unsaved_) Save();
+}
+
 void Achievement::OnDisable() {
+    if (unsaved_) Save();
     if (EventManager* bus = EventManager::Existing())
         bus->RemoveEvent(GameEvent::OnTriggerAchievement, OnEvent(this, &Achievement::OnTriggerAchievement));
 }
@@ -110,6 +120,7 @@ void Achievement::OnTriggerAchievement(GameEvent, Component*, const std::any& Pa
     for (size_t i = 0; i < data->dailyMissions.size(); ++i) {
         Mission& m = data->dailyMissions[i];
         if (m.completed || m.achievement.id != earned->id) continue;
+        unsaved_ = true;
         // Wide enough that a huge report cannot wrap the progress round.
         const int64_t sum = int64_t{m.current} + earned->amount;
         m.current = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
@@ -121,7 +132,9 @@ void Achievement::OnTriggerAchievement(GameEvent, Component*, const std::any& Pa
                 bus->PostNotification(GameEvent::OnMissionNotice, this, id);
         }
     }
-    Save();
+    // Progress alone waits for the manager to go (the level's reload), a pause
+    // or the quit: writing the record as each fire goes out would allocate
+    // mid-level. A completed mission is written at once.
 }
 
 void Achievement::OnMissionComplete(const std::string& id) {

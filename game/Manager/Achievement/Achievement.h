@@ -25,7 +25,9 @@ class MissionItemView;
 
 // The daily missions: drawn once a day (by the day of the month) from the
 // achievement catalogue, moved on by OnTriggerAchievement reports, announced
-// one notice at a time when completed, and kept in the store under SAVE_NAME.
+// one notice at a time when completed, and kept in the store under SAVE_NAME
+// (a completion at once; progress short of it when the manager goes, on pause
+// and on quit, so a report mid-level writes nothing).
 // The missions menu lies below this component's node.
 class Achievement : public orrin::Behaviour {
 public:
@@ -68,6 +70,8 @@ public:
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnPause(bool paused) override;
+    void OnQuit() override;
     void OnUpdate() override;
     void OnDestroy() override;
 
@@ -76,4 +80,5 @@ public:
 
 private:
     bool warnedNoAnimator_ = false;
+    bool unsaved_ = false;  // progress not yet in the store
 };

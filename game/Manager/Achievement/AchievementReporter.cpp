@@ -12,8 +12,23 @@
 
 void AchievementReporter::Report(orrin::Component* sender, const std::string& id, int32_t amount) {
     if (amount <= 0) return;
-    if (EventManager* bus = EventManager::Instance())
+    EventManager* bus = EventManager::Instance();
+    if (!bus) return;
+    // One report, refilled in place: boxing a new one into the event's payload
+    // would allocate every time a fire goes out.
+    // A report made while one is being handed out gets a box of its own.
+    static std::any report = AchievementEarned();
+    static bool posting = false;
+    if (posting) {
         bus->PostNotification(GameEvent::OnTriggerAchievement, sender, AchievementEarned(id, amount));
+        return;
+    }
+    auto& earned = std::any_cast<AchievementEarned&>(report);
+    earned.id = id;
+    earned.amount = amount;
+    posting = true;
+    bus->PostNotification(GameEvent::OnTriggerAchievement, sender, report);
+    posting = false;
 }
 
 void AchievementReporter::OnEnable() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Core/Application.h"
 #include "Core/Node.h"
 #include "Gameplay/Scripts/HoseRenderer.h"
 #include "Kits/Rope.h"
@@ -77,15 +78,40 @@ TEST_F(HoseRendererTest, TheTubeRunsRoundTheRopeAboveTheGroundInTheNodesSpace) {
 
 TEST_F(HoseRendererTest, AWarmHoseIsRebuiltWithoutAllocating) {
     RunFor(0.5f);
+    drawn->TubeMesh();  // the first build sizes the mesh
     long allocations = 0;
     for (int i = 0; i < 30; ++i) {
         end->SetPosition({6 + 0.05f * static_cast<float>(i), 1.0f, 0.1f * static_cast<float>(i % 5)});
         Frame();
         StartCountingAllocations();
         drawn->OnLateUpdate();
+        drawn->TubeMesh();  // headless the tube is built here
         allocations += StopCountingAllocations();
     }
     EXPECT_EQ(allocations, 0);
+}
+
+// What the renderer draws is the filter's mesh: in a window every frame must
+// leave it built round the rope as it is; headless it waits until asked.
+TEST_F(HoseRendererTest, TheWindowDrawsTheTubeOfEveryFrameHeadlessItIsBuiltWhenAsked) {
+    const Mesh* filtered = nullptr;
+    RunFor(0.5f);
+    filtered = hose->GetComponent<MeshFilter>()->mesh.get();
+    ASSERT_NE(filtered, nullptr);
+    EXPECT_TRUE(filtered->IsEmpty()) << "headless frames built the tube nobody draws";
+    EXPECT_FALSE(drawn->TubeMesh()->IsEmpty());
+
+    Application::SetHeadless(false);
+    for (int i = 0; i < 10; ++i) {
+        end->SetPosition({6 + 0.3f * static_cast<float>(i), 1.0f, 0.5f});
+        Frame();
+        ASSERT_FALSE(filtered->IsEmpty());
+        float farthest = 0;
+        for (const Vec3& v : filtered->Vertices())
+            farthest = std::max(farthest, ToPolyline(hose->TransformPoint(v), rope->Points()));
+        EXPECT_LT(farthest, rope->radius + 0.15f) << "frame " << i << " drew a tube the rope has left";
+    }
+    Application::SetHeadless(true);
 }
 
 TEST_F(HoseRendererTest, WithoutARopeItWarnsOnceAndDrawsNothing) {

@@ -267,8 +267,28 @@ TEST_F(AchievementTest, AReportOfAnotherTypeIsIgnoredWithoutSaving) {
     EventManager::Instance()->PostNotification(GameEvent::OnTriggerAchievement, nullptr);
     EXPECT_EQ(missions()[0].current, 0);
     EXPECT_EQ(Stored(), "untouched");
-    Report("nobody-reports-this", 1);  // no mission moves, but the record is written
-    EXPECT_NE(Stored(), "untouched");
+    Report("nobody-reports-this", 1);
+    EXPECT_EQ(Stored(), "untouched") << "no mission moved: nothing to write";
+}
+
+// Progress short of completion is not written as each report comes in (a fire
+// going out must not allocate); it must still reach the store before the game
+// can be left: on pause, on quit, and when the manager goes.
+TEST_F(AchievementTest, ProgressReachesTheStoreOnPauseOnQuitAndWhenTheManagerGoes) {
+    Make(Defs(4));
+    const std::string id = missions()[0].achievement.id;
+    auto storedCurrent = [this] {
+        AchievementSave stored;
+        return JsonRecord::Read(Stored(), stored) ? stored.dailyMissions[0].current : -1;
+    };
+    Report(id, 1);
+    EXPECT_EQ(storedCurrent(), 0) << "written mid-level";
+    engine->SetPaused(true);
+    engine->SetPaused(false);
+    EXPECT_EQ(storedCurrent(), 1) << "a pause left the progress unsaved";
+    Report(id, 1);
+    engine->RunQuit();
+    EXPECT_EQ(storedCurrent(), 2) << "the quit left the progress unsaved";
 }
 
 TEST_F(AchievementTest, TwoCompletionsInOneFrameShowTwoNoticesOneAfterTheOther) {

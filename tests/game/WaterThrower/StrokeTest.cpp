@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Core/Application.h"
 #include "Core/Math.h"
 #include "Core/Time.h"
 #include "WaterTestScene.h"
@@ -63,6 +64,22 @@ struct CountCase {
     int points;
     int section;
 };
+// The thrower's points reach the stream every frame; the tube is built from
+// them where a window draws it, and headless only the points are kept.
+TEST_F(StrokeTest, ShownPointsBuildTheTubeOnlyWhereItIsDrawn) {
+    Stroke* s = Make(Circle(6, 0.2f));
+    s->ShowPoints(Line(5));
+    EXPECT_EQ(s->Points.size(), 5u);
+    EXPECT_TRUE(s->mesh->IsEmpty()) << "headless, a tube nobody draws was built";
+
+    Application::SetHeadless(false);
+    s->ShowPoints(Line(7));
+    Application::SetHeadless(true);
+    EXPECT_EQ(s->Points.size(), 7u);
+    ASSERT_EQ(filter->mesh, s->mesh);
+    EXPECT_EQ(s->mesh->VertexCount(), 4 * 6 * 6);
+}
+
 class StrokeCounts : public StrokeTest, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(StrokeCounts, FourVerticesPerQuadAndTwoTrianglesInQuadOrder) {
