@@ -41,8 +41,8 @@ function(ff_test_on_jvm name)
   if(NOT TARGET ${name} OR NOT ORRIN_JVM_BACKEND OR ORRIN_SKIP_JVM_TESTS)
     return()
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX .jvm
-    PROPERTIES ENVIRONMENT "FF_ASSETS=${CMAKE_SOURCE_DIR}/assets;ORRIN_JAVA=jvm;${FF_JVM_SANITIZER_ENV}" LABELS jvm)
+  ff_test_with_jvm(${name}.jvm ${name} "ORRIN_JAVA=jvm")
+  set_property(TEST ${name}.jvm APPEND PROPERTY LABELS jvm)
 endfunction()
 
 # What a program with a JVM inside needs under the sanitizers: the JVM's own
@@ -50,3 +50,14 @@ endfunction()
 # cannot stop the JVM's threads to scan them.
 set(FF_JVM_SANITIZER_ENV
   "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/jvm-tsan.supp;ASAN_OPTIONS=detect_leaks=0")
+
+# ff_test_with_jvm(TEST PROGRAM [VAR=VALUE...]) runs a whole test program, every
+# case in one process (JNI allows one JVM a process), with the JVM's
+# environment. One CTest entry a program, not one a case: gtest_discover_tests
+# keeps only the first entry of a multi-variable ENVIRONMENT, which silently
+# ran these programs on the simulator.
+function(ff_test_with_jvm test program)
+  add_test(NAME ${test} COMMAND ${program})
+  set_tests_properties(${test} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "FF_ASSETS=${CMAKE_SOURCE_DIR}/assets;${ARGN};${FF_JVM_SANITIZER_ENV}")
+endfunction()
