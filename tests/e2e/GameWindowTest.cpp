@@ -49,9 +49,10 @@ constexpr const char* kDragToFirstFire =
 constexpr double kWarmUp = 1.3;
 // The stream is on the fire from about 0.4 s after the drag until it goes out
 // about a second later; the result card shows for two seconds after that. A
-// few shots each, so a slow frame on a loaded machine does not miss them.
+// few shots each, so a slow frame on a loaded machine does not miss them; the
+// late ones catch the card when the sanitizers slow every frame down.
 const std::vector<double> kSpraying{6.6, 6.8, 7.0, 7.3};
-const std::vector<double> kAfterWin{7.9, 8.4, 8.9, 9.5};
+const std::vector<double> kAfterWin{7.9, 8.4, 8.9, 9.5, 10.5, 11.5, 12.5};
 
 std::string Name(const char* what, double t) {
     char buf[64];
@@ -111,7 +112,7 @@ protected:
 TEST_F(GameWindow, FirstLevelFromWarmUpThroughSprayingToAWin) {
     std::vector<std::string> args{"--input-script",
                                   Write("first-level.txt", std::string(kAgree) + kDragToFirstFire),
-                                  "--quit-after", "9.7"};
+                                  "--quit-after", "12.7"};
     auto shoot = [&](const std::string& name, double t) {
         args.push_back("--screenshot-at");
         args.push_back(std::to_string(t) + "=" + (out / name).string());
