@@ -55,8 +55,11 @@ public:
 
     bool Open(const std::string& requested) {
         path_ = requested.empty() ? (fs::path(Application::PersistentDataPath()) / "prefs.db").string() : requested;
-        inMemory_ = false;
         writeFailed_ = false;
+        // SQLite's name for a store with no file: there is nothing to copy
+        // beside it, and a copy named after it would land in the working folder.
+        inMemory_ = path_ == ":memory:";
+        if (inMemory_) return OpenDb(path_) && Loaded();
         std::error_code ec;
         fs::path parent = fs::path(path_).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);

@@ -118,6 +118,21 @@ TEST_F(PrefsStore, AnUnwritableFolderAsRootIsAFileInTheWay) {
     EXPECT_TRUE(log.ContainsSubstring("cannot write the store at " + blocker + "/prefs.db"));
 }
 
+TEST_F(PrefsStore, AStoreWithNoFileTakesNoCopyBesideItself) {
+    // The fuzz harnesses and tools open SQLite's ":memory:"; a copy named
+    // after it would land in whatever folder the program runs in.
+    const fs::path stray = fs::current_path() / ":memory:.bak";
+    fs::remove(stray);
+    ASSERT_TRUE(Prefs::Open(":memory:"));
+    EXPECT_TRUE(Prefs::InMemory());
+    Prefs::SetInt("coins", 5);
+    EXPECT_FALSE(Prefs::Backup());
+    Prefs::RequestBackup();
+    Frame();
+    EXPECT_EQ(Prefs::GetInt("coins"), 5);
+    EXPECT_FALSE(fs::exists(stray));
+}
+
 TEST_F(PrefsStore, KilledMidWriteKeepsEveryCommittedFrame) {
     const std::string path = dataDir + "/crash.db";
     int pipefd[2];
