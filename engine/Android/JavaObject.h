@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Android/JavaInstance.h"
 #include "Android/JavaValue.h"
@@ -61,6 +62,10 @@ private:
 template <>
 struct JavaCast<JavaObject> {
     static JavaObject From(const JavaValue& v) { return v.AsObject(); }
+};
+template <>
+struct JavaCast<std::vector<JavaObject>> {
+    static std::vector<JavaObject> From(const JavaValue& v) { return v.AsObjectArray(); }
 };
 
 }  // namespace orrin

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+
 #include "Android/JavaException.h"
 #include "Android/Jni/JniObject.h"
 #include "Android/Jni/JniRuntime.h"
@@ -30,6 +32,33 @@ std::string DescriptorClass(const std::string& d) {
 
 bool IsObjectDescriptor(const std::string& d) {
     return d[0] == 'L' || d[0] == '[';
+}
+
+// The kind a field of that descriptor holds, where the bridge has one.
+std::optional<JavaKind> DeclaredKind(const std::string& d) {
+    static const std::pair<const char*, JavaKind> kinds[] = {{"Z", JavaKind::Bool},
+                                                             {"I", JavaKind::Int},
+                                                             {"J", JavaKind::Long},
+                                                             {"F", JavaKind::Float},
+                                                             {"D", JavaKind::Double},
+                                                             {"[Z", JavaKind::BoolArray},
+                                                             {"[I", JavaKind::IntArray},
+                                                             {"[J", JavaKind::LongArray},
+                                                             {"[F", JavaKind::FloatArray},
+                                                             {"[D", JavaKind::DoubleArray},
+                                                             {"[Ljava/lang/String;", JavaKind::StringArray}};
+    for (const auto& [descriptor, kind] : kinds)
+        if (d == descriptor) return kind;
+    if (d.size() > 1 && d[0] == '[' && IsObjectDescriptor(d.substr(1))) return JavaKind::ObjectArray;
+    return std::nullopt;
+}
+
+jclass GlobalClassOf(JNIEnv* env, const std::string& descriptor) {
+    jclass local = env->FindClass(DescriptorClass(descriptor).c_str());
+    JniRuntime::ThrowIfPending(env);
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    return global;
 }
 }  // namespace
 
@@ -85,9 +114,38 @@ JavaValue JniClass::Call(jobject self, const std::string& method, const JavaArgs
                 kinds += 'L';
                 objects[i] = runtime_.ToJavaObject(env, args[i]);
                 break;
+            // Arrays: the lower-case letter of their elements' kind. An
+            // object array goes to the lookup as an Object[] of its
+            // elements and is made again with the parameter's element class.
+            case JavaKind::BoolArray:
+            case JavaKind::IntArray:
+            case JavaKind::LongArray:
+            case JavaKind::FloatArray:
+            case JavaKind::DoubleArray:
+            case JavaKind::StringArray:
+            case JavaKind::ObjectArray:
+                kinds += "zijfdso"[static_cast<int>(args[i].Kind()) - static_cast<int>(JavaKind::BoolArray)];
+                objects[i] = runtime_.ToJavaObject(env, args[i],
+                                                   args[i].ObjectArray() ? JniRuntime::R().object : nullptr);
+                break;
         }
     }
     const Member& m = Resolve(env, method, kinds, objects, args, kind);
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (kinds[i] != 'o' || !m.componentClasses[i]) continue;
+        auto loose = static_cast<jobjectArray>(objects[i]);
+        const jsize n = env->GetArrayLength(loose);
+        jobjectArray typed = env->NewObjectArray(n, m.componentClasses[i], nullptr);
+        JniRuntime::ThrowIfPending(env);
+        for (jsize k = 0; k < n; ++k) {
+            jobject e = env->GetObjectArrayElement(loose, k);
+            env->SetObjectArrayElement(typed, k, e);
+            env->DeleteLocalRef(e);
+        }
+        JniRuntime::ThrowIfPending(env);
+        env->DeleteLocalRef(loose);
+        objects[i] = typed;
+    }
 
     std::vector<jvalue> values(args.size());
     for (size_t i = 0; i < args.size(); ++i) {
@@ -225,11 +283,25 @@ const JniClass::Member& JniClass::Resolve(JNIEnv* env, const std::string& method
         std::lock_guard lock(mutex_);
         auto it = members_.find(key);
         if (it != members_.end()) {
+            const Member& m = it->second;
             bool fits = true;
-            for (size_t i = 0; i < objects.size() && fits; ++i)
-                if (objects[i] && it->second.paramClasses[i])
-                    fits = env->IsInstanceOf(objects[i], it->second.paramClasses[i]);
-            if (fits) return it->second;
+            for (size_t i = 0; i < objects.size() && fits; ++i) {
+                if (!objects[i]) continue;
+                if (kinds[i] == 'o') {
+                    // The elements must fit the parameter's element class.
+                    if (!m.componentClasses[i]) continue;
+                    auto array = static_cast<jobjectArray>(objects[i]);
+                    const jsize n = env->GetArrayLength(array);
+                    for (jsize k = 0; k < n && fits; ++k) {
+                        jobject e = env->GetObjectArrayElement(array, k);
+                        fits = !e || env->IsInstanceOf(e, m.componentClasses[i]);
+                        env->DeleteLocalRef(e);
+                    }
+                } else if (m.paramClasses[i]) {
+                    fits = env->IsInstanceOf(objects[i], m.paramClasses[i]);
+                }
+            }
+            if (fits) return m;
         }
     }
     const auto& r = JniRuntime::R();
@@ -259,14 +331,15 @@ const JniClass::Member& JniClass::Resolve(JNIEnv* env, const std::string& method
     auto sig = static_cast<jstring>(env->CallStaticObjectMethod(r.reflect, r.signature, found));
     JniRuntime::ThrowIfPending(env);
     ParseSignature(runtime_.ToStdString(env, sig), m.params, m.returns);
-    for (const std::string& p : m.params) {
-        jclass c = nullptr;
-        if (IsObjectDescriptor(p)) {
-            jclass local = env->FindClass(DescriptorClass(p).c_str());
-            JniRuntime::ThrowIfPending(env);
-            c = static_cast<jclass>(env->NewGlobalRef(local));
-        }
+    for (size_t i = 0; i < m.params.size(); ++i) {
+        const std::string& p = m.params[i];
+        jclass c = nullptr, component = nullptr;
+        if (IsObjectDescriptor(p)) c = GlobalClassOf(env, p);
+        // An object array for an array of a narrower class than Object.
+        if (kinds[i] == 'o' && p.size() > 1 && IsObjectDescriptor(p.substr(1)) && p != "[Ljava/lang/Object;")
+            component = GlobalClassOf(env, p.substr(1));
         m.paramClasses.push_back(c);
+        m.componentClasses.push_back(component);
     }
     std::lock_guard lock(mutex_);
     auto [it, inserted] = members_.insert_or_assign(key, std::move(m));
@@ -382,17 +455,15 @@ void JniClass::WriteField(jobject self, const std::string& name, const JavaValue
     JNIEnv* env = JniRuntime::CallerEnv();
     JniLocalFrame frame(env);
     const FieldInfo& f = Field(env, name, false);
-    // The value must have the field's own type, as Field.set would insist.
-    static constexpr std::pair<char, JavaKind> primitive[] = {{'Z', JavaKind::Bool},
-                                                              {'I', JavaKind::Int},
-                                                              {'J', JavaKind::Long},
-                                                              {'F', JavaKind::Float},
-                                                              {'D', JavaKind::Double}};
-    for (const auto& [code, kind] : primitive)
-        if (f.type[0] == code && value.Kind() != kind)
+    // The value must have the field's own type, as Field.set would insist;
+    // arrays may be null.
+    if (auto declared = DeclaredKind(f.type)) {
+        const bool nullable = *declared >= JavaKind::BoolArray;
+        if (value.Kind() != *declared && !(nullable && value.IsNull()))
             throw JavaException(
                 fmt::format("java.lang.IllegalArgumentException: Can not set {} field {}.{} to {}",
-                            JavaKindName(kind), name_, name, JavaKindName(value.Kind())));
+                            JavaKindName(*declared), name_, name, JavaKindName(value.Kind())));
+    }
     switch (f.type[0]) {
         case 'Z':
             env->SetBooleanField(self, f.id, value.AsBool() ? JNI_TRUE : JNI_FALSE);
@@ -411,10 +482,15 @@ void JniClass::WriteField(jobject self, const std::string& name, const JavaValue
             break;
         case 'L':
         case '[': {
-            jobject o = value.Kind() == JavaKind::String ? runtime_.ToJavaString(env, value.AsString())
-                                                         : runtime_.ToJavaObject(env, value);
             jclass want = env->FindClass(DescriptorClass(f.type).c_str());
             JniRuntime::ThrowIfPending(env);
+            jclass component = nullptr;
+            if (value.ObjectArray() && f.type[0] == '[' && IsObjectDescriptor(f.type.substr(1))) {
+                component = env->FindClass(DescriptorClass(f.type.substr(1)).c_str());
+                JniRuntime::ThrowIfPending(env);
+            }
+            jobject o = value.Kind() == JavaKind::String ? runtime_.ToJavaString(env, value.AsString())
+                                                         : runtime_.ToJavaObject(env, value, component);
             if (o && !env->IsInstanceOf(o, want))
                 throw JavaException(fmt::format("java.lang.ClassCastException: {} cannot be stored in {}.{}",
                                                 value.Describe(), name_, name));

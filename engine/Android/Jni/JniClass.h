@@ -43,6 +43,9 @@ private:
         std::vector<std::string> params;  // JNI descriptors
         std::string returns;
         std::vector<jclass> paramClasses;  // global refs for object parameters
+        // For object arrays passed to an array of a class narrower than
+        // Object: that element class (global refs); otherwise null.
+        std::vector<jclass> componentClasses;
     };
     struct FieldInfo {
         jfieldID id = nullptr;

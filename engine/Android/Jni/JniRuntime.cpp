@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <type_traits>
 #include <unordered_map>
 
 #include "Android/JavaException.h"
@@ -250,6 +251,13 @@ bool LoadRefs(JNIEnv* env) {
         r.long_ = GlobalClass(env, "java/lang/Long");
         r.float_ = GlobalClass(env, "java/lang/Float");
         r.double_ = GlobalClass(env, "java/lang/Double");
+        r.boolArray = GlobalClass(env, "[Z");
+        r.intArray = GlobalClass(env, "[I");
+        r.longArray = GlobalClass(env, "[J");
+        r.floatArray = GlobalClass(env, "[F");
+        r.doubleArray = GlobalClass(env, "[D");
+        r.stringArray = GlobalClass(env, "[Ljava/lang/String;");
+        r.objectArray = GlobalClass(env, "[Ljava/lang/Object;");
         g_system = GlobalClass(env, "java/lang/System");
         g_identityHash = Static(env, g_system, "identityHashCode", "(Ljava/lang/Object;)I");
         r.reflectMethod = Static(env, r.reflect, "method",
@@ -269,6 +277,7 @@ bool LoadRefs(JNIEnv* env) {
         r.getClass = Instance(env, r.object, "getClass", "()Ljava/lang/Class;");
         jclass cls = GlobalClass(env, "java/lang/Class");
         r.className = Instance(env, cls, "getName", "()Ljava/lang/String;");
+        r.componentType = Instance(env, cls, "getComponentType", "()Ljava/lang/Class;");
         r.toString = Instance(env, r.object, "toString", "()Ljava/lang/String;");
         jclass field = GlobalClass(env, "java/lang/reflect/Field");
         r.fieldType = Instance(env, field, "getType", "()Ljava/lang/Class;");
@@ -544,7 +553,24 @@ std::shared_ptr<JniClass> JniRuntime::ClassOf(JNIEnv* env, jobject object) {
     return classes_.try_emplace(n, std::move(def)).first->second;
 }
 
-jobject JniRuntime::ToJavaObject(JNIEnv* env, const JavaValue& value) {
+namespace {
+template <class T, class J, class New, class Set>
+jobject PrimitiveArray(JNIEnv* env, const std::vector<T>& v, New make, Set set) {
+    const auto n = static_cast<jsize>(v.size());
+    auto array = (env->*make)(n);
+    if (!array) JniRuntime::ThrowIfPending(env);
+    if constexpr (std::is_same_v<T, bool>) {
+        std::vector<jboolean> raw(v.begin(), v.end());
+        (env->*set)(array, 0, n, raw.data());
+    } else {
+        static_assert(sizeof(T) == sizeof(J));
+        (env->*set)(array, 0, n, reinterpret_cast<const J*>(v.data()));
+    }
+    return array;
+}
+}  // namespace
+
+jobject JniRuntime::ToJavaObject(JNIEnv* env, const JavaValue& value, jclass component) {
     const auto& r = g_refs;
     switch (value.Kind()) {
         case JavaKind::Null:
@@ -564,6 +590,48 @@ jobject JniRuntime::ToJavaObject(JNIEnv* env, const JavaValue& value) {
             return ToJavaString(env, value.AsString());
         case JavaKind::Object:
             break;
+        case JavaKind::BoolArray:
+            return PrimitiveArray<bool, jboolean>(env, *value.ArrayOf<std::vector<bool>>(),
+                                                  &JNIEnv::NewBooleanArray, &JNIEnv::SetBooleanArrayRegion);
+        case JavaKind::IntArray:
+            return PrimitiveArray<int32_t, jint>(env, *value.ArrayOf<std::vector<int32_t>>(),
+                                                 &JNIEnv::NewIntArray, &JNIEnv::SetIntArrayRegion);
+        case JavaKind::LongArray:
+            return PrimitiveArray<int64_t, jlong>(env, *value.ArrayOf<std::vector<int64_t>>(),
+                                                  &JNIEnv::NewLongArray, &JNIEnv::SetLongArrayRegion);
+        case JavaKind::FloatArray:
+            return PrimitiveArray<float, jfloat>(env, *value.ArrayOf<std::vector<float>>(),
+                                                 &JNIEnv::NewFloatArray, &JNIEnv::SetFloatArrayRegion);
+        case JavaKind::DoubleArray:
+            return PrimitiveArray<double, jdouble>(env, *value.ArrayOf<std::vector<double>>(),
+                                                   &JNIEnv::NewDoubleArray, &JNIEnv::SetDoubleArrayRegion);
+        case JavaKind::StringArray: {
+            const JavaStringArray& a = *value.ArrayOf<JavaStringArray>();
+            jobjectArray out = env->NewObjectArray(static_cast<jsize>(a.size()), r.string, nullptr);
+            if (!out) ThrowIfPending(env);
+            for (size_t i = 0; i < a.size(); ++i) {
+                if (!a[i]) continue;
+                jstring s = ToJavaString(env, *a[i]);
+                env->SetObjectArrayElement(out, static_cast<jsize>(i), s);
+                env->DeleteLocalRef(s);
+            }
+            return out;
+        }
+        case JavaKind::ObjectArray: {
+            const JavaObjectArray& a = *value.ObjectArray();
+            if (!component) component = std::static_pointer_cast<JniClass>(FindClass(a.elementClass))->Ref();
+            jobjectArray out = env->NewObjectArray(static_cast<jsize>(a.items.size()), component, nullptr);
+            if (!out) ThrowIfPending(env);
+            for (size_t i = 0; i < a.items.size(); ++i) {
+                if (!a.items[i]) continue;
+                jobject e = ToJavaObject(env, JavaValue(a.items[i]));
+                env->SetObjectArrayElement(out, static_cast<jsize>(i), e);
+                env->DeleteLocalRef(e);
+                // An element the array's class does not take: ArrayStoreException.
+                ThrowIfPending(env);
+            }
+            return out;
+        }
     }
     const std::shared_ptr<JavaInstance>& instance = value.Instance();
     if (auto* jni = dynamic_cast<JniObject*>(instance.get())) return env->NewLocalRef(jni->Ref());
@@ -614,10 +682,96 @@ JavaValue JniRuntime::FromJavaObject(JNIEnv* env, jobject object, bool unbox) {
         if (env->IsInstanceOf(object, r.double_))
             return JavaValue(static_cast<double>(env->CallDoubleMethod(object, r.doubleValue)));
     }
+    JavaValue array = FromJavaArray(env, object);
+    if (!array.IsNull()) return array;
+    return JavaValue(InstanceFor(env, object));
+}
+
+JavaValue JniRuntime::FromJavaArray(JNIEnv* env, jobject object) {
+    const auto& r = g_refs;
+    // Arrays of other kinds (byte[], char[], short[]) stay opaque objects.
+    auto read = [&](auto tag, auto get) {
+        using J = decltype(tag);
+        const jsize n = env->GetArrayLength(static_cast<jarray>(object));
+        std::vector<J> raw(static_cast<size_t>(n));
+        if (n > 0) get(raw.data(), n);
+        return raw;
+    };
+    if (env->IsInstanceOf(object, r.intArray)) {
+        auto raw = read(jint{}, [&](jint* p, jsize n) {
+            env->GetIntArrayRegion(static_cast<jintArray>(object), 0, n, p);
+        });
+        return JavaValue(std::vector<int32_t>(raw.begin(), raw.end()));
+    }
+    if (env->IsInstanceOf(object, r.longArray)) {
+        auto raw = read(jlong{}, [&](jlong* p, jsize n) {
+            env->GetLongArrayRegion(static_cast<jlongArray>(object), 0, n, p);
+        });
+        return JavaValue(std::vector<int64_t>(raw.begin(), raw.end()));
+    }
+    if (env->IsInstanceOf(object, r.floatArray)) {
+        auto raw = read(jfloat{}, [&](jfloat* p, jsize n) {
+            env->GetFloatArrayRegion(static_cast<jfloatArray>(object), 0, n, p);
+        });
+        return JavaValue(std::vector<float>(raw.begin(), raw.end()));
+    }
+    if (env->IsInstanceOf(object, r.doubleArray)) {
+        auto raw = read(jdouble{}, [&](jdouble* p, jsize n) {
+            env->GetDoubleArrayRegion(static_cast<jdoubleArray>(object), 0, n, p);
+        });
+        return JavaValue(std::vector<double>(raw.begin(), raw.end()));
+    }
+    if (env->IsInstanceOf(object, r.boolArray)) {
+        auto raw = read(jboolean{}, [&](jboolean* p, jsize n) {
+            env->GetBooleanArrayRegion(static_cast<jbooleanArray>(object), 0, n, p);
+        });
+        std::vector<bool> out;
+        out.reserve(raw.size());
+        for (jboolean b : raw) out.push_back(b != JNI_FALSE);
+        return JavaValue(std::move(out));
+    }
+    if (env->IsInstanceOf(object, r.stringArray)) {
+        auto array = static_cast<jobjectArray>(object);
+        const jsize n = env->GetArrayLength(array);
+        JavaStringArray out(static_cast<size_t>(n));
+        for (jsize i = 0; i < n; ++i) {
+            auto s = static_cast<jstring>(env->GetObjectArrayElement(array, i));
+            if (s) out[static_cast<size_t>(i)] = ToStdString(env, s);
+            env->DeleteLocalRef(s);
+        }
+        return JavaValue(std::move(out));
+    }
+    if (env->IsInstanceOf(object, r.objectArray)) {
+        auto array = static_cast<jobjectArray>(object);
+        JavaObjectArray out;
+        jobject cls = env->CallObjectMethod(object, r.getClass);
+        ThrowIfPending(env);
+        jobject component = env->CallObjectMethod(cls, r.componentType);
+        ThrowIfPending(env);
+        auto name = static_cast<jstring>(env->CallObjectMethod(component, r.className));
+        ThrowIfPending(env);
+        out.elementClass = ToStdString(env, name);
+        env->DeleteLocalRef(name);
+        env->DeleteLocalRef(component);
+        env->DeleteLocalRef(cls);
+        const jsize n = env->GetArrayLength(array);
+        out.items.resize(static_cast<size_t>(n));
+        for (jsize i = 0; i < n; ++i) {
+            jobject e = env->GetObjectArrayElement(array, i);
+            if (e) out.items[static_cast<size_t>(i)] = InstanceFor(env, e);
+            env->DeleteLocalRef(e);
+        }
+        return JavaValue(std::move(out));
+    }
+    return JavaValue();
+}
+
+std::shared_ptr<JavaInstance> JniRuntime::InstanceFor(JNIEnv* env, jobject object) {
+    const auto& r = g_refs;
     // One of the game's own listeners coming back: the C++ object itself.
     const jlong handle = env->CallStaticLongMethod(r.nativeProxy, r.proxyHandleOf, object);
     ThrowIfPending(env);
-    if (handle) return JavaValue(*reinterpret_cast<std::shared_ptr<JavaInstance>*>(handle));
+    if (handle) return *reinterpret_cast<std::shared_ptr<JavaInstance>*>(handle);
 
     const jint hash = env->CallStaticIntMethod(g_system, g_identityHash, object);
     std::lock_guard lock(g_wrapMutex);
@@ -628,13 +782,12 @@ JavaValue JniRuntime::FromJavaObject(JNIEnv* env, jobject object, bool unbox) {
             it = g_wrapped.erase(it);
             continue;
         }
-        if (env->IsSameObject(live->Ref(), object))
-            return JavaValue(std::static_pointer_cast<JavaInstance>(live));
+        if (env->IsSameObject(live->Ref(), object)) return live;
         ++it;
     }
     auto wrapped = std::make_shared<JniObject>(*this, ClassOf(env, object), env->NewGlobalRef(object));
     g_wrapped.emplace(hash, wrapped);
-    return JavaValue(std::static_pointer_cast<JavaInstance>(wrapped));
+    return wrapped;
 }
 
 }  // namespace orrin

@@ -69,8 +69,14 @@ public:
     // Conversions. Objects the game made in C++ (its listeners) cross as
     // java.lang.reflect.Proxy instances; those proxies come back as the
     // C++ object itself.
-    jobject ToJavaObject(JNIEnv* env, const JavaValue& value);
+    // Arrays cross as new Java arrays of their own kind; an object array
+    // is made with `component` as its element class when given (what the
+    // parameter or field declares), otherwise with the value's own.
+    jobject ToJavaObject(JNIEnv* env, const JavaValue& value, jclass component = nullptr);
     JavaValue FromJavaObject(JNIEnv* env, jobject object, bool unbox);
+    // The game's handle on a Java object (a String too): the C++ object
+    // behind one of its proxies, or the one JniObject of that object.
+    std::shared_ptr<JavaInstance> InstanceFor(JNIEnv* env, jobject object);
     std::shared_ptr<JniClass> ClassOf(JNIEnv* env, jobject object);
     std::string ToStdString(JNIEnv* env, jstring s);
     jstring ToJavaString(JNIEnv* env, std::string_view utf8);
@@ -81,6 +87,7 @@ public:
 
 private:
     JniRuntime() = default;
+    JavaValue FromJavaArray(JNIEnv* env, jobject array);
     std::shared_ptr<JniClass> Load(JNIEnv* env, const std::string& name);
     jobject ProxyFor(JNIEnv* env, const std::shared_ptr<JavaInstance>& instance);
 
@@ -93,8 +100,9 @@ private:
 
 struct JniRuntime::Refs {
     jclass object, string, reflect, nativeProxy, boolean, integer, long_, float_, double_;
+    jclass boolArray, intArray, longArray, floatArray, doubleArray, stringArray, objectArray;
     jmethodID reflectMethod, reflectConstructor, reflectField, signature, descriptor, describe;
-    jmethodID proxyCreate, proxyHandleOf, getClass, className, toString, fieldType;
+    jmethodID proxyCreate, proxyHandleOf, getClass, className, toString, fieldType, componentType;
     jmethodID boolValueOf, intValueOf, longValueOf, floatValueOf, doubleValueOf;
     jmethodID boolValue, intValue, longValue, floatValue, doubleValue;
 };

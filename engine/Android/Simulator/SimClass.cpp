@@ -11,46 +11,67 @@
 namespace orrin {
 
 namespace {
-std::string SimpleNameOf(const std::string& name) { return name.substr(name.find_last_of('.') + 1); }
+std::string SimpleNameOf(const std::string& name) {
+    return name.substr(name.find_last_of('.') + 1);
+}
 
 std::string DescribeParams(const std::vector<SimParam>& params) {
     std::string out = "(";
     for (size_t i = 0; i < params.size(); ++i) {
         if (i) out += ", ";
-        out += params[i].type.empty() ? JavaKindName(params[i].kind) : SimpleNameOf(params[i].type);
+        if (params[i].type.empty())
+            out += JavaKindName(params[i].kind);
+        else
+            out += SimpleNameOf(params[i].type) + (params[i].kind == JavaKind::ObjectArray ? "[]" : "");
     }
     return out + ")";
 }
 
 JavaValue DefaultOf(JavaKind kind) {
     switch (kind) {
-        case JavaKind::Bool: return JavaValue(false);
-        case JavaKind::Int: return JavaValue(int32_t{0});
-        case JavaKind::Long: return JavaValue(int64_t{0});
-        case JavaKind::Float: return JavaValue(0.0f);
-        case JavaKind::Double: return JavaValue(0.0);
-        default: return JavaValue();
+        case JavaKind::Bool:
+            return JavaValue(false);
+        case JavaKind::Int:
+            return JavaValue(int32_t{0});
+        case JavaKind::Long:
+            return JavaValue(int64_t{0});
+        case JavaKind::Float:
+            return JavaValue(0.0f);
+        case JavaKind::Double:
+            return JavaValue(0.0);
+        default:
+            return JavaValue();
     }
 }
 
+// Strings, objects and arrays may be null, as in Java.
+bool Nullable(JavaKind kind) {
+    return kind == JavaKind::String || kind == JavaKind::Object || kind >= JavaKind::BoolArray;
+}
+
 bool Accepts(const SimParam& p, const JavaValue& v) {
+    if (v.IsNull()) return Nullable(p.kind);
     switch (p.kind) {
-        case JavaKind::String: return v.Kind() == JavaKind::String || v.IsNull();
         case JavaKind::Object:
-            if (v.IsNull()) return true;
             return v.Kind() == JavaKind::Object && (p.type.empty() || v.Instance()->IsInstanceOf(p.type));
-        default: return v.Kind() == p.kind;
+        case JavaKind::ObjectArray:
+            if (v.Kind() != JavaKind::ObjectArray) return false;
+            if (p.type.empty()) return true;
+            for (const auto& item : v.ObjectArray()->items)
+                if (item && !item->IsInstanceOf(p.type)) return false;
+            return true;
+        default:
+            return v.Kind() == p.kind;
     }
 }
 
 bool FieldAccepts(JavaKind field, const JavaValue& v) {
-    if (field == JavaKind::String || field == JavaKind::Object)
-        return v.IsNull() || v.Kind() == field;
-    return v.Kind() == field;
+    return v.Kind() == field || (v.IsNull() && Nullable(field));
 }
 }  // namespace
 
-SimClass::SimClass(std::weak_ptr<StoreSimulator> sim, std::string name, std::vector<std::string> supertypes, bool sdk)
+SimClass::SimClass(std::weak_ptr<StoreSimulator> sim, std::string name, std::vector<std::string> supertypes,
+                   bool sdk)
     : sim_(std::move(sim)),
       name_(std::move(name)),
       simpleName_(SimpleNameOf(name_)),
@@ -58,7 +79,8 @@ SimClass::SimClass(std::weak_ptr<StoreSimulator> sim, std::string name, std::vec
       sdk_(sdk) {}
 
 SimClass& SimClass::Constructor(std::vector<SimParam> params, SimBody init, SimGate gate) {
-    constructors_.push_back(Member{"<init>", std::move(params), JavaKind::Object, std::move(init), true, gate});
+    constructors_.push_back(
+        Member{"<init>", std::move(params), JavaKind::Object, std::move(init), true, gate});
     return *this;
 }
 
@@ -68,8 +90,8 @@ SimClass& SimClass::Method(std::string name, std::vector<SimParam> params, JavaK
     return *this;
 }
 
-SimClass& SimClass::StaticMethod(std::string name, std::vector<SimParam> params, JavaKind returns, SimBody body,
-                                 SimGate gate) {
+SimClass& SimClass::StaticMethod(std::string name, std::vector<SimParam> params, JavaKind returns,
+                                 SimBody body, SimGate gate) {
     methods_.push_back(Member{std::move(name), std::move(params), returns, std::move(body), true, gate});
     return *this;
 }
@@ -118,9 +140,10 @@ const SimClass::Member& SimClass::Resolve(const std::vector<Member>& members, co
                                         isStatic ? "static " : "", name, name_));
     std::string known;
     for (const Member& m : members)
-        if (m.name == name && m.isStatic == isStatic) known += (known.empty() ? "" : " or ") + DescribeParams(m.params);
-    throw JavaException(fmt::format("java.lang.NoSuchMethodError: {}.{}{} does not take {}", simpleName_, name, known,
-                                    DescribeArgKinds(args)));
+        if (m.name == name && m.isStatic == isStatic)
+            known += (known.empty() ? "" : " or ") + DescribeParams(m.params);
+    throw JavaException(fmt::format("java.lang.NoSuchMethodError: {}.{}{} does not take {}", simpleName_,
+                                    name, known, DescribeArgKinds(args)));
 }
 
 JavaValue SimClass::Run(const Member& m, SimObject* self, const JavaArgs& args, StoreEventKind kind,
@@ -164,7 +187,8 @@ JavaValue SimClass::GetStaticField(const std::string& name) {
         sim->RecordEvent(StoreEventKind::GetField, simpleName_ + "." + name, {}, sdk_);
         return f.get();
     }
-    throw JavaException(fmt::format("java.lang.NoSuchFieldError: no static field {} in class {}", name, name_));
+    throw JavaException(
+        fmt::format("java.lang.NoSuchFieldError: no static field {} in class {}", name, name_));
 }
 
 const SimClass::FieldDecl* SimClass::FindField(const std::string& name) const {
@@ -182,10 +206,12 @@ JavaValue SimClass::ReadField(const SimObject& self, const std::string& name) co
 
 void SimClass::WriteField(SimObject& self, const std::string& name, const JavaValue& value) {
     const FieldDecl* f = FindField(name);
-    if (!f) throw JavaException(fmt::format("java.lang.NoSuchFieldError: no field {} in class {}", name, name_));
+    if (!f)
+        throw JavaException(fmt::format("java.lang.NoSuchFieldError: no field {} in class {}", name, name_));
     if (!FieldAccepts(f->kind, value))
-        throw JavaException(fmt::format("java.lang.IllegalArgumentException: field {}.{} is {}, not {}", simpleName_,
-                                        name, JavaKindName(f->kind), JavaKindName(value.Kind())));
+        throw JavaException(fmt::format("java.lang.IllegalArgumentException: field {}.{} is {}, not {}",
+                                        simpleName_, name, JavaKindName(f->kind),
+                                        JavaKindName(value.Kind())));
     RequireSim()->RecordEvent(StoreEventKind::SetField, simpleName_ + "." + name, value.Describe(), sdk_);
     self.Poke(name, value);
 }

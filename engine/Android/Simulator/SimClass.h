@@ -15,7 +15,8 @@ class SimObject;
 class StoreSimulator;
 
 // One parameter of a simulated method: its kind and, for objects, the class
-// or interface the argument must be an instance of (empty: any object).
+// or interface the argument must be an instance of (empty: any object); for
+// object arrays, the class every element must be an instance of.
 struct SimParam {
     JavaKind kind;
     std::string type;
@@ -25,6 +26,10 @@ struct SimParam {
     static SimParam Long() { return {JavaKind::Long, {}}; }
     static SimParam String() { return {JavaKind::String, {}}; }
     static SimParam Object(std::string type) { return {JavaKind::Object, std::move(type)}; }
+    // An array of `kind` (JavaKind::IntArray, ...).
+    static SimParam Array(JavaKind kind, std::string elementType = {}) {
+        return {kind, std::move(elementType)};
+    }
 };
 
 // Which calls the store turns down: Store ones while the store is off (a
@@ -43,7 +48,8 @@ using SimBody = std::function<JavaValue(SimObject* self, const JavaArgs& args)>;
 // read-only afterwards, so any thread may use it.
 class SimClass : public JavaClassDef, public std::enable_shared_from_this<SimClass> {
 public:
-    SimClass(std::weak_ptr<StoreSimulator> sim, std::string name, std::vector<std::string> supertypes, bool sdk);
+    SimClass(std::weak_ptr<StoreSimulator> sim, std::string name, std::vector<std::string> supertypes,
+             bool sdk);
 
     // Building.
     SimClass& Constructor(std::vector<SimParam> params, SimBody init = nullptr, SimGate gate = SimGate::None);

@@ -16,6 +16,7 @@
 #include "Android/OrrinPlayer.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
+#include "engine/Android/ArrayCases.h"
 
 namespace orrin::test {
 namespace {
@@ -223,6 +224,51 @@ TEST_F(JniBridgeTest, AListenerIsReleasedWhenJavaCollectsItsProxy) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(weak.expired()) << "the listener outlived its collected proxy";
+}
+
+TEST_F(JniBridgeTest, ArraysCrossBothWaysWithTheirJavaTypes) {
+    ExpectArraysCrossBothWays();
+    // An array Java made keeps its element class.
+    const JavaValue probes =
+        JavaClass(kProbe).InvokeStatic("reversed", {JavaValue::Objects({JavaObject(kProbe)}, kProbe)});
+    ASSERT_NE(probes.ObjectArray(), nullptr);
+    EXPECT_EQ(probes.ObjectArray()->elementClass, kProbe);
+}
+
+TEST_F(JniBridgeTest, WrongArrayKindsFailWithJavasOwnErrorAndLeaveNothingPending) {
+    ExpectWrongArrayKindsFailClearly();
+    // An element the array cannot hold, found by Java itself.
+    JavaObject p(kProbe);
+    const JavaObject activity =
+        JavaClass(OrrinPlayer::ClassName).GetStatic<JavaObject>(OrrinPlayer::ActivityField);
+    EXPECT_NE(Failure([&] {
+                  p.Set("friends", JavaValue::Objects({activity}, kProbe));
+              }).find("java.lang.ArrayStoreException"),
+              std::string::npos);
+    EXPECT_EQ(JavaClass(kProbe).CallStatic<int32_t>("twice", int32_t{2}), 4);
+}
+
+// A listener that takes arrays and hands one back.
+class TallyListener : public JavaProxy {
+public:
+    TallyListener() : JavaProxy("probe.Probe$Tally") {
+        Bind("tally", &TallyListener::tally);
+        Bind("parts", &TallyListener::parts);
+    }
+    std::string tally(std::vector<int32_t> values, JavaStringArray names) {
+        int32_t sum = 0;
+        for (int32_t v : values) sum += v;
+        std::string out = std::to_string(sum);
+        for (const auto& n : names) out += "," + n.value_or("<null>");
+        return out;
+    }
+    JavaStringArray parts() { return {"water", std::nullopt, "foam"}; }
+};
+
+TEST_F(JniBridgeTest, ListenersTakeAndReturnArrays) {
+    auto tally = std::make_shared<TallyListener>();
+    EXPECT_EQ(JavaClass(kProbe).CallStatic<std::string>("callTally", tally), "15,ash,<null>,火");
+    EXPECT_EQ(JavaClass(kProbe).CallStatic<std::string>("joinParts", tally), "String[]:water|null|foam");
 }
 
 TEST_F(JniBridgeTest, RunnablesRunInOrderOnTheUiThread) {

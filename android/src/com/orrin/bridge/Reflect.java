@@ -8,9 +8,11 @@ import java.lang.reflect.Modifier;
 
 // Finds the member a native call names. The native side passes the kinds of
 // its arguments ("I" int, "J" long, "Z" boolean, "F" float, "D" double,
-// "S" String, "L" object, "N" null) and the objects themselves, and gets the
-// member back whose parameters take exactly those; it then calls it through
-// JNI with the member's own signature.
+// "S" String, "L" object, "N" null; arrays in lower case: "i" int[], "j"
+// long[], "z" boolean[], "f" float[], "d" double[], "s" String[], "o" an
+// array of objects, passed as an Object[] of its elements) and the objects
+// themselves, and gets the member back whose parameters take exactly those;
+// it then calls it through JNI with the member's own signature.
 public final class Reflect {
     private Reflect() {}
 
@@ -65,6 +67,16 @@ public final class Reflect {
         return m == null ? t.getClass().getName() : t.getClass().getName() + ": " + m;
     }
 
+    // An array parameter whose element class takes every element, or a
+    // parameter that takes any Object[].
+    private static boolean takesElements(Class<?> p, Object[] elements) {
+        if (p.isAssignableFrom(Object[].class)) return true;
+        if (!p.isArray() || p.getComponentType().isPrimitive()) return false;
+        for (Object e : elements)
+            if (e != null && !p.getComponentType().isInstance(e)) return false;
+        return true;
+    }
+
     private static boolean accepts(Executable e, String kinds, Object[] args) {
         Class<?>[] params = e.getParameterTypes();
         if (params.length != kinds.length()) return false;
@@ -78,6 +90,13 @@ public final class Reflect {
                 case 'D': if (p != double.class) return false; break;
                 case 'S': if (!p.isAssignableFrom(String.class)) return false; break;
                 case 'N': if (p.isPrimitive()) return false; break;
+                case 'i': if (p != int[].class) return false; break;
+                case 'j': if (p != long[].class) return false; break;
+                case 'z': if (p != boolean[].class) return false; break;
+                case 'f': if (p != float[].class) return false; break;
+                case 'd': if (p != double[].class) return false; break;
+                case 's': if (!p.isAssignableFrom(String[].class)) return false; break;
+                case 'o': if (!takesElements(p, (Object[]) args[i])) return false; break;
                 default: if (p.isPrimitive() || !p.isInstance(args[i])) return false;
             }
         }

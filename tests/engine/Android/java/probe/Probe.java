@@ -73,4 +73,33 @@ public class Probe {
     }
 
     public static volatile String lateAnswer = "";
+
+    // Arrays: one overload per kind, so the kind of the array picks it.
+    public static int[] reversed(int[] a) { int[] r = new int[a.length]; for (int i = 0; i < a.length; i++) r[i] = a[a.length - 1 - i]; return r; }
+    public static long[] reversed(long[] a) { long[] r = new long[a.length]; for (int i = 0; i < a.length; i++) r[i] = a[a.length - 1 - i]; return r; }
+    public static float[] reversed(float[] a) { float[] r = new float[a.length]; for (int i = 0; i < a.length; i++) r[i] = a[a.length - 1 - i]; return r; }
+    public static double[] reversed(double[] a) { double[] r = new double[a.length]; for (int i = 0; i < a.length; i++) r[i] = a[a.length - 1 - i]; return r; }
+    public static boolean[] reversed(boolean[] a) { boolean[] r = new boolean[a.length]; for (int i = 0; i < a.length; i++) r[i] = a[a.length - 1 - i]; return r; }
+    public static String[] reversed(String[] a) { String[] r = new String[a.length]; for (int i = 0; i < a.length; i++) r[i] = a[a.length - 1 - i]; return r; }
+    public static Probe[] reversed(Probe[] a) { Probe[] r = new Probe[a.length]; for (int i = 0; i < a.length; i++) r[i] = a[a.length - 1 - i]; return r; }
+
+    public static int lengthOf(int[] a) { return a == null ? -1 : a.length; }
+    public static int[] noInts() { return null; }
+    public static int counters(Probe[] ps) { int n = 0; for (Probe p : ps) n += p == null ? 0 : p.counter; return n; }
+
+    public int[] scores = {1, 2, 3};
+    public String[] names;
+    public Probe[] friends;
+
+    public interface Tally {
+        // How the listener sees the arrays: the sum of values, the non-null names.
+        String tally(int[] values, String[] names);
+        String[] parts();
+    }
+
+    public static String callTally(Tally t) { return t.tally(new int[] {4, 5, 6}, new String[] {"ash", null, "火"}); }
+    public static String joinParts(Tally t) {
+        String[] p = t.parts();
+        return p == null ? "(null)" : p.getClass().getSimpleName() + ":" + String.join("|", java.util.Arrays.asList(p).stream().map(String::valueOf).toArray(String[]::new));
+    }
 }
