@@ -70,7 +70,7 @@ struct Options {
     double benchAfter = 0;
     bool bot = false;
     bool debug = false;
-    std::string java;  // "jvm" or "sim"; empty: the store settings choose
+    std::string java;  // "jvm", "sim" or "auto"; empty: the store settings choose
 
     bool NeedsWindow() const { return !inputScript.empty() || !screenshots.empty() || benchFrames > 0 || bot; }
 };
@@ -84,8 +84,9 @@ const char* kUsage =
     "  --scene NAME      scene to start (default Gameplay; assets/scenes/NAME.json)\n"
     "  --data-dir DIR    folder for saved progress (default $XDG_DATA_HOME/firefighter)\n"
     "  --seed S          seed the random generator (deterministic runs)\n"
-    "  --java jvm|sim    who plays the store's Java side: a JVM through JNI, or the simulator\n"
-    "                    (default: \"javaBackend\" in assets/settings/StoreSimulator.json)\n"
+    "  --java jvm|sim|auto  who plays the store's Java side: a JVM through JNI, the simulator,\n"
+    "                    or auto: in a window the JVM where one can start, else the simulator\n"
+    "                    (default: \"javaBackend\" in assets/settings/StoreSimulator.json, auto)\n"
     "  --autoplay N      headless: a bot plays N attempts through the joystick's control\n"
     "                    (with --bot: in the window, then quits)\n"
     "  --autoplay-wander the bot wanders off, lets go of the stick and gives up now and then\n"
@@ -149,7 +150,7 @@ int Parse(int argc, char** argv, Options& o) {
         } else if (a == "--java") {
             const char* v = value("--java");
             if (!v) return 2;
-            if (!orrin::ParseJavaBackend(v)) return std::fprintf(stderr, "firefighter: --java takes jvm or sim, not '%s'\n", v), 2;
+            if (!orrin::ParseJavaBackend(v)) return std::fprintf(stderr, "firefighter: --java takes jvm, sim or auto, not '%s'\n", v), 2;
             o.java = v;
         } else if (a == "--scene") {
             const char* v = value("--scene");

@@ -3,10 +3,14 @@
 #include <atomic>
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "Android/Simulator/StoreSimulator.h"
+#include "Core/Application.h"
 #include "Core/Log.h"
 #include "Scene/Resources.h"
 #ifdef ORRIN_HAS_JNI
+#include "Android/Jni/JniRuntime.h"
 #include "Android/Jni/JniStore.h"
 #endif
 
@@ -43,11 +47,29 @@ std::optional<StoreSimulatorSettings> ReadSettingsFile() {
 std::optional<JavaBackend> ParseJavaBackend(std::string_view text) {
     if (text == "sim") return JavaBackend::Simulator;
     if (text == "jvm") return JavaBackend::Jvm;
+    if (text == "auto") return JavaBackend::Auto;
     return std::nullopt;
 }
 
 const char* JavaBackendName(JavaBackend backend) {
-    return backend == JavaBackend::Jvm ? "jvm" : "sim";
+    switch (backend) {
+        case JavaBackend::Jvm:
+            return "jvm";
+        case JavaBackend::Auto:
+            return "auto";
+        case JavaBackend::Simulator:
+            break;
+    }
+    return "sim";
+}
+
+bool JvmCanStart(std::string& why) {
+#ifdef ORRIN_HAS_JNI
+    return JniRuntime::CanStart(JniOptions::Defaults(), why);
+#else
+    why = "this build has no JVM back end";
+    return false;
+#endif
 }
 
 JavaBackend StoreControl::DefaultBackend() {
@@ -65,15 +87,28 @@ bool StoreControl::BackendChosen() {
 
 std::shared_ptr<StoreControl> StoreControl::Create(JavaBackend backend,
                                                    std::optional<StoreSimulatorSettings> settings) {
-    if (backend == JavaBackend::Jvm) {
+    if (backend == JavaBackend::Simulator) return StoreSimulator::Create(std::move(settings));
+    const bool asked = backend == JavaBackend::Jvm;
+    std::string why;
+    if (!asked && Application::IsHeadless()) {
+        why = "a headless run";
+    } else if (JvmCanStart(why)) {
 #ifdef ORRIN_HAS_JNI
-        if (auto store = JniStore::Create(std::move(settings))) return store;
-#else
-        Log::Error("Java bridge: this build has no JVM back end; the store is off");
+        if (auto store = JniStore::Create(settings)) {
+            if (!asked)
+                Log::Info(
+                    "Java bridge: the JVM plays the store's Java side (auto: libjvm and the game's jar "
+                    "found)");
+            return store;
+        }
 #endif
-        // The reason is logged above; the game runs on without the store.
-        return StoreSimulator::Create(std::nullopt);
+        why = "the JVM did not start (see above)";
     }
+    if (asked)
+        Log::Error(fmt::format(
+            "Java bridge: the JVM was asked for, but {}; the simulator plays the store's Java side", why));
+    else
+        Log::Info(fmt::format("Java bridge: the simulator plays the store's Java side (auto: {})", why));
     return StoreSimulator::Create(std::move(settings));
 }
 

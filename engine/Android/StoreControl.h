@@ -16,12 +16,20 @@ namespace orrin {
 class JavaRuntime;
 
 // Which Java side the bridge talks to: the in-process simulator, or a JVM
-// running the store's stand-in classes through JNI.
-enum class JavaBackend { Simulator, Jvm };
+// running the store's stand-in classes through JNI. Auto is a request, not
+// a back end: in a window, the JVM where one can be started (libjvm found
+// and the game's jar present), otherwise the simulator; headless runs
+// (tests, the bot's runs) always get the simulator, since nobody sees the
+// store there and a JVM costs start time and memory.
+enum class JavaBackend { Simulator, Jvm, Auto };
 
-// "sim" or "jvm"; nothing for any other text.
+// "sim", "jvm" or "auto"; nothing for any other text.
 std::optional<JavaBackend> ParseJavaBackend(std::string_view text);
 const char* JavaBackendName(JavaBackend backend);
+
+// Whether a JVM can be started in this process, without starting one;
+// otherwise false with the reason ("no libjvm.so at ...").
+bool JvmCanStart(std::string& why);
 
 // The store as the game and its tests see it, whichever back end runs it:
 // its outcomes come from the settings, it records every call and callback,
@@ -31,16 +39,18 @@ class StoreControl {
 public:
     virtual ~StoreControl() = default;
 
-    // The back end new bridges use: the simulator unless the setting, the
-    // command line or (for tests) ORRIN_JAVA chose the JVM.
+    // The back end new bridges use when nothing else chose: the command
+    // line's (SetDefaultBackend) or, for test programs, ORRIN_JAVA's;
+    // otherwise the simulator.
     static JavaBackend DefaultBackend();
     static void SetDefaultBackend(JavaBackend backend);
     // Whether the command line or ORRIN_JAVA chose; otherwise the settings file does.
     static bool BackendChosen();
 
-    // A store on that back end; without settings the store is off. A JVM
-    // that cannot start is logged and gives the simulator with the store
-    // off, so the game runs on.
+    // A store on that back end; without settings the store is off. Auto
+    // logs which back end it chose and why. A JVM asked for that cannot
+    // start is an error line, and the simulator plays the store instead,
+    // so the game runs on.
     static std::shared_ptr<StoreControl> Create(JavaBackend backend,
                                                 std::optional<StoreSimulatorSettings> settings);
     // The settings from assets/settings/StoreSimulator.json, on the back end
@@ -48,6 +58,7 @@ public:
     static std::shared_ptr<StoreControl> CreateFromFile();
     static std::shared_ptr<StoreControl> CreateFromFile(JavaBackend backend);
 
+    // Simulator or Jvm, never Auto.
     virtual JavaBackend Backend() const = 0;
     // The Java side to install behind the bridge.
     virtual std::shared_ptr<JavaRuntime> Runtime() = 0;

@@ -55,7 +55,7 @@ TEST(CleanLog, AFirstSessionOfFiveLevelsAndTheNextLaunchLogNoWarningErrorOrEmpty
     std::ofstream(script) << "# the privacy panel's AGREE button\n0.8 down 370 705\n0.9 up\n";
 
     const GameProcess::Result first =
-        GameProcess::Run({"--data-dir", data.string(), "--seed", "7", "--bot", "--autoplay", "5", "--input-script",
+        GameProcess::Run({"--java", "sim", "--data-dir", data.string(), "--seed", "7", "--bot", "--autoplay", "5", "--input-script",
                           script.string()},
                          (out / "first.out").string(), 300, GameProcess::WindowEnv());
     ASSERT_TRUE(first.started);
@@ -75,7 +75,7 @@ TEST(CleanLog, AFirstSessionOfFiveLevelsAndTheNextLaunchLogNoWarningErrorOrEmpty
     Prefs::Close();
 
     const GameProcess::Result next = GameProcess::Run(
-        {"--data-dir", data.string(), "--seed", "8", "--bot", "--autoplay", "1"}, (out / "next.out").string(), 180,
+        {"--java", "sim", "--data-dir", data.string(), "--seed", "8", "--bot", "--autoplay", "1"}, (out / "next.out").string(), 180,
         GameProcess::WindowEnv());
     ASSERT_TRUE(next.started);
     ASSERT_FALSE(next.timedOut) << next.output;

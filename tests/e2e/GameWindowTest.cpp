@@ -84,7 +84,7 @@ protected:
 
     // The game with a fresh data folder of its own and no sound device.
     GameProcess::Result Play(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--data-dir", (out / "data").string(), "--seed", "7"});
+        args.insert(args.begin(), {"--java", "sim", "--data-dir", (out / "data").string(), "--seed", "7"});
         GameProcess::Result r =
             GameProcess::Run(args, (out / "game.log").string(), 180, GameProcess::WindowEnv());
         EXPECT_TRUE(r.started);

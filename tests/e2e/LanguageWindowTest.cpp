@@ -55,7 +55,7 @@ void Play(const char* language, const std::string& locale, Session& run) {
     for (std::string& e : env)
         if (e.rfind("LANG=", 0) == 0) e = "LANG=" + locale;
     const auto r =
-        GameProcess::Run({"--data-dir", (out / "data").string(), "--seed", "7", "--input-script",
+        GameProcess::Run({"--java", "sim", "--data-dir", (out / "data").string(), "--seed", "7", "--input-script",
                           script.string(), "--screenshot-at", "4.3=" + (out / "hud.png").string(),
                           "--screenshot-at", "7.6=" + (out / "shop.png").string(), "--screenshot-at",
                           "10.5=" + (out / "exit.png").string(), "--quit-after", "11"},

@@ -66,7 +66,7 @@ TEST(SettingsWindow, TheGearOpensTheSettingsWhoseChoicesActAtOnceAndResetStartsO
     const std::vector<std::pair<double, std::string>> shots{
         {6.0, "warm-up-high.png"}, {7.5, "settings-panel.png"},    {8.7, "settings-low.png"},
         {9.9, "warm-up-low.png"},  {11.7, "settings-confirm.png"}, {13.6, "after-reset.png"}};
-    std::vector<std::string> args{"--data-dir",     (out / "data").string(), "--seed",       "7",
+    std::vector<std::string> args{"--java", "sim", "--data-dir",     (out / "data").string(), "--seed",       "7",
                                   "--input-script", script.string(),         "--quit-after", "14"};
     for (const auto& [t, file] : shots)
         args.insert(args.end(), {"--screenshot-at", std::to_string(t) + "=" + (out / file).string()});

@@ -47,7 +47,7 @@ TEST(ShopWindow, TheShopShowsTheEquippedSkinIn3DAndSwipesToItsSecondPage) {
                              "8.8 down 460 560\n8.9 move 420 560\n9.0 move 360 560\n9.1 move 300 560\n"
                              "9.2 move 240 560\n9.3 move 180 560\n9.4 move 150 560\n9.5 up\n";
     const std::vector<double> firstPage{7.6, 8.2}, secondPage{11.2, 11.8};
-    std::vector<std::string> args{"--data-dir",     (out / "data").string(), "--seed",       "7",
+    std::vector<std::string> args{"--java", "sim", "--data-dir",     (out / "data").string(), "--seed",       "7",
                                   "--input-script", script.string(),         "--quit-after", "12"};
     auto name = [](const char* what, double t) {
         return std::string(what) + "-" + std::to_string(int(t * 10)) + ".png";

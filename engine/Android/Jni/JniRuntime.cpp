@@ -314,7 +314,7 @@ bool LoadRefs(JNIEnv* env) {
         return true;
     } catch (const JavaException& e) {
         Log::Error(
-            fmt::format("Java bridge: the game's jar is missing or stale ({}); the store is off", e.what()));
+            fmt::format("Java bridge: the game's jar is missing or stale ({}); no JVM back end", e.what()));
         return false;
     }
 }
@@ -345,6 +345,40 @@ const JniRuntime::Refs& JniRuntime::R() {
     return g_refs;
 }
 
+namespace {
+// The first entry of the class path that is not there, or "" when all are.
+std::string MissingClassPathEntry(const std::string& classPath) {
+    for (size_t start = 0; start <= classPath.size();) {
+        size_t end = classPath.find(':', start);
+        if (end == std::string::npos) end = classPath.size();
+        const std::string entry = classPath.substr(start, end - start);
+        if (entry.empty() || !std::filesystem::exists(entry)) return entry.empty() ? std::string("(none)") : entry;
+        start = end + 1;
+    }
+    return {};
+}
+}  // namespace
+
+bool JniRuntime::CanStart(const JniOptions& options, std::string& why) {
+    std::lock_guard lock(g_startMutex);
+    if (g_runtime) return true;
+    if (g_startTried) {
+        why = "the JVM failed to start earlier in this process";
+        return false;
+    }
+    const std::string lib = options.libjvm.empty() ? DefaultLibjvm() : options.libjvm;
+    // A bare name is the loader's to find; a path must be there.
+    if (lib.find('/') != std::string::npos && !std::filesystem::exists(lib)) {
+        why = "no libjvm.so at " + lib;
+        return false;
+    }
+    if (const std::string missing = MissingClassPathEntry(options.classPath); !missing.empty()) {
+        why = "the game's jar " + missing + " is missing";
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<JniRuntime> JniRuntime::Start(const JniOptions& options) {
     std::lock_guard lock(g_startMutex);
     if (g_runtime) return *g_runtime;
@@ -355,7 +389,7 @@ std::shared_ptr<JniRuntime> JniRuntime::Start(const JniOptions& options) {
     const std::string lib = options.libjvm.empty() ? DefaultLibjvm() : options.libjvm;
     void* handle = dlopen(lib.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle) {
-        Log::Error(fmt::format("Java bridge: no JVM at {} ({}); the store is off", lib, dlerror()));
+        Log::Error(fmt::format("Java bridge: no JVM at {} ({})", lib, dlerror()));
         return nullptr;
     }
     using GetCreated = jint(JNICALL*)(JavaVM**, jsize, jsize*);
@@ -363,7 +397,7 @@ std::shared_ptr<JniRuntime> JniRuntime::Start(const JniOptions& options) {
     auto getCreated = reinterpret_cast<GetCreated>(dlsym(handle, "JNI_GetCreatedJavaVMs"));
     auto create = reinterpret_cast<Create>(dlsym(handle, "JNI_CreateJavaVM"));
     if (!getCreated || !create) {
-        Log::Error(fmt::format("Java bridge: {} is not a JVM library; the store is off", lib));
+        Log::Error(fmt::format("Java bridge: {} is not a JVM library", lib));
         return nullptr;
     }
     JavaVM* vm = nullptr;
@@ -372,22 +406,15 @@ std::shared_ptr<JniRuntime> JniRuntime::Start(const JniOptions& options) {
     if (getCreated(&vm, 1, &count) == JNI_OK && count > 0) {
         // Embedded in a process that already runs Java (a phone's activity).
         if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
-            Log::Error("Java bridge: cannot attach to the running JVM; the store is off");
+            Log::Error("Java bridge: cannot attach to the running JVM");
             return nullptr;
         }
     } else {
         // Every entry of the class path must be there: a JVM without the
         // game's classes would only fail later, call by call.
-        for (size_t start = 0; start <= options.classPath.size();) {
-            size_t end = options.classPath.find(':', start);
-            if (end == std::string::npos) end = options.classPath.size();
-            const std::string entry = options.classPath.substr(start, end - start);
-            if (entry.empty() || !std::filesystem::exists(entry)) {
-                Log::Error(fmt::format("Java bridge: the game's jar {} is missing; the store is off",
-                                       entry.empty() ? std::string("(none)") : entry));
-                return nullptr;
-            }
-            start = end + 1;
+        if (const std::string missing = MissingClassPathEntry(options.classPath); !missing.empty()) {
+            Log::Error(fmt::format("Java bridge: the game's jar {} is missing", missing));
+            return nullptr;
         }
         std::string classPath = "-Djava.class.path=" + options.classPath;
         // -Xrs: the game, not the JVM, handles SIGINT and SIGTERM.
@@ -403,7 +430,7 @@ std::shared_ptr<JniRuntime> JniRuntime::Start(const JniOptions& options) {
         args.ignoreUnrecognized = JNI_FALSE;
         const jint rc = create(&vm, reinterpret_cast<void**>(&env), &args);
         if (rc != JNI_OK) {
-            Log::Error(fmt::format("Java bridge: the JVM did not start (error {}); the store is off", rc));
+            Log::Error(fmt::format("Java bridge: the JVM did not start (error {})", rc));
             return nullptr;
         }
     }

@@ -35,6 +35,10 @@ public:
     // Loads libjvm and starts the VM (or joins the one already running).
     // Null, with an error line, when there is no JVM or it cannot start.
     static std::shared_ptr<JniRuntime> Start(const JniOptions& options = JniOptions::Defaults());
+    // Whether Start could succeed, by what can be seen without starting:
+    // the VM already runs, or libjvm and every class path entry are there
+    // and no start failed before. Otherwise false with the reason.
+    static bool CanStart(const JniOptions& options, std::string& why);
     ~JniRuntime() override;
 
     std::shared_ptr<JavaClassDef> FindClass(const std::string& name) override;

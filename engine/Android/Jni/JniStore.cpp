@@ -139,7 +139,7 @@ std::shared_ptr<JniStore> JniStore::Create(std::optional<StoreSimulatorSettings>
         return store;
     } catch (const JavaException& e) {
         Log::Error(fmt::format(
-            "Java bridge: the store's classes are missing from the jar ({}); the store is off", e.what()));
+            "Java bridge: the store's classes are missing from the jar ({})", e.what()));
         return nullptr;
     }
 }

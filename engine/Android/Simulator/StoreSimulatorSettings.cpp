@@ -52,7 +52,8 @@ std::optional<StoreSimulatorSettings> StoreSimulatorSettings::Parse(std::string_
         root.Fail("delayScale", "expected a scale of 0 to 1000");
     root.Read("duplicateCallbacks", s.duplicateCallbacks);
     root.Read("javaBackend", s.javaBackend);
-    if (s.javaBackend != "sim" && s.javaBackend != "jvm") root.Fail("javaBackend", "expected \"sim\" or \"jvm\"");
+    if (s.javaBackend != "sim" && s.javaBackend != "jvm" && s.javaBackend != "auto")
+        root.Fail("javaBackend", "expected \"auto\", \"sim\" or \"jvm\"");
 
     {
         using P = Login::Press;

@@ -15,9 +15,10 @@ struct StoreSimulatorSettings {
     static constexpr const char* ResourcePath = "settings/StoreSimulator";
 
     double delayScale = 1.0;
-    // Who plays the Java side: "sim" (the simulator in this process) or
-    // "jvm" (the stand-in classes in a JVM); --java overrides it.
-    std::string javaBackend = "sim";
+    // Who plays the Java side: "sim" (the simulator in this process), "jvm"
+    // (the stand-in classes in a JVM) or "auto" (the JVM in a window where
+    // one can start, else the simulator); --java overrides it.
+    std::string javaBackend = "auto";
     // Listener methods ("finishLoginProcess", "onAdReward", ...) the store
     // calls twice, as buggy SDK builds do.
     std::vector<std::string> duplicateCallbacks;

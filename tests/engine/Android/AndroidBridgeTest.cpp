@@ -4,6 +4,9 @@
 #include <thread>
 
 #include "Android/AndroidBridge.h"
+#ifdef ORRIN_HAS_JNI
+#include "Android/Jni/JniRuntime.h"
+#endif
 #include "engine/Android/StoreTestSupport.h"
 #include "support/HeadlessFixture.h"
 
@@ -25,14 +28,52 @@ TEST_F(AndroidBridgeTest, StartsOnFirstUseWithTheShippedSettings) {
     EXPECT_EQ(bridge->Store()->Backend(), StoreControl::DefaultBackend());
     EXPECT_TRUE(bridge->Store()->Enabled());
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    // The shipped settings say auto, and a headless run keeps off the JVM.
+    if (!StoreControl::BackendChosen())
+        EXPECT_TRUE(
+            log.Contains("Java bridge: the simulator plays the store's Java side (auto: a headless run)"));
 }
+
+#ifdef ORRIN_HAS_JNI
+// What auto looks at before it starts a JVM, checked without starting one.
+TEST(JvmCanStart, NeedsLibjvmAndEveryJarOfTheClassPath) {
+    if (StoreControl::DefaultBackend() == JavaBackend::Jvm)
+        GTEST_SKIP() << "a JVM runs in this program already";
+    const JniOptions shipped = JniOptions::Defaults();
+    struct Case {
+        const char* what;
+        JniOptions options;
+        const char* why;  // nullptr: it can start
+    };
+    const Case cases[] = {
+        {"as built", shipped, nullptr},
+        {"no libjvm",
+         {"/nonexistent/server/libjvm.so", shipped.classPath},
+         "no libjvm.so at /nonexistent/server/libjvm.so"},
+        {"no jar",
+         {shipped.libjvm, "/nonexistent/game.jar"},
+         "the game's jar /nonexistent/game.jar is missing"},
+        {"one jar of two missing",
+         {shipped.libjvm, shipped.classPath + ":/nonexistent/extra.jar"},
+         "the game's jar /nonexistent/extra.jar is missing"},
+        {"no class path", {shipped.libjvm, ""}, "the game's jar (none) is missing"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(JniRuntime::CanStart(c.options, why), c.why == nullptr) << c.what << ": " << why;
+        if (c.why) EXPECT_EQ(why, c.why) << c.what;
+    }
+    EXPECT_EQ(JniRuntime::Running(), false) << "looking started nothing";
+}
+#endif
 
 TEST_F(AndroidBridgeTest, QuitStopsTheStoreBeforeItAnswers) {
     StoreSimulatorSettings s = InstantSettings();
     s.delayScale = 1;
     s.login.delay = 0.3;
     StoreSimulator& sim = engine->GetSystem<AndroidBridge>().UseSimulator(s);
-    const JavaObject sdk = JavaClass("com.xiaomi.gamecenter.sdk.MiCommplatform").CallStatic<JavaObject>("getInstance");
+    const JavaObject sdk =
+        JavaClass("com.xiaomi.gamecenter.sdk.MiCommplatform").CallStatic<JavaObject>("getInstance");
     sdk.Call("onUserAgreed", HostActivity());
     auto listener = std::make_shared<RecordingListener>("com.xiaomi.gamecenter.sdk.OnLoginProcessListener");
     sdk.Call("miLogin", HostActivity(), listener);
@@ -49,7 +90,9 @@ TEST_F(AndroidBridgeTest, QuitStopsTheStoreBeforeItAnswers) {
 // thread keeps ticking and reading the quit request.
 class QuitOnExit : public JavaProxy {
 public:
-    QuitOnExit() : JavaProxy("com.xiaomi.gamecenter.sdk.OnExitListner") { Bind("onExit", &QuitOnExit::onExit); }
+    QuitOnExit() : JavaProxy("com.xiaomi.gamecenter.sdk.OnExitListner") {
+        Bind("onExit", &QuitOnExit::onExit);
+    }
     void onExit(int32_t code) {
         if (code == 10001) Application::Quit();
     }
@@ -62,7 +105,8 @@ TEST_F(AndroidBridgeTest, ExitConfirmedOnTheStoreThreadQuitsTheRunningEngine) {
     s.exit.autoPress = StoreSimulatorSettings::Exit::Press::Exit;
     s.exit.autoPressDelay = 0.05;
     engine->GetSystem<AndroidBridge>().UseSimulator(s);
-    const JavaObject sdk = JavaClass("com.xiaomi.gamecenter.sdk.MiCommplatform").CallStatic<JavaObject>("getInstance");
+    const JavaObject sdk =
+        JavaClass("com.xiaomi.gamecenter.sdk.MiCommplatform").CallStatic<JavaObject>("getInstance");
     sdk.Call("onUserAgreed", HostActivity());
     sdk.Call("miAppExit", HostActivity(), std::make_shared<QuitOnExit>());
 

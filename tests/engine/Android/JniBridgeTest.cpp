@@ -14,6 +14,7 @@
 #include "Android/JavaRunnable.h"
 #include "Android/Jni/JniRuntime.h"
 #include "Android/OrrinPlayer.h"
+#include "Android/StoreControl.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "engine/Android/ArrayCases.h"
@@ -269,6 +270,25 @@ TEST_F(JniBridgeTest, ListenersTakeAndReturnArrays) {
     auto tally = std::make_shared<TallyListener>();
     EXPECT_EQ(JavaClass(kProbe).CallStatic<std::string>("callTally", tally), "15,ash,<null>,火");
     EXPECT_EQ(JavaClass(kProbe).CallStatic<std::string>("joinParts", tally), "String[]:water|null|foam");
+}
+
+// Auto: the JVM in a window, since one runs here; the simulator headless.
+TEST_F(JniBridgeTest, AutoChoosesTheJvmInAWindowAndTheSimulatorHeadless) {
+    StoreSimulatorSettings settings;
+    settings.delayScale = 0;
+    Application::SetHeadless(false);
+    auto windowed = StoreControl::Create(JavaBackend::Auto, settings);
+    Application::SetHeadless(true);
+    EXPECT_EQ(windowed->Backend(), JavaBackend::Jvm);
+    EXPECT_TRUE(log.Contains("Java bridge: the JVM plays the store's Java side (auto: libjvm and the game's jar found)"));
+    EXPECT_TRUE(windowed->Enabled());
+    windowed->Stop();
+    windowed.reset();
+    auto headless = StoreControl::Create(JavaBackend::Auto, settings);
+    EXPECT_EQ(headless->Backend(), JavaBackend::Simulator);
+    EXPECT_TRUE(log.Contains("Java bridge: the simulator plays the store's Java side (auto: a headless run)"));
+    headless->Stop();
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 TEST_F(JniBridgeTest, RunnablesRunInOrderOnTheUiThread) {

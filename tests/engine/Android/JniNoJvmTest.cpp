@@ -1,5 +1,5 @@
-// A machine without a usable JVM: the bridge says so once and the game
-// runs with the store off.
+// A machine without a usable JVM: the bridge says so once and the
+// simulator plays the store's Java side.
 #include <gtest/gtest.h>
 
 #include "Android/JavaClass.h"
@@ -13,7 +13,7 @@
 namespace orrin::test {
 namespace {
 
-TEST(JniWithoutAJvm, LogsWhyAndRunsTheStoreOff) {
+TEST(JniWithoutAJvm, LogsWhyAndTheSimulatorPlaysTheStore) {
     Application::SetMainThread();
     LogCapture log;
     JniOptions o = JniOptions::Defaults();
@@ -21,20 +21,38 @@ TEST(JniWithoutAJvm, LogsWhyAndRunsTheStoreOff) {
     EXPECT_EQ(JniRuntime::Start(o), nullptr);
     EXPECT_TRUE(log.ContainsSubstring("Java bridge: no JVM at /nonexistent/lib/server/libjvm.so"))
         << "no reason given";
-    EXPECT_TRUE(log.ContainsSubstring("the store is off"));
     // One attempt per process: the JVM back end stays off, and says so only once.
     EXPECT_EQ(JniRuntime::Start(), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    std::string why;
+    EXPECT_FALSE(JniRuntime::CanStart(JniOptions::Defaults(), why));
+    EXPECT_EQ(why, "the JVM failed to start earlier in this process");
 
-    // Asking for the JVM gives the simulator with the store off: the
-    // Android services still answer, the store ignores the game.
+    // Asking for the JVM gives the simulator with one clear error line, and
+    // the store plays as its settings say; the Android services answer.
     auto store = StoreControl::Create(JavaBackend::Jvm, StoreSimulatorSettings{});
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->Backend(), JavaBackend::Simulator);
-    EXPECT_FALSE(store->Enabled());
+    EXPECT_TRUE(store->Enabled());
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_TRUE(
+        log.Contains("Java bridge: the JVM was asked for, but the JVM failed to start earlier in this "
+                     "process; the simulator plays the store's Java side"));
     JavaRuntime::Install(store->Runtime());
     EXPECT_TRUE(JavaClass(OrrinPlayer::ClassName).GetStatic<JavaObject>(OrrinPlayer::ActivityField));
     JavaRuntime::Install(nullptr);
+    store->Stop();
+
+    // Auto in a window: the simulator, with the reason, and no error.
+    Application::SetHeadless(false);
+    store = StoreControl::Create(JavaBackend::Auto, StoreSimulatorSettings{});
+    Application::SetHeadless(true);
+    EXPECT_EQ(store->Backend(), JavaBackend::Simulator);
+    EXPECT_TRUE(store->Enabled());
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_TRUE(
+        log.Contains("Java bridge: the simulator plays the store's Java side (auto: the JVM failed to "
+                     "start earlier in this process)"));
     store->Stop();
 }
 

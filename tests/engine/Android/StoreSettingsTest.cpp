@@ -130,6 +130,7 @@ TEST(StoreSimulatorSettings, ShippedFileParses) {
     auto settings = StoreSimulatorSettings::Parse(*Resources::ReadText(*path), error);
     ASSERT_TRUE(settings) << error;
     EXPECT_EQ(settings->exit.exitCode, 10001);
+    EXPECT_EQ(settings->javaBackend, "auto") << "the game picks its back end by what the machine has";
 }
 
 struct SimFault {
@@ -173,6 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
         SimFault{"UnknownChoice", R"({"rewardVideo": {"load": "maybe"}})",
                  "StoreSimulator: settings/StoreSimulator.json: /rewardVideo/load: expected one of fill, empty, "
                  "error, never; the store runs off"},
+        SimFault{"UnknownJavaBackend", R"({"javaBackend": "phone"})",
+                 "StoreSimulator: settings/StoreSimulator.json: /javaBackend: expected \"auto\", \"sim\" or "
+                 "\"jvm\"; the store runs off"},
         SimFault{"NegativeDelay", R"({"exit": {"delay": -1}})",
                  "StoreSimulator: settings/StoreSimulator.json: /exit/delay: expected a delay of 0 to 86400 seconds; "
                  "the store runs off"},
