@@ -138,8 +138,16 @@ void StoreOverlayView::OnUpdate() {
     StoreControl* store = bridge ? bridge->Store() : nullptr;
     if (!store) {
         overlay_.hasDialog = overlay_.hasToast = false;
+        readFrom_ = nullptr;
     } else {
-        store->ReadOverlay(overlay_);
+        // The texts cross only when something shown changed; on the JVM a
+        // read is text through JNI, and a frame allocates nothing.
+        const uint64_t stamp = store->OverlayStamp();
+        if (store != readFrom_ || stamp != readStamp_) {
+            store->ReadOverlay(overlay_);
+            readFrom_ = store;
+            readStamp_ = stamp;
+        }
     }
     Show(overlay_);
 }

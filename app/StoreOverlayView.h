@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "Android/Simulator/StoreOverlay.h"
@@ -8,6 +9,7 @@
 
 namespace orrin {
 class Button;
+class StoreControl;
 class Image;
 class Node;
 class Text;
@@ -48,6 +50,9 @@ private:
     void Press(int slot);
 
     orrin::StoreOverlay overlay_;
+    // The store the overlay was read from, and its stamp then.
+    const orrin::StoreControl* readFrom_ = nullptr;
+    uint64_t readStamp_ = 0;
     uint64_t shownDialog_ = 0;
     int shownButtons_ = -1;
     int shownSeconds_ = -1;

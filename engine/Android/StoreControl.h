@@ -70,6 +70,10 @@ public:
     virtual bool WaitIdle(double timeoutSeconds = 5.0) = 0;
     virtual void Stop() = 0;
     virtual void ReadOverlay(StoreOverlay& out) const = 0;
+    // Changes whenever ReadOverlay would give something drawn differently
+    // (StoreOverlayStamp): cheap, no text crosses, so a frame can read it
+    // and fetch the overlay only when it moved.
+    virtual uint64_t OverlayStamp() const = 0;
     virtual std::vector<StoreDialog> Dialogs() const = 0;
     virtual bool Press(std::string_view buttonId) = 0;
     virtual bool Press(uint64_t dialogId, std::string_view buttonId) = 0;

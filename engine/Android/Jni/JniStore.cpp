@@ -6,6 +6,7 @@
 
 #include "Android/JavaClass.h"
 #include "Android/JavaException.h"
+#include "Android/Jni/JniClass.h"
 #include "Android/Jni/JniRuntime.h"
 #include "Android/OrrinPlayer.h"
 #include "Core/Log.h"
@@ -133,13 +134,21 @@ std::shared_ptr<JniStore> JniStore::Create(std::optional<StoreSimulatorSettings>
     try {
         auto storeClass = runtime->FindClass(kStoreClass);
         const std::string lines = settings ? SettingsLines(*settings) : std::string();
+        JNIEnv* env = JniRuntime::Env();
+        const jclass ref = std::static_pointer_cast<JniClass>(storeClass)->Ref();
+        const jmethodID stamp = env->GetStaticMethodID(ref, "overlayStamp", "()J");
+        if (!stamp) {
+            env->ExceptionClear();
+            throw JavaException("java.lang.NoSuchMethodError: com.orrin.store.Store.overlayStamp()J");
+        }
         std::shared_ptr<JniStore> store(
             new JniStore(std::move(runtime), std::move(storeClass), std::move(settings)));
+        store->storeRef_ = ref;
+        store->overlayStamp_ = stamp;
         store->store_->InvokeStatic("reset", {JavaValue(lines)});
         return store;
     } catch (const JavaException& e) {
-        Log::Error(fmt::format(
-            "Java bridge: the store's classes are missing from the jar ({})", e.what()));
+        Log::Error(fmt::format("Java bridge: the store's classes are missing from the jar ({})", e.what()));
         return nullptr;
     }
 }
@@ -232,6 +241,15 @@ void JniStore::ReadOverlay(StoreOverlay& out) const {
         out.toast.secondsLeft = std::stof(toast.substr(0, tab));
         out.toast.text = toast.substr(tab + 1);
     }
+}
+
+uint64_t JniStore::OverlayStamp() const {
+    JNIEnv* env = JniRuntime::CallerEnv();
+    JniCrossingOut();
+    const jlong stamp = env->CallStaticLongMethod(storeRef_, overlayStamp_);
+    JniCrossingIn();
+    JniRuntime::ThrowIfPending(env);
+    return static_cast<uint64_t>(stamp);
 }
 
 std::vector<StoreDialog> JniStore::Dialogs() const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <jni.h>
+
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +36,9 @@ public:
     bool WaitIdle(double timeoutSeconds = 5.0) override;
     void Stop() override;
     void ReadOverlay(StoreOverlay& out) const override;
+    // One JNI call returning a long, made straight through JNI: no text
+    // and no allocation on the game's side.
+    uint64_t OverlayStamp() const override;
     std::vector<StoreDialog> Dialogs() const override;
     bool Press(std::string_view buttonId) override;
     bool Press(uint64_t dialogId, std::string_view buttonId) override;
@@ -45,6 +50,8 @@ private:
 
     std::shared_ptr<JniRuntime> runtime_;
     std::shared_ptr<JavaClassDef> store_;
+    jclass storeRef_ = nullptr;
+    jmethodID overlayStamp_ = nullptr;
     StoreSimulatorSettings settings_;
     bool enabled_;
     static void OnField(void* self, bool write, const std::string& className, const std::string& field,

@@ -33,11 +33,21 @@ struct StoreToast {
     float secondsLeft = 0;
 };
 
+// What a store's OverlayStamp packs: a count of the changes it made to its
+// dialogs and toasts (opened, closed, reworded, a toast come or gone), the
+// buttons of the top dialog pressable now, and the whole seconds left of its
+// countdown (-1: none). Whatever a renderer draws differently changes it.
+inline uint64_t StoreOverlayStamp(uint64_t changes, uint64_t pressable, int64_t secondsLeft) {
+    const uint64_t seconds = secondsLeft < 0 ? 0 : static_cast<uint64_t>(secondsLeft) + 1;
+    return (changes << 28) | ((pressable < 15 ? pressable : 15) << 24) |
+           (seconds < 0xffffff ? seconds : 0xffffff);
+}
+
 struct StoreOverlay {
     bool hasDialog = false;
     StoreDialog dialog;  // the top-most one
     bool hasToast = false;
-    StoreToast toast;    // toasts show one at a time, as Android queues them
+    StoreToast toast;  // toasts show one at a time, as Android queues them
 };
 
 }  // namespace orrin

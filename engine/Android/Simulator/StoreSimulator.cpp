@@ -1,6 +1,8 @@
 #include "Android/Simulator/StoreSimulator.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 
 #include "Android/JavaException.h"
 #include "Android/Simulator/AdMediationSim.h"
@@ -131,6 +133,7 @@ uint64_t StoreSimulator::OpenDialog(DialogSpec spec) {
     spec.view.id = nextDialogId_++;
     spec.availableAt.resize(spec.view.buttons.size(), std::chrono::steady_clock::now());
     dialogs_.push_back(std::move(spec));
+    NoteOverlayChange();
     return dialogs_.back().view.id;
 }
 
@@ -141,6 +144,7 @@ bool StoreSimulator::UpdateDialog(uint64_t id, const std::function<void(DialogSp
         change(d);
         d.view.id = id;
         d.availableAt.resize(d.view.buttons.size(), std::chrono::steady_clock::now());
+        NoteOverlayChange();
         return true;
     }
     return false;
@@ -169,6 +173,7 @@ bool StoreSimulator::Press(uint64_t dialogId, std::string_view buttonId) {
         if (!pressable) return false;
         onPress = std::move(it->onPress);
         dialogs_.erase(it);
+        NoteOverlayChange();
     }
     if (onPress) onPress(std::string(buttonId));
     return true;
@@ -230,6 +235,7 @@ void StoreSimulator::AdvanceToasts(TimePoint now) const {
         if (now < end) return;
         toasts_.pop_front();
         toastStart_ = end;
+        NoteOverlayChange();
     }
 }
 
@@ -239,6 +245,27 @@ void StoreSimulator::ShowToast(std::string text, double seconds) {
     AdvanceToasts(now);
     if (toasts_.empty()) toastStart_ = now;
     toasts_.push_back(PendingToast{std::move(text), seconds});
+    NoteOverlayChange();
+}
+
+void StoreSimulator::NoteOverlayChange() const {
+    static std::atomic<uint64_t> changes{0};
+    overlayChanges_ = ++changes;
+}
+
+uint64_t StoreSimulator::OverlayStamp() const {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(overlayMutex_);
+    AdvanceToasts(now);
+    uint64_t pressable = 0;
+    int64_t seconds = -1;
+    if (!dialogs_.empty()) {
+        const DialogSpec& d = dialogs_.back();
+        for (const TimePoint& at : d.availableAt)
+            if (at <= now) ++pressable;
+        if (d.countdownEnd) seconds = static_cast<int64_t>(std::ceil(SecondsBetween(now, *d.countdownEnd)));
+    }
+    return StoreOverlayStamp(overlayChanges_, pressable, seconds);
 }
 
 }  // namespace orrin

@@ -72,6 +72,7 @@ public:
     // What the store shows now. Reuses `out`'s storage, so a renderer can
     // call it every frame without allocating.
     void ReadOverlay(StoreOverlay& out) const override;
+    uint64_t OverlayStamp() const override;
     // Every open dialog, bottom first.
     std::vector<StoreDialog> Dialogs() const override;
     // Presses a button of the top dialog, or of the dialog `dialogId`; false
@@ -144,6 +145,9 @@ private:
         double seconds;
     };
     mutable std::deque<PendingToast> toasts_;
+    // Taken from one counter for every simulator, so two stores never share a stamp.
+    mutable uint64_t overlayChanges_ = 0;
+    void NoteOverlayChange() const;
     mutable TimePoint toastStart_{};
 };
 

@@ -8,6 +8,7 @@ import java.util.Arrays;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.concurrent.atomic.AtomicLong;
 
 // The store's state on the desktop: its settings, its threads, what it
 // shows and a record of every call and callback. The stand-in SDK classes
@@ -28,8 +29,15 @@ public final class Store {
     private static final List<String> record = new ArrayList<>();
     private static final List<Dialog> dialogs = new ArrayList<>();
     private static long nextDialogId = 1;
-    private static final ArrayDeque<String[]> toasts = new ArrayDeque<>();
+    private static final class Toast {
+        final String text;
+        final double seconds;
+        Toast(String text, double seconds) { this.text = text; this.seconds = seconds; }
+    }
+    private static final ArrayDeque<Toast> toasts = new ArrayDeque<>();
     private static long toastStart;
+    // Counts what changed in the dialogs and toasts; overlayStamp packs it.
+    private static final AtomicLong overlayChanges = new AtomicLong();
 
     private Store() {}
 
@@ -49,11 +57,16 @@ public final class Store {
         }
         synchronized (dialogs) {
             dialogs.clear();
+            changed();
         }
         synchronized (toasts) {
             toasts.clear();
+            changed();
         }
     }
+
+    // After a change to the dialogs or toasts, made under their lock.
+    public static void changed() { overlayChanges.incrementAndGet(); }
 
     static int generation() { return generation; }
 
@@ -188,6 +201,7 @@ public final class Store {
         synchronized (dialogs) {
             d.id = nextDialogId++;
             dialogs.add(d);
+            changed();
             return d.id;
         }
     }
@@ -241,6 +255,7 @@ public final class Store {
             }
             if (pressed == null) return false;
             dialogs.remove(pressed);
+            changed();
         }
         pressed.onPress.accept(button);
         return true;
@@ -249,7 +264,19 @@ public final class Store {
     static void showToast(String text, double seconds) {
         synchronized (toasts) {
             if (toasts.isEmpty()) toastStart = System.nanoTime();
-            toasts.add(new String[] {text, Double.toString(seconds)});
+            toasts.add(new Toast(text, seconds));
+            changed();
+        }
+    }
+
+    // Drops the toasts that have run out; the next starts where the last ended. Under the toasts' lock.
+    private static void advanceToasts(long now) {
+        while (!toasts.isEmpty()) {
+            long end = toastStart + (long) (toasts.peek().seconds * 1e9);
+            if (now < end) return;
+            toasts.poll();
+            toastStart = end;
+            changed();
         }
     }
 
@@ -257,15 +284,35 @@ public final class Store {
     public static String toastLine() {
         long now = System.nanoTime();
         synchronized (toasts) {
-            while (!toasts.isEmpty()) {
-                String[] t = toasts.peek();
-                double left = Double.parseDouble(t[1]) - (now - toastStart) / 1e9;
-                if (left > 0) return left + "\t" + t[0];
-                toasts.poll();
-                toastStart = now;
+            advanceToasts(now);
+            if (toasts.isEmpty()) return "";
+            Toast t = toasts.peek();
+            return (t.seconds - (now - toastStart) / 1e9) + "\t" + t.text;
+        }
+    }
+
+    // Changes whenever dialogLines or toastLine would be drawn differently:
+    // the count of changes, the top dialog's buttons pressable now (4 bits)
+    // and the whole seconds left of its countdown plus one (24 bits, 0:
+    // none). Reads no text and makes no object, for a frame to call.
+    public static long overlayStamp() {
+        long now = System.nanoTime();
+        synchronized (toasts) {
+            advanceToasts(now);
+        }
+        long pressable = 0, seconds = 0;
+        synchronized (dialogs) {
+            if (!dialogs.isEmpty()) {
+                Dialog d = dialogs.get(dialogs.size() - 1);
+                synchronized (d) {
+                    for (long at : d.availableAtNanos)
+                        if (at <= now) pressable++;
+                    if (d.countdownEndNanos != 0)
+                        seconds = 1 + (long) Math.ceil(Math.max(0, d.countdownEndNanos - now) / 1e9);
+                }
             }
         }
-        return "";
+        return (overlayChanges.get() << 28) | (Math.min(pressable, 15) << 24) | Math.min(seconds, 0xffffff);
     }
 
     public static void toast(String text, boolean isLong) {

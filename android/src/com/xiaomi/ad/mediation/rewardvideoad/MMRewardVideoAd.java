@@ -113,6 +113,7 @@ public final class MMRewardVideoAd {
             d.labels = new String[] {"关闭"};
             d.availableAtNanos = new long[] {0};
             d.countdownEndNanos = 0;
+            Store.changed();
         }
         s.ended = true;
         RewardVideoAdInteractionListener l = s.listener;
