@@ -232,6 +232,8 @@ int Parse(int argc, char** argv, Options& o) {
     }
     // Attempts without the window's bot are the headless run's.
     if (o.autoplay > 0 && !o.bot) o.headless = true;
+    // The balance report is the same on every run unless a seed says otherwise.
+    if (o.balance && !o.seeded) o.seeded = true;
     return 0;
 }
 

@@ -289,7 +289,7 @@ def fire_mass(n, kind):
     if kind in ("far", "fence"):
         return 0.5 * tank_capacity(0) if k < 2 else 0.5 * tank_capacity(k)
     if kind == "house":
-        return 0.5 * tank_capacity(0) if k < 2 else 0.72 * tank_capacity(k)
+        return 0.42 * tank_capacity(0) if k < 2 else 0.72 * tank_capacity(k)
     return 0.6 * tank_capacity(0) if k < 2 else 0.82 * tank_capacity(k)  # special
 
 
@@ -438,7 +438,8 @@ def designed_level(n):
         cx = cz = None
         for _ in range(4000):
             x, z = rng.uniform(-CLEARING, CLEARING), rng.uniform(-CLEARING, CLEARING)
-            if math.hypot(x, z) + side * 0.71 <= CLEARING and math.hypot(x - hx, z - hz) >= side / 2 + 4.5:
+            gap = math.hypot(max(abs(x - hx) - side / 2, 0.0), max(abs(z - hz) - side / 2, 0.0))
+            if math.hypot(x, z) + side * 0.71 <= CLEARING and gap >= 5.0:
                 cx, cz = x, z
                 break
         if cx is not None:
@@ -472,7 +473,7 @@ def designed_level(n):
     # Houses with fires on several of their sides: walked round, one side at a time.
     houses = 0
     if kind in ("house", "special") or theme == "CityBlock":
-        wanted = 3 if kind == "house" else 2 if special else 1
+        wanted = (3 if k >= 2 else 2) if kind == "house" else 2 if special else 1
         for _ in range(600):
             if houses >= wanted:
                 break
@@ -492,7 +493,7 @@ def designed_level(n):
             c, s_ = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
             sides = [(0, d / 2 + 2.6), (0, -d / 2 - 2.6), (w / 2 + 2.6, 0), (-w / 2 - 2.6, 0)]
             rng.shuffle(sides)
-            for lx, lz in sides[:4 if kind == "house" else 3]:
+            for lx, lz in sides[:4 if kind == "house" and k >= 2 else 3]:
                 fx, fz = x + lx * c + lz * s_, z - lx * s_ + lz * c
                 if lay.inside(fx, fz, 0.6) and not any(math.hypot(fx - a_, fz - b_) < 3.5 for a_, b_ in lay.fires):
                     lay.add_fire(fx, fz, dead)
