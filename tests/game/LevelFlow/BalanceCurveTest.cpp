@@ -53,8 +53,8 @@ class BalanceCurve : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir = new TempDir;
-        const std::string command = std::string(FF_EXE) + " --headless --balance --levels " + std::to_string(kLevels) +
-                                    " --out " + dir->Path() + " 2>/dev/null";
+        const std::string command = std::string(FF_EXE) + " --headless --balance --levels " +
+                                    std::to_string(kLevels) + " --out " + dir->Path() + " 2>/dev/null";
         FILE* p = popen(command.c_str(), "r");
         char buf[4096];
         while (p && fgets(buf, sizeof buf, p)) output += buf;
@@ -84,8 +84,8 @@ protected:
 };
 
 TEST_F(BalanceCurve, TheReportHasARowALevelWithEveryColumn) {
-    for (const char* column : {"level", "attempts", "outcome_upgrade0", "outcome_simulated", "seconds", "tank_share",
-                               "coins_earned", "upgrades", "hose", "range", "tank", "power"})
+    for (const char* column : {"level", "attempts", "outcome_upgrade0", "outcome_simulated", "seconds",
+                               "tank_share", "coins_earned", "upgrades", "hose", "range", "tank", "power"})
         EXPECT_NE(std::find(csv.header.begin(), csv.header.end(), column), csv.header.end()) << column;
     for (int l = 1; l <= kLevels; ++l) {
         const size_t i = static_cast<size_t>(l - 1);
@@ -111,8 +111,10 @@ TEST_F(BalanceCurve, LevelsFromTenOnAskForUpgradesTheTeachingOnesDoNot) {
     int lost = 0;
     for (int l = 1; l <= kLevels; ++l) {
         const bool won = csv.Text(static_cast<size_t>(l - 1), "outcome_upgrade0") == "won";
-        if (l < 10) EXPECT_TRUE(won) << "level " << l;
-        else lost += won ? 0 : 1;
+        if (l < 10)
+            EXPECT_TRUE(won) << "level " << l;
+        else
+            lost += won ? 0 : 1;
     }
     EXPECT_GE(lost * 3, kLevels - 9) << lost;
 }
@@ -129,8 +131,8 @@ TEST_F(BalanceCurve, AnUpgradeIsBoughtAtLeastEveryThreeLevels) {
         EXPECT_GE(owned, before) << "level " << l << ": upgrades never go back";
         if (owned > before) lastPurchase = l;
         before = owned;
-        const double lowest = std::min({csv.Num(i, "hose"), csv.Num(i, "range"), csv.Num(i, "tank"),
-                                        csv.Num(i, "power")});
+        const double lowest =
+            std::min({csv.Num(i, "hose"), csv.Num(i, "range"), csv.Num(i, "tank"), csv.Num(i, "power")});
         if (lowest >= lastStep) break;
         EXPECT_LE(l - lastPurchase, 3) << "nothing bought since level " << lastPurchase << " by level " << l;
     }
@@ -140,8 +142,10 @@ TEST_F(BalanceCurve, AnUpgradeIsBoughtAtLeastEveryThreeLevels) {
 // Attempts last a few seconds at first and 30 to 60 seconds of play at the
 // end, growing on the way.
 TEST_F(BalanceCurve, AttemptTimeGrowsFromSecondsToHalfAMinuteOrMore) {
-    for (int l = 1; l <= 3; ++l) EXPECT_LT(csv.Num(static_cast<size_t>(l - 1), "seconds"), 5.0) << "level " << l;
-    const double first = Mean("seconds", 1, 20), second = Mean("seconds", 21, 40), last = Mean("seconds", 41, 60);
+    for (int l = 1; l <= 3; ++l)
+        EXPECT_LT(csv.Num(static_cast<size_t>(l - 1), "seconds"), 5.0) << "level " << l;
+    const double first = Mean("seconds", 1, 20), second = Mean("seconds", 21, 40),
+                 last = Mean("seconds", 41, 60);
     EXPECT_LT(first, second);
     EXPECT_LT(second, last);
     const double lastTen = Mean("seconds", kLevels - 9, kLevels);
