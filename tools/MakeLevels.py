@@ -366,6 +366,9 @@ def fence_yard(name, cx, cz, side, yaw=0.0):
             "children": [lawn] + sides}
 
 
+ISLAND_TOP = 0.56  # a basin's island stands above its water (0.35)
+
+
 def basin(name, cx, cz, side):
     """A square basin of water edged in stone, an island in its middle. The
     whole basin is one collider on the barrier layer: nobody walks on water."""
@@ -376,7 +379,7 @@ def basin(name, cx, cz, side):
         ((0, 0.25, side / 2 - 0.3), (side, 0.5, 0.6)), ((0, 0.25, -side / 2 + 0.3), (side, 0.5, 0.6)),
         ((side / 2 - 0.3, 0.25, 0), (0.6, 0.5, side)), ((-side / 2 + 0.3, 0.25, 0), (0.6, 0.5, side))))]
     bed = visual("Bed", "Cube", "BasinBed", (0, 0.1, 0), (side - 1.0, 0.2, side - 1.0), shadows=False)
-    island = visual("Island", "Cylinder", "BasinStone", (0, 0.2, 0), (3.2, 0.2, 3.2))
+    island = visual("Island", "Cylinder", "BasinStone", (0, 0.28, 0), (5.0, 0.28, 3.2))
     return {"name": name, "layer": BARRIER_LAYER, "position": [r2(cx), 0, r2(cz)],
             "components": [{"type": "BoxCollider", "fields": {"size": [r2(side), 1.0, r2(side)],
                                                               "center": [0, 0.5, 0]}}],
@@ -393,15 +396,17 @@ def designed_level(n):
     hydrant_at = (0.0, 0.0)
     facing = 0.0
     yard_level = kind == "fence" or (special and n >= 20)
+    # An off-centre start is on the near side of the clearing (-z): the
+    # camera looks along +z, so the level lies ahead in view.
     if yard_level and not far:
         # The yard or basin takes the clearing's middle; the start is beside it.
-        a = rng.uniform(0, 2 * math.pi)
+        a = rng.uniform(-0.8 * math.pi, -0.2 * math.pi)
         hydrant_at = (18.0 * math.cos(a), 18.0 * math.sin(a))
         facing = math.degrees(math.atan2(-hydrant_at[0], -hydrant_at[1]))
     if far:
         # Off to one side of the clearing, facing its middle: the far side
         # lies beyond the hose's reach.
-        a = rng.uniform(0, 2 * math.pi)
+        a = rng.uniform(-0.8 * math.pi, -0.2 * math.pi)
         hydrant_at = (22.5 * math.cos(a), 22.5 * math.sin(a))
         facing = math.degrees(math.atan2(-hydrant_at[0], -hydrant_at[1]))
     lay = Layout(rng, hydrant_at)
@@ -449,7 +454,7 @@ def designed_level(n):
             inner = 1 if side < 20 else 2
             for i in range(inner):
                 ox = 0.0 if inner == 1 else (-1.6 if i == 0 else 1.6)
-                lay.add_fire(cx + ox, cz, dead + 2.0, y=0.0 if yard else 0.4)
+                lay.add_fire(cx + ox, cz, dead + 2.0, y=0.0 if yard else ISLAND_TOP)
             mass -= inner * 0.9 * (dead + 2.0)
 
     # Far levels: fires beyond what the first hose and reach cover.
