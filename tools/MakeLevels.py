@@ -289,7 +289,7 @@ def fire_mass(n, kind):
     if kind in ("far", "fence"):
         return 0.5 * tank_capacity(0) if k < 2 else 0.5 * tank_capacity(k)
     if kind == "house":
-        return 0.42 * tank_capacity(0) if k < 2 else 0.72 * tank_capacity(k)
+        return 0.42 * tank_capacity(0) if k < 2 else (0.72 if k < 5 else 0.64) * tank_capacity(k)
     return 0.6 * tank_capacity(0) if k < 2 else 0.82 * tank_capacity(k)  # special
 
 
