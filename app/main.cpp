@@ -39,6 +39,7 @@
 #include "UI/Shop/CaptureSkinsCommand.h"
 #include "GameTypes.h"
 #include "Gameplay/Scripts/AutoPlayer.h"
+#include "Gameplay/Scripts/BalanceRun.h"
 #include "Manager/ImGuiDebugGui.h"
 #include "Manager/Profile.h"
 
@@ -62,6 +63,9 @@ struct Options {
     long autoplay = 0;  // attempts for the bot; 0: no bot
     bool wander = false;  // the bot plays distracted (soak runs)
     long level = 0;     // 0: the profile's own
+    bool balance = false;  // the balance report instead of the game
+    long balanceLevels = 60;
+    std::string out;  // where the balance report goes
     // In the window only:
     std::string inputScript;
     std::vector<WindowSession::Screenshot> screenshots;
@@ -92,6 +96,10 @@ const char* kUsage =
     "  --autoplay-wander the bot wanders off, lets go of the stick and gives up now and then\n"
     "                    (randomised from --seed; for soak runs)\n"
     "  --level N         start at level N (written to the saved progress)\n"
+    "  --balance [--levels N] [--out DIR]\n"
+    "                    headless: a simulated player (the bot buying upgrades) from a fresh profile\n"
+    "                    through levels 1..N (default 60), then the bot on each at upgrade level 0;\n"
+    "                    writes DIR/balance.csv (default: the current folder)\n"
     "window only; times are seconds since the first frame:\n"
     "  --input-script FILE   timed pointer and key events, one a line, window pixels from the top-left:\n"
     "                        '0.5 down 270 700', '0.6 move 300 520', '1.2 up', '2 key escape'\n"
@@ -176,6 +184,16 @@ int Parse(int argc, char** argv, Options& o) {
             const char* v = value("--level");
             if (!v || !ParseLong(v, o.level) || o.level < 1)
                 return v ? (std::fprintf(stderr, "firefighter: bad level '%s'\n", v), 2) : 2;
+        } else if (a == "--balance") {
+            o.balance = o.headless = true;
+        } else if (a == "--levels") {
+            const char* v = value("--levels");
+            if (!v || !ParseLong(v, o.balanceLevels) || o.balanceLevels < 1)
+                return v ? (std::fprintf(stderr, "firefighter: bad level count '%s'\n", v), 2) : 2;
+        } else if (a == "--out") {
+            const char* v = value("--out");
+            if (!v) return 2;
+            o.out = v;
         } else if (a == "--input-script") {
             const char* v = value("--input-script");
             if (!v) return 2;
@@ -215,6 +233,8 @@ int Parse(int argc, char** argv, Options& o) {
     }
     // Attempts without the window's bot are the headless run's.
     if (o.autoplay > 0 && !o.bot) o.headless = true;
+    // The balance report is the same on every run unless a seed says otherwise.
+    if (o.balance && !o.seeded) o.seeded = true;
     return 0;
 }
 
@@ -371,6 +391,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     Application::SetMainThread();
+    // The balance report plays from a fresh profile of its own, never the player's.
+    if (opt.balance) opt.dataDir = BalanceProfileFolder(opt.out);
     if (!opt.dataDir.empty()) Application::SetPersistentDataPath(opt.dataDir);
     NavigationSystem::SetBakeFolder(NavMeshCacheFolder());
     Random::InitState(opt.seeded ? opt.seed : static_cast<unsigned>(std::time(nullptr)));
@@ -402,6 +424,7 @@ int main(int argc, char** argv) {
         return RunAutoplay(demo);
     }
     Application::SetHeadless(true);
+    if (opt.balance) return RunBalanceReport(static_cast<int32_t>(opt.balanceLevels), opt.out);
     if (opt.autoplay > 0) return RunAutoplay(opt);
 
     int errors = 0;

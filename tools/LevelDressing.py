@@ -35,13 +35,14 @@ import sys
 import Png
 from ContentKit import ASSETS as ROOT, UI_LAYER, anchored as ui, img as image, r2, visual, write as write_json
 
-LEVEL_COUNT = 20
+LEVEL_COUNT = 60
 FIRE_LAYER = 9
+CLEARING = 27.5  # as tools/MakeLevels.py: nothing beyond it, where the arenas' backdrops stand
 
 # Levels with trapped people (and their ambulance): over a third of them.
-PEOPLE_LEVELS = [2, 5, 8, 11, 14, 17, 20]
-COLLEAGUE_LEVELS = [6, 10, 13, 14, 16, 19]
-FOUNTAIN_LEVELS = [3, 7, 11, 15, 19]
+PEOPLE_LEVELS = [n for n in range(1, LEVEL_COUNT + 1) if n % 3 == 2] + [30, 45, 60]
+COLLEAGUE_LEVELS = [6, 10, 13, 14, 16, 19] + [n for n in range(22, LEVEL_COUNT + 1, 3)]
+FOUNTAIN_LEVELS = [3, 7, 11, 15, 19] + [n for n in range(23, LEVEL_COUNT + 1, 4)]
 
 # Sky and fog by chapter of five: morning, noon, afternoon, dusk.
 SKIES = ["#A9D8F2", "#9FD3F0", "#F3D9B1", "#E6B9B0"]
@@ -254,13 +255,22 @@ def fountain_template():
 # ---- dressing a level ----
 
 def find_layout(level):
-    """Fires and obstacles of a bare level: [(x, z)] and [(x, z, radius)]."""
+    """Fires and obstacles of a bare level: [(x, z)] and [(x, z, radius)];
+    fenced yards and basins go to AREAS."""
     fires, obstacles = [], []
+    AREAS.clear()
     for child in level.get("children", []):
         name = child.get("name", "")
         x, _, z = child.get("position", [0, 0, 0])
         if child.get("template") == "Fire/Fire":
             fires.append((x, z))
+        elif name in ("Fence Yard", "Basin"):
+            # Nobody placed inside: the side's length is the first collider's.
+            side = next((c["fields"]["size"][0] for c in child.get("components", []) if c["type"] == "BoxCollider"),
+                        None)
+            if side is None:
+                side = child["children"][1]["components"][0]["fields"]["size"][0]
+            AREAS.append((x - side / 2, z - side / 2, x + side / 2, z + side / 2))
         elif name.startswith(("House", "Wall")):
             size = next((c["fields"]["size"] for c in child.get("components", []) if c["type"] == "BoxCollider"),
                         [4, 3, 4])
@@ -278,8 +288,31 @@ def strip_dressing(level):
     level["components"] = [c for c in level.get("components", []) if c.get("type") != "NavMeshSurface"]
 
 
+def hydrant_of(level):
+    """Where the level's hydrant stands and the way it faces (radians from +z)."""
+    for child in level.get("children", []):
+        if child.get("name") == "Hydrant":
+            x, _, z = child.get("position", [0, 0, 0])
+            yaw = child.get("rotation", [0, 0, 0])[1]
+            return x, z, math.radians(yaw)
+    return 0.0, 0.0, 0.0
+
+
+START = (0.0, 0.0)
+AREAS = []  # (x0, z0, x1, z1) of the level's yards and basins: nobody is placed inside
+
+
+def whole(v):
+    """A whole number as an int, so a level at the origin is written as before."""
+    return int(v) if float(v).is_integer() else v
+
+
 def clear(x, z, r, fires, obstacles, taken, fire_gap=2.5):
-    if math.hypot(x, z) < 3.0 + r:  # the start: the hydrant and the firefighter
+    if math.hypot(x - START[0], z - START[1]) < 3.0 + r:  # the start: the hydrant and the firefighter
+        return False
+    if math.hypot(x, z) + r > CLEARING:
+        return False
+    if any(x0 - r - 0.8 < x < x1 + r + 0.8 and z0 - r - 0.8 < z < z1 + r + 0.8 for x0, z0, x1, z1 in AREAS):
         return False
     if any(math.hypot(x - fx, z - fz) < fire_gap + r for fx, fz in fires):
         return False
@@ -301,9 +334,17 @@ def environment(n):
 
 
 def dress_level(level, n):
+    global START
     strip_dressing(level)
     rng = random.Random(5000 + n)
     fires, obstacles = find_layout(level)
+    hx, hz, yaw = hydrant_of(level)
+    START = (hx, hz)
+
+    def turned(lx, lz):
+        """A point given in the start's own axes (+z ahead), in the level's."""
+        c, s_ = math.cos(yaw), math.sin(yaw)
+        return whole(hx + lx * c + lz * s_), whole(hz - lx * s_ + lz * c)
     taken = []  # (x, z, radius) of what the dressing placed
     children = level["children"]
     children.append(environment(n))
@@ -317,15 +358,28 @@ def dress_level(level, n):
                 return x, z
         return None
 
-    if n in PEOPLE_LEVELS:
-        # The van stands behind the start, doors towards the fires.
+    parking = next((c for c in children if c.get("name") == "Parking"), None)
+    if n in PEOPLE_LEVELS and parking:
+        # The place the level kept for it.
+        x, _, z = parking["position"]
+        children.append({"name": "Ambulance", "template": "Ambulance/Ambulance", "position": [x, 0, z],
+                         "rotation": list(parking["rotation"])})
+    elif n in PEOPLE_LEVELS:
+        # The van stands behind the start, doors towards the fires; where the
+        # start is at the clearing's edge, beside it.
         side = rng.choice([-1, 1])
-        spots = [(s * x, z) for z in (-4.5, -7.0, -9.5) for x in (7.5, 10.0, 12.5, 5.0, 15.0) for s in (side, -side)]
-        for x, z in spots:
-            if clear(x, z - 2.5, 3.0, fires, obstacles, taken, fire_gap=3.0):
-                taken.append((x, z - 2.5, 3.0))
+        spots = [(s * x, z) for z in (-4.5, -7.0, -9.5, 2.0, 5.0) for x in (7.5, 10.0, 12.5, 5.0, 15.0)
+                 for s in (side, -side)]
+        # Where none of those is free, anywhere near the start.
+        spots += [(d * math.cos(a), d * math.sin(a)) for d in (7.0, 9.0, 11.0, 13.0, 15.0)
+                  for a in (math.pi * k / 8 for k in range(16))]
+        for lx, lz in spots:
+            x, z = turned(lx, lz)
+            bx, bz = turned(lx, lz - 2.5)
+            if clear(bx, bz, 3.0, fires, obstacles, taken, fire_gap=3.0):
+                taken.append((bx, bz, 3.0))
                 children.append({"name": "Ambulance", "template": "Ambulance/Ambulance",
-                                 "position": [r2(x), 0, r2(z)], "rotation": [0, 180, 0]})
+                                 "position": [r2(x), 0, r2(z)], "rotation": [0, whole(r2(180 + math.degrees(yaw))), 0]})
                 break
 
     # Puddles where the water will run: next to fires.
@@ -338,7 +392,7 @@ def dress_level(level, n):
                          "position": [r2(s[0]), 0, r2(s[1])], "rotation": [0, r2(rng.uniform(0, 180)), 0]})
 
     if n in FOUNTAIN_LEVELS:
-        s = spot_near(0, 0, 9.0, 16.0, 2.4, tries=400, fire_gap=4.0)
+        s = spot_near(hx, hz, 9.0, 16.0, 2.4, tries=400, fire_gap=4.0)
         if s:
             taken.append((s[0], s[1], 2.4))
             children.append({"name": "Fountain", "template": "CasualWater/Fountain",
@@ -352,10 +406,10 @@ def dress_level(level, n):
         children.append({"name": "NavFloor", "components": [
             {"type": "BoxCollider", "fields": {"size": [84, 1, 84], "center": [0, -0.5, 0]}}]})
 
-    if n in PEOPLE_LEVELS:
+    van = next(((c["position"][0], c["position"][2]) for c in children if c.get("name") == "Ambulance"), None)
+    if n in PEOPLE_LEVELS and van:
         # Two or three people trapped by the fires farthest out, well away
         # from the van: within reach of it they would count as rescued at once.
-        van = next(((c["position"][0], c["position"][2]) for c in children if c.get("name") == "Ambulance"), None)
         far = sorted(fires, key=lambda f: -math.hypot(*f))
         count = 2 + n % 2
         placed = 0
@@ -365,6 +419,8 @@ def dress_level(level, n):
             s = spot_near(fx, fz, 3.0, 4.5, 0.6)
             if not s or (van and math.hypot(s[0] - van[0], s[1] - van[1]) < 10.0):
                 continue
+            if math.hypot(s[0] - hx, s[1] - hz) > 26.0:
+                continue  # where the first hose takes the firefighter
             taken.append((s[0], s[1], 0.6))
             placed += 1
             shirt = SHIRTS[(n + placed) % len(SHIRTS)]
@@ -375,17 +431,17 @@ def dress_level(level, n):
                                             "fields": {"material": shirt}} for part in ("Torso", "ArmL", "ArmR")]})
 
     if n in COLLEAGUE_LEVELS:
-        start = spot_near(0, 0, 3.5, 5.0, 0.6) or (4.0, 0.0)
+        start = spot_near(hx, hz, 3.5, 5.0, 0.6) or turned(4.0, 0.0)
         taken.append((start[0], start[1], 0.6))
         stops = []
-        for fx, fz in sorted(fires, key=lambda f: math.hypot(*f)):
+        for fx, fz in sorted(fires, key=lambda f: math.hypot(f[0] - hx, f[1] - hz)):
             if len(stops) >= 3:
                 break
             # Within sight of the fire, a few steps short of it on the way from the start.
-            d = math.hypot(fx, fz)
+            d = math.hypot(fx - hx, fz - hz)
             if d < 8.0:
                 continue
-            x, z = fx * (d - 4.0) / d, fz * (d - 4.0) / d
+            x, z = hx + (fx - hx) * (d - 4.0) / d, hz + (fz - hz) * (d - 4.0) / d
             if any(math.hypot(x - sx, z - sz) < 3.0 for sx, sz in stops + [start]):
                 continue
             if clear(x, z, 0.6, fires, obstacles, [], fire_gap=2.5):
@@ -402,14 +458,15 @@ def dress_level(level, n):
     # lawn in a stone kerb, the bigger ones with a round flower bed. Flat,
     # no collider, never on a fire, a person, the van, a puddle or the street
     # behind the start.
-    reach = max([math.hypot(fx, fz) for fx, fz in fires] + [12.0]) + 4.0
+    reach = max([math.hypot(fx - hx, fz - hz) for fx, fz in fires] + [12.0]) + 4.0
     for i in range(4):
         rx, rz = rng.uniform(2.0, 3.4), rng.uniform(1.5, 2.6)
         r = max(rx, rz) + 0.2
         for _ in range(300):
             a, d = rng.uniform(0, 2 * math.pi), rng.uniform(5.0, reach)
-            x, z = d * math.cos(a), d * math.sin(a)
-            if z - r > -1.5 and clear(x, z, r, fires, obstacles, taken, fire_gap=3.0):
+            x, z = hx + d * math.cos(a), hz + d * math.sin(a)
+            ahead = (x - hx) * math.sin(yaw) + (z - hz) * math.cos(yaw)
+            if ahead - r > -1.5 and clear(x, z, r, fires, obstacles, taken, fire_gap=3.0):
                 break
         else:
             continue

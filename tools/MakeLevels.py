@@ -3,14 +3,34 @@
 main scenes and the materials they use (with the street and flower-bed
 pictures).
 
-Levels are laid out round their hydrant at the origin, where the firefighter
-starts. Each level is drawn from a seeded generator with a difficulty that
-rises over the list: more fires, longer-burning fires, fires farther out
-(the hose length matters), fires behind walls (the aim probe stops at the
-first body) and buildings in the way. Every fifth level is a chapter's
-special one, a little harder. Run it again after changing the numbers; the
-level check test says whether every level is still winnable at upgrade
-level 0 and how much of the tank each one takes.
+Sixty levels in twelve chapters of five; the fifth of a chapter is its
+special one, a little harder. Chapters take turns with the looks of the four
+arenas (city block, suburb, forest camp, harbour), and every level keeps its
+content inside the clearing each arena leaves round the origin (CLEARING),
+so it plays in whichever arena the player stands in.
+
+The first nine levels teach: fires round the hydrant at the origin, where
+the firefighter starts, a few more and a little farther out each time, with
+walls and houses in the way; all of them are won without an upgrade. From
+level 10 on, each level is built from a layout and the upgrades a player who
+buys what the coins allow has by then (owned_by):
+
+    open     fires in the open round the start (a breather)
+    far      the hydrant off to one side of the clearing and fires spread
+             beyond the hose's reach: the hose or the range upgrade
+    fence    fires in a fenced yard (fence) or on an island in a basin of
+             water (basin): the firefighter cannot walk up to them and
+             sprays over the edge, so they need the range upgrade
+    house    fires on every side of a few houses, more of them than the
+             first tank holds once the chapters get on: tank and power
+    special  the chapter's fifth: far, a yard or basin and the houses at once
+
+Fences and basin edges are on the barrier layer (11): they stop the
+firefighter and the people but not the aim probe, which stops at walls and
+houses (layer 10). Run it again after changing the numbers; the level check
+test plays every level at upgrade level 0, and the balance run
+(firefighter --headless --balance, tools/BalanceReport.py) plays them as a
+player who buys upgrades.
 
     python3 tools/MakeLevels.py
 """
@@ -24,10 +44,24 @@ from ContentKit import ASSETS as ROOT, anchored as ui, img as image, loc, r2, tx
 
 FIRE_LAYER = 9
 OBSTACLE_LAYER = 10
-LEVEL_COUNT = 20
-KEY_LEVELS = (2, 6, 11, 14, 18)
+BARRIER_LAYER = 11
+LEVEL_COUNT = 60
+TEACHING_LEVELS = 9   # drawn as they always were: the first steps stay the same
+LEGACY_COUNT = 20     # the length of the list those first levels were drawn for
+# A key for the chest room in about one level of five, never a chapter's
+# fifth, where the reward screen opens instead.
+KEY_LEVELS = (2, 6, 11, 14, 18, 23, 27, 32, 36, 41, 44, 48, 53, 57)
 HOSE = 30.0        # hose length at upgrade level 0
 REACH = 7.5        # how close the firefighter must stand to a fire
+HOSE_STEP = 5.0    # per hose upgrade
+RANGE_STEP = 5.0   # per range upgrade: the bot stands that much farther off
+# Every arena's backdrop (towers, pickets, tents, containers) stands beyond
+# this distance from the origin; level content stays inside it.
+CLEARING = 27.5
+THEMES = ["CityBlock", "Suburb", "ForestCamp", "Harbour"]
+REPEAT_FROM = 11
+# Levels with trapped people: the dressing brings them and their ambulance.
+from LevelDressing import PEOPLE_LEVELS  # noqa: E402
 
 PALETTE = {
     "Grass": "#7DBE68", "Asphalt": "#8A9099", "Pavement": "#DCD6C8",
@@ -41,6 +75,8 @@ PALETTE = {
     # lawns round the trees, a raised pavement round each house, the stone
     # circle the hydrant stands in. Lit, they come out a third brighter.
     "Lawn": "#94B464", "KerbStone": "#B8AE9C", "Sidewalk": "#ABA596", "StartStone": "#B0887C",
+    # Garden fences and the stone of the water basins.
+    "FencePaint": "#F4EFE6", "BasinStone": "#B9B2A3", "BasinBed": "#3D6F8E",
 }
 BUILDINGS = ["BuildingCream", "BuildingBlue", "BuildingYellow", "BuildingLilac", "BuildingPink"]
 
@@ -105,9 +141,9 @@ def path_piece(name, template, position, points):
 
 
 def level_spec(n):
-    """Difficulty knobs of level n (1-based)."""
+    """Difficulty knobs of teaching level n (1-based)."""
     special = n % 5 == 0
-    t = (n - 1) / (LEVEL_COUNT - 1)
+    t = (n - 1) / (LEGACY_COUNT - 1)
     fires = 1 + round(10 * t ** 0.9) + (1 if special else 0)
     dead = 5.0 + 1.3 * t + (0.4 if special else 0.0)
     radius = min(HOSE + REACH - 3.0, 9.0 + 26.0 * t ** 0.8)
@@ -117,6 +153,8 @@ def level_spec(n):
 
 
 def make_level(n):
+    if n > TEACHING_LEVELS:
+        return designed_level(n)
     rng = random.Random(1000 + n)
     fires, dead, radius, walls, buildings, special = level_spec(n)
     children = [hydrant()]
@@ -216,6 +254,316 @@ def make_level(n):
 
     name = "Level %d" % n
     return {"name": name, "components": [{"type": "Level"}], "children": children}
+
+
+# ---------------------------------------------------------------- levels 10-60
+
+def upgrades_needed(n):
+    """Upgrade levels of each kind a level from 10 on may ask for: fewer than
+    the simulated player (tools/BalanceReport.py) owns by then in every kind,
+    so a player who buys what the coins allow is never short."""
+    return max(0, min(7, (n - 8) // 6))
+
+
+def tank_capacity(k):
+    """Fire strength (deadTime x startVolume summed, in tenths of a fire's
+    worth as the tank measures it) a tank and stream power at upgrade level k
+    put out: 95 at level 0, the first tank measured on the teaching levels."""
+    return 95.0 * (18 + 3 * k) / 18.0 * (6 + 0.6 * k) / 6.0
+
+
+def layout_of(n):
+    kind = {1: "open", 2: "far", 3: "fence", 4: "house", 0: "special"}[n % 5]
+    return kind
+
+
+def theme_of(n):
+    return THEMES[((n - 1) // 5) % len(THEMES)]
+
+
+def fire_mass(n, kind):
+    """The level's total fire strength, sum of 0.9 x deadTime over its fires."""
+    k = upgrades_needed(n)
+    if kind == "open":
+        return 0.55 * tank_capacity(0) if k < 3 else 0.72 * tank_capacity(k)
+    if kind in ("far", "fence"):
+        return 0.5 * tank_capacity(0) if k < 2 else 0.5 * tank_capacity(k)
+    if kind == "house":
+        return 0.42 * tank_capacity(0) if k < 2 else (0.72 if k < 5 else 0.64) * tank_capacity(k)
+    return 0.6 * tank_capacity(0) if k < 2 else 0.82 * tank_capacity(k)  # special
+
+
+class Layout:
+    """What is placed so far: fires, round obstacles and barrier areas, for
+    keeping new pieces clear of old ones."""
+
+    def __init__(self, rng, hydrant=(0.0, 0.0)):
+        self.rng = rng
+        self.hydrant = hydrant
+        self.fires = []        # (x, z)
+        self.round = []        # (x, z, radius) of houses and walls
+        self.areas = []        # (x0, z0, x1, z1) of yards and basins, fires inside them allowed only on purpose
+        self.children = []
+
+    def inside(self, x, z, r=0.0):
+        return math.hypot(x, z) + r <= CLEARING
+
+    def clear(self, x, z, r, fire_gap=4.5):
+        if not self.inside(x, z, r):
+            return False
+        if math.hypot(x - self.hydrant[0], z - self.hydrant[1]) < 5.0 + r:
+            return False
+        if any(math.hypot(x - fx, z - fz) < fire_gap + r for fx, fz in self.fires):
+            return False
+        if any(math.hypot(x - ox, z - oz) < orad + r + 1.2 for ox, oz, orad in self.round):
+            return False
+        if any(x0 - r - 1.5 < x < x1 + r + 1.5 and z0 - r - 1.5 < z < z1 + r + 1.5 for x0, z0, x1, z1 in self.areas):
+            return False
+        return True
+
+    def add_fire(self, x, z, dead, y=0.0):
+        self.fires.append((x, z))
+        node = fire("Fire (%d)" % len(self.fires), x, z, round(dead, 2))
+        if y:
+            node["position"][1] = r2(y)
+        self.children.append(node)
+
+    def scatter(self, count, dead, lo, hi, spread=math.pi, around=None):
+        """Fires at lo..hi from `around` (the hydrant), within `spread` of the
+        way it faces (+z from the hydrant towards the clearing's middle)."""
+        cx, cz = around or self.hydrant
+        facing = math.atan2(-cz, -cx) if (cx or cz) else math.pi / 2
+        placed, tries = 0, 0
+        while placed < count and tries < 4000:
+            tries += 1
+            d = self.rng.uniform(lo, hi)
+            a = facing + self.rng.uniform(-spread, spread)
+            x, z = cx + d * math.cos(a), cz + d * math.sin(a)
+            if not self.clear(x, z, 0.6):
+                continue
+            self.add_fire(x, z, dead + self.rng.uniform(-0.4, 0.4))
+            placed += 1
+        return placed
+
+
+def fence_yard(name, cx, cz, side, yaw=0.0):
+    """A square garden fence: posts and two rails on each side, a collider on
+    the barrier layer along each side. The firefighter sprays over it."""
+    half = side / 2
+    sides = []
+    for i, (dx, dz, rot) in enumerate(((0, half, 0), (0, -half, 0), (half, 0, 90), (-half, 0, 90))):
+        posts = [visual("Post%d" % k, "Cube", "FencePaint", (-half + k * side / max(1, round(side / 2.0)), 0.45, 0),
+                        (0.14, 0.9, 0.14)) for k in range(int(round(side / 2.0)) + 1)]
+        rails = [visual("RailTop", "Cube", "FencePaint", (0, 0.75, 0), (side, 0.09, 0.06)),
+                 visual("RailLow", "Cube", "FencePaint", (0, 0.35, 0), (side, 0.09, 0.06))]
+        sides.append({"name": "Side %d" % (i + 1), "layer": BARRIER_LAYER, "position": [r2(dx), 0, r2(dz)],
+                      "rotation": [0, rot, 0],
+                      "components": [{"type": "BoxCollider", "fields": {"size": [r2(side + 0.3), 1.2, 0.3],
+                                                                          "center": [0, 0.6, 0]}}],
+                      "children": posts + rails})
+    lawn = visual("Lawn", "Cube", "Lawn", (0, 0.02, 0), (side - 0.2, 0.04, side - 0.2), shadows=False)
+    return {"name": name, "position": [r2(cx), 0, r2(cz)], "rotation": [0, r2(yaw), 0],
+            "children": [lawn] + sides}
+
+
+ISLAND_TOP = 0.56  # a basin's island stands above its water (0.35)
+
+
+def basin(name, cx, cz, side):
+    """A square basin of water edged in stone, an island in its middle. The
+    whole basin is one collider on the barrier layer: nobody walks on water."""
+    import LevelDressing
+    water = LevelDressing.water_surface("Water", (0, 0.35, 0), (side - 1.0, 0.01, side - 1.0), [0.2, 0.1], 0.06)
+    water["components"][0]["fields"]["mesh"] = "Cube"
+    edges = [visual("Edge%d" % i, "Cube", "BasinStone", pos, size) for i, (pos, size) in enumerate((
+        ((0, 0.25, side / 2 - 0.3), (side, 0.5, 0.6)), ((0, 0.25, -side / 2 + 0.3), (side, 0.5, 0.6)),
+        ((side / 2 - 0.3, 0.25, 0), (0.6, 0.5, side)), ((-side / 2 + 0.3, 0.25, 0), (0.6, 0.5, side))))]
+    bed = visual("Bed", "Cube", "BasinBed", (0, 0.1, 0), (side - 1.0, 0.2, side - 1.0), shadows=False)
+    island = visual("Island", "Cylinder", "BasinStone", (0, 0.28, 0), (5.0, 0.28, 3.2))
+    return {"name": name, "layer": BARRIER_LAYER, "position": [r2(cx), 0, r2(cz)],
+            "components": [{"type": "BoxCollider", "fields": {"size": [r2(side), 1.0, r2(side)],
+                                                              "center": [0, 0.5, 0]}}],
+            "children": [bed, water] + edges + [island]}
+
+
+def designed_level(n):
+    rng = random.Random(7000 + n)
+    kind = layout_of(n)
+    theme = theme_of(n)
+    k = upgrades_needed(n)
+    special = kind == "special"
+    far = kind in ("far", "special") and (kind == "far" or n >= 15)
+    hydrant_at = (0.0, 0.0)
+    facing = 0.0
+    yard_level = kind == "fence" or (special and n >= 20)
+    # An off-centre start is on the near side of the clearing (-z): the
+    # camera looks along +z, so the level lies ahead in view.
+    if yard_level and not far:
+        # The yard or basin takes the clearing's middle; the start is beside it.
+        a = rng.uniform(-0.8 * math.pi, -0.2 * math.pi)
+        hydrant_at = (18.0 * math.cos(a), 18.0 * math.sin(a))
+        facing = math.degrees(math.atan2(-hydrant_at[0], -hydrant_at[1]))
+    if far:
+        # Off to one side of the clearing, facing its middle: the far side
+        # lies beyond the hose's reach.
+        a = rng.uniform(-0.8 * math.pi, -0.2 * math.pi)
+        hydrant_at = (22.5 * math.cos(a), 22.5 * math.sin(a))
+        facing = math.degrees(math.atan2(-hydrant_at[0], -hydrant_at[1]))
+    lay = Layout(rng, hydrant_at)
+    post = hydrant()
+    post["position"] = [r2(hydrant_at[0]), 0, r2(hydrant_at[1])]
+    post["rotation"] = [0, r2(facing), 0]
+    lay.children.append(post)
+    if n in PEOPLE_LEVELS:
+        # The ambulance's place beside the start, kept before anything else
+        # is placed: the van reaches 5 m back from its doors.
+        c, s_ = math.cos(math.radians(facing)), math.sin(math.radians(facing))
+        for lx, lz in ((8.0, -1.0), (-8.0, -1.0), (8.0, 4.0), (-8.0, 4.0), (11.0, 8.0), (-11.0, 8.0)):
+            rx, rz = hydrant_at[0] + lx * c + lz * s_, hydrant_at[1] - lx * s_ + lz * c
+            bx, bz = hydrant_at[0] + lx * c + (lz - 2.9) * s_, hydrant_at[1] - lx * s_ + (lz - 2.9) * c
+            if math.hypot(bx, bz) + 3.2 <= CLEARING:
+                lay.round.append((bx, bz, 3.2))
+                lay.children.append({"name": "Parking", "position": [r2(rx), 0, r2(rz)],
+                                     "rotation": [0, r2(facing + 180), 0], "children": [
+                                         visual("Pad", "Cube", "KerbStone", (0, 0.02, 2.9), (3.2, 0.04, 6.2),
+                                                shadows=False)]})
+                break
+    mass = fire_mass(n, kind) * (1.08 if special else 1.0)
+    dead = 5.0 + 0.1 * (n - 10) + rng.uniform(-0.3, 0.3)
+    hx, hz = hydrant_at
+
+    # Barriers first: a yard (city, suburb) or a basin (forest, harbour) whose
+    # fires the firefighter can only reach with the range upgrade.
+    if yard_level:
+        # Past what the first aim probe finds from the edge (about 11 m from
+        # the body: its reach, its radius and the fire's), within the
+        # first range upgrade's.
+        standoff = 12.3
+        side = 2 * (standoff - 0.9)
+        cx = cz = None
+        for _ in range(4000):
+            x, z = rng.uniform(-CLEARING, CLEARING), rng.uniform(-CLEARING, CLEARING)
+            gap = math.hypot(max(abs(x - hx) - side / 2, 0.0), max(abs(z - hz) - side / 2, 0.0))
+            if math.hypot(x, z) + side * 0.71 <= CLEARING and gap >= 5.0:
+                cx, cz = x, z
+                break
+        if cx is not None:
+            yard = theme in ("CityBlock", "Suburb")
+            lay.areas.append((cx - side / 2, cz - side / 2, cx + side / 2, cz + side / 2))
+            lay.children.append(fence_yard("Fence Yard", cx, cz, side) if yard else basin("Basin", cx, cz, side))
+            inner = 1 if side < 20 else 2
+            for i in range(inner):
+                ox = 0.0 if inner == 1 else (-1.6 if i == 0 else 1.6)
+                lay.add_fire(cx + ox, cz, dead + 2.0, y=0.0 if yard else ISLAND_TOP)
+            mass -= inner * 0.9 * (dead + 2.0)
+
+    # Far levels: fires beyond what the first hose and reach cover.
+    if far:
+        need = min(1 + k // 2, 3)
+        lo = HOSE + REACH + (need - 1) * HOSE_STEP + 1.5
+        hi = HOSE + REACH + need * HOSE_STEP - 1.5
+        count = 3 if kind == "far" else 2
+        got = 0
+        for _ in range(3000):
+            if got >= count:
+                break
+            d = rng.uniform(max(lo, 38.5), max(hi, 40.0))
+            a = math.atan2(-hz, -hx) + rng.uniform(-0.9, 0.9)
+            x, z = hx + d * math.cos(a), hz + d * math.sin(a)
+            if lay.clear(x, z, 0.6):
+                lay.add_fire(x, z, dead)
+                got += 1
+        mass -= got * 0.9 * dead
+
+    # Houses with fires on several of their sides: walked round, one side at a time.
+    houses = 0
+    if kind in ("house", "special") or theme == "CityBlock":
+        wanted = (3 if k >= 2 else 2) if kind == "house" else 2 if special else 1
+        for _ in range(600):
+            if houses >= wanted:
+                break
+            w, d, h = rng.uniform(5.0, 7.5), rng.uniform(4.0, 6.0), rng.uniform(3.0, 4.5)
+            half = math.hypot(w, d) / 2
+            dist = rng.uniform(9.0, 22.0)
+            a = rng.uniform(0, 2 * math.pi)
+            x, z = hx + dist * math.cos(a), hz + dist * math.sin(a)
+            if not lay.inside(x, z, half + 3.5) or not lay.clear(x, z, half + 2.5):
+                continue
+            yaw = rng.choice([0, 0, 90, 15, -20])
+            lay.round.append((x, z, half))
+            houses += 1
+            lay.children.append(box_obstacle("House %d" % houses, x, z, w, d, h, yaw, rng.choice(BUILDINGS),
+                                             roof=True))
+            # A fire by each of three or four walls, a step out from it.
+            c, s_ = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+            sides = [(0, d / 2 + 2.6), (0, -d / 2 - 2.6), (w / 2 + 2.6, 0), (-w / 2 - 2.6, 0)]
+            rng.shuffle(sides)
+            for lx, lz in sides[:4 if kind == "house" and k >= 2 else 3]:
+                fx, fz = x + lx * c + lz * s_, z - lx * s_ + lz * c
+                if lay.inside(fx, fz, 0.6) and not any(math.hypot(fx - a_, fz - b_) < 3.5 for a_, b_ in lay.fires):
+                    lay.add_fire(fx, fz, dead)
+                    mass -= 0.9 * dead
+
+    # The rest of the water the level asks for, in the open within the hose's reach.
+    if mass > 0:
+        per = 0.9 * dead
+        count = max(1, int(round(mass / per)))
+        if count > 16:
+            # Few enough to find room for: stronger fires instead of more.
+            per = mass / 16
+            count = 16
+        lay.scatter(count, per / 0.9, 7.0, min(HOSE + REACH - 4.0, 26.0), spread=math.pi)
+
+    # Walls in front of a few fires: the aim probe stops at them.
+    walls = min(4, 1 + (n - 10) // 12)
+    for i, (fx, fz) in enumerate(sorted(lay.fires, key=lambda f: -math.hypot(f[0] - hx, f[1] - hz))[:walls * 2]):
+        if i >= walls * 2 or len([c for c in lay.children if c["name"].startswith("Wall")]) >= walls:
+            break
+        dist = math.hypot(fx - hx, fz - hz)
+        if dist < 10:
+            continue
+        kk = (dist - 3.2) / dist
+        wx, wz = hx + (fx - hx) * kk, hz + (fz - hz) * kk
+        length = rng.uniform(3.5, 5.0)
+        if any(math.hypot(wx - sx, wz - sz) < 3.5 for sx, sz in lay.fires if (sx, sz) != (fx, fz)):
+            continue
+        if any(math.hypot(wx - ox, wz - oz) < orad + length / 2 + 2.0 for ox, oz, orad in lay.round):
+            continue
+        if any(x0 - 3 < wx < x1 + 3 and z0 - 3 < wz < z1 + 3 for x0, z0, x1, z1 in lay.areas):
+            continue
+        lay.round.append((wx, wz, length / 2))
+        lay.children.append(box_obstacle("Wall %d" % (len(lay.round)), wx, wz, length, 0.5, 2.2,
+                                         math.degrees(math.atan2(fx - hx, fz - hz)), "WallBrick"))
+
+    # Trees for the look: thicker in the forest, a few elsewhere.
+    trees = {"ForestCamp": 14, "Suburb": 8, "CityBlock": 4, "Harbour": 3}[theme]
+    for i in range(trees):
+        for _ in range(60):
+            x, z = rng.uniform(-CLEARING, CLEARING), rng.uniform(-CLEARING, CLEARING)
+            if lay.clear(x, z, 1.2, fire_gap=3.0):
+                lay.round.append((x, z, 0.4))
+                lay.children.append(tree("Tree %d" % (i + 1), x, z))
+                break
+
+    if n in KEY_LEVELS:
+        for _ in range(500):
+            d, a = rng.uniform(9, 20), rng.uniform(0, 2 * math.pi)
+            x, z = hx + d * math.cos(a), hz + d * math.sin(a)
+            if lay.clear(x, z, 1.0, fire_gap=3.0):
+                lay.children.append({"template": "Key/Key", "name": "Key", "position": [r2(x), 0, r2(z)]})
+                break
+
+    return {"name": "Level %d" % n, "components": [{"type": "Level"}], "children": lay.children}
+
+
+def describe(n):
+    """One line on level n for the generator's summary."""
+    if n <= TEACHING_LEVELS:
+        f, d, r, w, b, s = level_spec(n)
+        return "%2d fires, burn %.1f s, spread %.0f m, %d walls, %d houses%s" % (
+            f, d, r, w, b, " (special)" if s else "")
+    return "%-7s %-10s upgrades asked %d, fire strength %.0f" % (
+        layout_of(n), theme_of(n), upgrades_needed(n), fire_mass(n, layout_of(n)))
 
 
 def hud():
@@ -354,8 +702,10 @@ def stream():
 def gameplay_scene():
     levels = ["Levels/Level %d" % n for n in range(1, LEVEL_COUNT + 1)]
     nodes = [
+        # Past the last level the list starts over at the third chapter, not
+        # at the first steps.
         {"name": "Gameplay", "components": [{"type": "Gameplay", "fields": {
-            "levels": levels, "player": "Player", "giveUpButton": "HUD/GiveUp", "uiParent": "UIRoot",
+            "levels": levels, "repeatFrom": REPEAT_FROM, "player": "Player", "giveUpButton": "HUD/GiveUp", "uiParent": "UIRoot",
             # Named here: once agreed to, the panel is hidden, and a level end
             # looking for it by name would find nothing.
             "privacyPanel": "Privacy/PrivacyPanel"}}]},
@@ -471,9 +821,7 @@ def main():
     import MakeProgressionContent
     MakeProgressionContent.dress_gameplay_scene()
     for n in range(1, LEVEL_COUNT + 1):
-        f, d, r, w, b, s = level_spec(n)
-        print("Level %2d: %2d fires, burn %.1f s, spread %.0f m, %d walls, %d houses%s" %
-              (n, f, d, r, w, b, " (special)" if s else ""))
+        print("Level %2d: %s" % (n, describe(n)))
 
 
 if __name__ == "__main__":

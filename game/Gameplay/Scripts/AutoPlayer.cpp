@@ -56,7 +56,10 @@ void AutoPlayer::BuildGrid() {
     std::fill(grid_.blocked.begin(), grid_.blocked.end(), 0);
     for (BoxCollider* box : World::Get().FindObjectsOf<BoxCollider>()) {
         Node* n = box->GetNode();
-        if (!box->IsActiveAndEnabled() || !obstacleMask.Contains(n->GetLayer())) continue;
+        if (!box->IsActiveAndEnabled() || box->IsTrigger()) continue;
+        const bool wall = obstacleMask.Contains(n->GetLayer());
+        if (!wall && !barrierMask.Contains(n->GetLayer())) continue;
+        const uint8_t mark = wall ? kWall : kBarrier;
         // The box as a rectangle on the ground, in its own axes.
         const Vec3 half = box->Size() * n->LossyScale() * 0.5f;
         const Vec3 centre = n->TransformPoint(box->Center());
@@ -67,28 +70,55 @@ void AutoPlayer::BuildGrid() {
         for (int z = c0 / grid_.w; z <= c1 / grid_.w; ++z)
             for (int x = c0 % grid_.w; x <= c1 % grid_.w; ++x) {
                 const Vec3 d = grid_.Center(grid_.Index(x, z)) - Vec3(centre.x, 0, centre.z);
-                if (std::abs(glm::dot(d, right)) <= half.x + kInflate && std::abs(glm::dot(d, fwd)) <= half.z + kInflate)
-                    grid_.blocked[static_cast<size_t>(grid_.Index(x, z))] = 1;
+                if (std::abs(glm::dot(d, right)) <= half.x + kInflate &&
+                    std::abs(glm::dot(d, fwd)) <= half.z + kInflate) {
+                    uint8_t& cell = grid_.blocked[static_cast<size_t>(grid_.Index(x, z))];
+                    cell = std::max(cell, mark);  // a wall over a barrier stays a wall
+                }
             }
     }
 }
 
-bool AutoPlayer::ClearLine(const Vec3& a, const Vec3& b) const {
+void AutoPlayer::MarkBlockedAhead(const Vec3& pos, const Vec3& dir) {
+    const Vec3 ahead = pos + dir * (kInflate + grid_.cell);
+    const int c = grid_.CellOf(ahead);
+    if (c < 0) return;
+    for (int z = c / grid_.w - 1; z <= c / grid_.w + 1; ++z)
+        for (int x = c % grid_.w - 1; x <= c % grid_.w + 1; ++x) {
+            if (!grid_.Inside(x, z)) continue;
+            uint8_t& cell = grid_.blocked[static_cast<size_t>(grid_.Index(x, z))];
+            // Never the body's own cell: the search starts there.
+            if (grid_.Index(x, z) != grid_.CellOf(pos)) cell = std::max(cell, kBarrier);
+        }
+}
+
+bool AutoPlayer::ClearLine(const Vec3& a, const Vec3& b, bool sight) const {
     const float len = glm::distance(Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z));
     const int steps = std::max(1, static_cast<int>(len / (grid_.cell * 0.5f)));
     for (int i = 0; i <= steps; ++i) {
         const Vec3 p = a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps));
         const int c = grid_.CellOf(p);
-        if (c < 0 || grid_.blocked[static_cast<size_t>(c)]) return false;
+        if (c < 0) return false;
+        const uint8_t cell = grid_.blocked[static_cast<size_t>(c)];
+        if (sight ? cell == kWall : cell != 0) return false;
     }
     return true;
+}
+
+float AutoPlayer::AimReach() const {
+    const Gameplay* g = Gameplay::Instance;
+    const Player* player = g ? g->player.Get() : nullptr;
+    // The probe reaches `waterRange` past a point a step behind the nozzle,
+    // with a radius beyond that; 1.5 short of it keeps the aim sure.
+    return player ? std::max(kAimReach, player->waterRange - 1.5f) : kAimReach;
 }
 
 // The aim probe is a fat sphere: an obstacle beside the line blocks it too.
 bool AutoPlayer::WideClearLine(const Vec3& a, const Vec3& b) const {
     Vec3 side = Vec3(b.z - a.z, 0, a.x - b.x);
     side = Math::Normalize(side) * 1.0f;
-    return ClearLine(a, b) && ClearLine(a + side, b + side) && ClearLine(a - side, b - side);
+    return ClearLine(a, b, true) && ClearLine(a + side, b + side, true) &&
+           ClearLine(a - side, b - side, true);
 }
 
 // Dijkstra from the firefighter over the cells the hose reaches, then the
@@ -145,16 +175,34 @@ void AutoPlayer::Plan(const Vec3& from) {
         }
     }
 
-    // Every cell in reach of a burning fire, cheapest first; the first one
-    // with the fire in plain sight wins. Sight is the dear test, so it runs
-    // on as few cells as possible.
+    // A spot within the usual reach first, as a player walks up to a fire;
+    // the range upgrades' longer reach only for fires that leaves out (over
+    // a fence or a pond, past the hose's end).
+    planReach_ = kAimReach;
+    int bestCell = FindSpot(kAimReach, false);
+    if (bestCell < 0 && AimReach() > kAimReach) {
+        planReach_ = AimReach();
+        bestCell = FindSpot(planReach_, true);
+    }
+    if (bestCell < 0) return;
+    for (int i = bestCell; i >= 0 && i != start; i = grid_.parent[static_cast<size_t>(i)])
+        path_.push_back(grid_.Center(i));
+    std::reverse(path_.begin(), path_.end());
+}
+
+// Every cell in reach of a burning fire, cheapest first; the first one with
+// the fire in plain sight wins. Sight is the dear test, so it runs on as few
+// cells as possible. At long reach a metre nearer the fire is worth three of
+// walking: the stream is shorter and drains the tank less.
+int AutoPlayer::FindSpot(float reach, bool preferNear) {
+    Gameplay* g = Gameplay::Instance;
     candidates_.clear();
     for (kestrel::ITarget* t : g->targets) {
         if (t->EmptyFire() || (t == avoid_ && Time::time < avoidUntil_)) continue;
         const Vec3 f = t->Position();
         const int fc = grid_.CellOf(f);
         if (fc < 0) continue;
-        const int r = static_cast<int>(kAimReach / grid_.cell) + 1;
+        const int r = static_cast<int>(reach / grid_.cell) + 1;
         for (int z = fc / grid_.w - r; z <= fc / grid_.w + r; ++z)
             for (int x = fc % grid_.w - r; x <= fc % grid_.w + r; ++x) {
                 if (!grid_.Inside(x, z)) continue;
@@ -163,22 +211,18 @@ void AutoPlayer::Plan(const Vec3& from) {
                 if (!std::isfinite(c)) continue;
                 const Vec3 p = grid_.Center(i);
                 const float d = glm::distance(Vec3(p.x, 0, p.z), Vec3(f.x, 0, f.z));
-                if (d > kAimReach || d < kMinReach) continue;
-                candidates_.push_back(Candidate{c, i, t});
+                if (d > reach || d < kMinReach) continue;
+                candidates_.push_back(Candidate{preferNear ? c + 3.0f * (d - kAimReach) : c, i, t});
             }
     }
     std::sort(candidates_.begin(), candidates_.end(),
               [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
-    int bestCell = -1;
     for (const Candidate& c : candidates_)
         if (WideClearLine(grid_.Center(c.cell), c.target->Position())) {
-            bestCell = c.cell;
             target_ = c.target;
-            break;
+            return c.cell;
         }
-    if (bestCell < 0) return;
-    for (int i = bestCell; i >= 0 && i != start; i = grid_.parent[static_cast<size_t>(i)]) path_.push_back(grid_.Center(i));
-    std::reverse(path_.begin(), path_.end());
+    return -1;
 }
 
 bool AutoPlayer::AnswerPrivacyPanel() {
@@ -251,6 +295,7 @@ void AutoPlayer::BeginAttempt(Gameplay& g) {
     avoid_ = nullptr;
     path_.clear();
     pathIndex_ = 0;
+    noTargetFor_ = 0;
     BuildGrid();
 }
 
@@ -289,13 +334,16 @@ void AutoPlayer::Steer(Gameplay& g) {
         // Nothing in reach right now (a fire put out may open the way later).
         replanIn_ = 1.0f;
         SendValueToControl(Vec2(0));
+        noTargetFor_ += Time::deltaTime;
+        if (noTargetFor_ >= giveUpWithoutTarget) g.End();
         return;
     }
+    noTargetFor_ = 0;
     const Vec3 fire = target_->Position();
     Vec3 toFire = Vec3(fire.x - pos.x, 0, fire.z - pos.z);
     const float d = glm::length(toFire);
     toFire = Math::Normalize(toFire);
-    const bool inReach = d <= kAimReach + 0.5f && d >= kMinReach - 0.5f && WideClearLine(pos, fire);
+    const bool inReach = d <= planReach_ + 0.5f && d >= kMinReach - 0.5f && WideClearLine(pos, fire);
     if (inReach) {
         // Turning in place without the stream reaching the fire for long: the
         // spot is no good, try another fire first.
@@ -324,6 +372,9 @@ void AutoPlayer::Steer(Gameplay& g) {
     stuckFor_ = glm::distance(pos, lastPos_) < 0.02f ? stuckFor_ + Time::deltaTime : 0;
     lastPos_ = pos;
     if (stuckFor_ > 1.0f) {
+        // Something the map lacks is in the way (a kerb, a van): walked
+        // round from now on.
+        MarkBlockedAhead(pos, dir);
         replanIn_ = 0;
         stuckFor_ = 0;
     }
@@ -347,7 +398,7 @@ void AutoPlayer::OnUpdate() {
                 if (!card->IsDestroying()) resultCard_ = card;
         if (resultCard_ && resultCard_->Showing()) warmupTime_ = 0;
         warmupTime_ += Time::deltaTime;
-        if (warmupTime_ >= (wander ? warmupWait_ : 0.5f)) {
+        if (warmupTime_ >= (wander ? warmupWait_ : 0.5f) && !(holdStart && holdStart())) {
             level_ = Profile::Instance() ? Profile::Instance()->LevelNumber() : 0;
             startTime_ = Time::time;
             Tube* tube = g->player ? g->player->tube.Get() : nullptr;

@@ -36,6 +36,16 @@ public:
     float attemptTimeout = 120;
     // Obstacles the bot walks round (walls and buildings).
     orrin::LayerMask obstacleMask = orrin::LayerMask::Of({10});
+    // Low barriers the bot walks round but sees and sprays over (fences,
+    // the rims of ponds and canals): the aim probe passes them.
+    orrin::LayerMask barrierMask = orrin::LayerMask::Of({11});
+    // Game seconds with no burning fire in reach before the bot gives up,
+    // as a player would whose hose or range falls short.
+    float giveUpWithoutTarget = 8;
+    // Asked every warm-up frame once the bot would start: while it answers
+    // true, someone else still uses the warm-up (the upgrade rows) and the
+    // start waits.
+    std::function<bool()> holdStart;
     // Where someone watches (the window), a first launch shows the privacy
     // panel over the level: the bot then taps AGREE through the pointer, as
     // a player would, and starts no level while the panel is up.
@@ -57,12 +67,13 @@ public:
     const char* TypeName() const override { return "AutoPlayer"; }
 
 private:
+    static constexpr uint8_t kWall = 1, kBarrier = 2;
     struct Grid {
         float cell = 0.5f;
         // The hose's reach from the hydrant at the origin, and a little more.
         float minX = -36, minZ = -36;
         int w = 144, h = 144;
-        std::vector<uint8_t> blocked;
+        std::vector<uint8_t> blocked;  // 0 open, kWall, kBarrier
         std::vector<float> cost;
         std::vector<int32_t> parent;
         RadixQueue open;
@@ -79,9 +90,17 @@ private:
     void BeginAttempt(Gameplay& g);
     void FinishAttempt(Gameplay& g);
     void BuildGrid();
+    // Marks the cells just ahead of a body that cannot move on as walked round.
+    void MarkBlockedAhead(const orrin::Vec3& pos, const orrin::Vec3& dir);
     void Plan(const orrin::Vec3& from);
-    bool ClearLine(const orrin::Vec3& a, const orrin::Vec3& b) const;
+    // The cell to stand in for the best fire within `reach`, or -1; sets target_.
+    int FindSpot(float reach, bool preferNear);
+    // Walkable (`sight` false) or open to the aim probe (`sight` true) along the line.
+    bool ClearLine(const orrin::Vec3& a, const orrin::Vec3& b, bool sight = false) const;
     bool WideClearLine(const orrin::Vec3& a, const orrin::Vec3& b) const;
+    // How far from a fire the bot may stand and still spray it: the aim
+    // probe's reach with the range upgrades.
+    float AimReach() const;
     void Steer(Gameplay& g);
     // Wander mode: true when this frame's stick is the mood's, not the plan's.
     bool Distracted();
@@ -111,6 +130,8 @@ private:
     orrin::Vec3 lastPos_{0};
     float stuckFor_ = 0;
     float aimingFor_ = 0;
+    float noTargetFor_ = 0;
+    float planReach_ = 7.5f;             // the reach the plan's spot was chosen for
     kestrel::ITarget* avoid_ = nullptr;  // a fire whose spot did not work, left alone for a while
     float avoidUntil_ = 0;
 

@@ -6,6 +6,7 @@
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
+#include "Gameplay/Scripts/Hydrant.h"
 #include "Gameplay/Scripts/Level.h"
 #include "Gameplay/Scripts/Player.h"
 #include "Gameplay/Scripts/PlayerController.h"
@@ -25,6 +26,7 @@ using namespace orrin;
 void Gameplay::Describe(TypeBuilder<Gameplay>& b) {
     b.Field("resultPanel", &Gameplay::resultPanel);
     b.Field("levels", &Gameplay::levels);
+    b.Field("repeatFrom", &Gameplay::repeatFrom);
     b.Field("player", &Gameplay::player);
     b.Field("giveUpButton", &Gameplay::giveUpButton);
     b.Field("privacyPanel", &Gameplay::privacyPanel);
@@ -60,18 +62,40 @@ void Gameplay::Init() {
             Profile* profile = Profile::Instance();
             // A broken profile could hold 0 or less; level numbers start at 1.
             const int32_t number = std::max<int32_t>(1, profile ? profile->LevelNumber() : 1);
-            const int32_t index = (number - 1) % static_cast<int32_t>(levels.size());
+            const int32_t index = TemplateIndex(number, static_cast<int32_t>(levels.size()), repeatFrom);
             const auto& tmpl = levels[static_cast<size_t>(index)];
             if (!tmpl) {
                 Log::Error("Gameplay: level template " + std::to_string(index) + " could not be loaded", this);
             } else if (Node* made = Instantiate(*tmpl, GetNode())) {
                 level = made->GetComponent<Level>();
                 if (!level) Log::Warning("Gameplay: level template " + tmpl->Path() + " has no Level", this);
+                PlacePlayerAtHydrant(*made);
             }
         }
     }
     targets = GetNode()->GetComponentsInChildren<kestrel::ITarget>(false);
     ChangeState(GameState::WarmUp);
+}
+
+int32_t Gameplay::TemplateIndex(int32_t number, int32_t count, int32_t repeatFrom) {
+    if (count <= 0) return 0;
+    const int64_t n = std::max<int64_t>(1, number);
+    if (n <= count) return static_cast<int32_t>(n - 1);
+    const int64_t first = std::clamp<int64_t>(repeatFrom, 1, count) - 1;
+    return static_cast<int32_t>(first + (n - 1 - count) % (count - first));
+}
+
+// The firefighter starts a step in front of the level's hydrant, facing the
+// way it faces: most levels stand it at the origin, some off to one side so
+// their fires can lie farther out than the hose reaches.
+void Gameplay::PlacePlayerAtHydrant(Node& levelRoot) {
+    Hydrant* hydrant = levelRoot.GetComponentInChildren<Hydrant>(false);
+    if (!player || !hydrant) return;
+    Node* post = hydrant->GetNode()->GetParent() ? hydrant->GetNode()->GetParent() : hydrant->GetNode();
+    Node* body = player->GetNode();
+    const Quat facing = post->Rotation();
+    body->SetPosition(post->Position() + facing * Vec3(0, 0, kStartStep));
+    body->SetRotation(facing);
 }
 
 void Gameplay::Play() {

@@ -21,6 +21,10 @@ public:
 
     orrin::Ref<orrin::Node> resultPanel;
     std::vector<std::shared_ptr<orrin::NodeTemplate>> levels;
+    // The template a level number past the end of the list starts over
+    // from (1-based): a long career replays the later chapters, not the
+    // first steps.
+    int32_t repeatFrom = 1;
     orrin::Ref<Player> player;
     orrin::Ref<orrin::Node> giveUpButton;
     orrin::Ref<orrin::Node> privacyPanel;
@@ -32,6 +36,11 @@ public:
     bool IsWin = false;
 
     bool IsPlaying() const { return State == GameState::Play; }
+
+    // The 0-based template of level `number` in a list of `count` (> 0):
+    // numbers up to `count` map straight, later ones cycle over the
+    // templates from `repeatFrom` on; 0 or less reads as level 1.
+    static int32_t TemplateIndex(int32_t number, int32_t count, int32_t repeatFrom);
 
     void Init();
     void Play();
@@ -61,5 +70,7 @@ public:
     static void Describe(orrin::TypeBuilder<Gameplay>& b);
 
 private:
+    static constexpr float kStartStep = 1.5f;  // from the hydrant to where the firefighter starts
+    void PlacePlayerAtHydrant(orrin::Node& levelRoot);
     int fireStopListener_ = 0;
 };

@@ -28,7 +28,7 @@
 namespace orrin::test {
 namespace {
 
-constexpr int kLevelCount = 20;
+constexpr int kLevelCount = 60;
 
 std::string LevelPath(int n) {
     return "Levels/Level " + std::to_string(n);

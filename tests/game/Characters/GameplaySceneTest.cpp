@@ -111,7 +111,7 @@ TEST_P(ShippedLevelLook, ReachesTheMainCamera) {
     EXPECT_EQ(rs.fogEndDistance, settings->fogEnd);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelLook, ::testing::Range(1, 21),
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelLook, ::testing::Range(1, 61),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 // The HUD's buttons call the level controller, which lives outside the HUD:

@@ -248,3 +248,48 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenLevelList, ::testing::ValuesIn(kBroken),
 
 }  // namespace
 }  // namespace orrin::test
+
+namespace orrin::test {
+namespace {
+
+// Level numbers past the list go round the templates from `repeatFrom` on,
+// so a long career replays the later chapters, not the first steps.
+TEST(TemplateIndex, MapsLevelNumbersOntoTheListAndRepeatsItsLaterPart) {
+    struct Row {
+        int32_t number, count, repeatFrom, index;
+    };
+    const Row rows[] = {
+        {1, 60, 11, 0},    {60, 60, 11, 59},
+        {61, 60, 11, 10},  {110, 60, 11, 59},
+        {111, 60, 11, 10}, {0, 60, 11, 0},
+        {-5, 60, 11, 0},   {11, 10, 1, 0},
+        {25, 10, 1, 4},    {7, 5, 99, 4},
+        {7, 5, -3, 1},     {INT32_MAX, 60, 11, 10 + static_cast<int32_t>((int64_t{INT32_MAX} - 61) % 50)},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(Gameplay::TemplateIndex(r.number, r.count, r.repeatFrom), r.index)
+            << r.number << " of " << r.count << " from " << r.repeatFrom;
+}
+
+// The firefighter starts a step in front of the level's hydrant, facing the
+// way it faces, wherever the level stands it.
+TEST_F(LevelFlowTest, TheFirefighterStartsInFrontOfTheLevelsHydrant) {
+    const Json root = Json::parse(R"J({"name": "Edge", "components": [{"type": "Level"}], "children": [
+        {"name": "Hydrant", "position": [12, 0, -20], "rotation": [0, 90, 0],
+         "children": [{"name": "Outlet", "position": [0.34, 0.5, 0], "components": [{"type": "Hydrant"}]}]},
+        {"name": "Fire (1)", "components": [{"type": "FakeFire"}]}]})J");
+    Resources::Add("Test/Edge", std::make_shared<NodeTemplate>("Test/Edge", root));
+    Json scene = Json::parse(R"({"nodes": [
+        {"name": "Gameplay", "components": [{"type": "Gameplay", "fields": {"player": "Player", "levels": ["Test/Edge"]}}]},
+        {"name": "Player", "position": [0, 0, 1.5], "components": [{"type": "Player"}]}]})");
+    engine->Scenes().Register("Gameplay", scene);
+    Launch(1);
+    ASSERT_NE(G(), nullptr);
+    const Node* body = G()->player->GetNode();
+    EXPECT_NEAR(body->Position().x, 13.5f, 1e-3f);  // 1.5 along the hydrant's forward, +x
+    EXPECT_NEAR(body->Position().z, -20.0f, 1e-3f);
+    EXPECT_NEAR(body->Forward().x, 1.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace orrin::test

@@ -5,6 +5,7 @@
 
 #include "Android/JavaClass.h"
 #include "Android/OrrinPlayer.h"
+#include "Gameplay/Scripts/UpgradeBuyer.h"
 #include "PrivacyButtonController.h"
 #include "ProgressionTest.h"
 #include "RewardAdController.h"
@@ -301,6 +302,47 @@ TEST_F(UpgradeTest, TheFailureNoticeIsLoggedOnTheAdThreadAndTheReminderOnTheMain
         if (e.text == "请完整观看广告以获得奖励") EXPECT_GE(notices, 1) << "a reminder before any notice";
     }
 }
+
+// The simulated player's choice (the balance run): the cheapest row on its
+// coin face that the coins pay, the first on a tie; nothing while the rows
+// offer ads, even when a row's own price is within reach.
+struct BuyerCase {
+    const char* name;
+    std::array<int, 4> levels;
+    int coins;
+    int choice;  // index into kTypes, -1 for none
+};
+
+const BuyerCase kBuyerCases[] = {
+    {"TooPoorForTheFirst", {0, 0, 0, 0}, 99, -1},
+    {"FirstOfFourEqualPrices", {0, 0, 0, 0}, 100, 0},
+    {"AdFaceWhileTheBoughtRowCostsMore", {1, 0, 0, 0}, 499, -1},
+    {"CheapestOnceTheFaceIsCoins", {1, 0, 0, 0}, 500, 1},
+    {"SecondRoundStartsAtTheFirstRow", {1, 1, 1, 1}, 600, 0},
+    {"CheapestAmongUnequalRows", {2, 1, 2, 1}, 820, 1},
+};
+
+class UpgradeBuyerChoice : public UpgradeTest, public ::testing::WithParamInterface<BuyerCase> {};
+
+TEST_P(UpgradeBuyerChoice, IsTheCheapestRowItCanPayOnItsCoinFace) {
+    const BuyerCase& c = GetParam();
+    Build(c.levels, c.coins);
+    Frame();
+    UpgradeButton* chosen = UpgradeBuyer::Choose(rows, c.coins);
+    if (c.choice < 0) {
+        EXPECT_EQ(chosen, nullptr) << UpgradeTypeName(chosen->type);
+    } else {
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(chosen->type, kTypes[static_cast<size_t>(c.choice)]);
+        // And the click it makes buys it.
+        Click(chosen);
+        EXPECT_EQ(UpgradeButton::GetLevel(chosen->type), c.levels[static_cast<size_t>(c.choice)] + 1);
+        EXPECT_LT(profile().Coins(), c.coins);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UpgradeBuyerChoice, ::testing::ValuesIn(kBuyerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orrin::test

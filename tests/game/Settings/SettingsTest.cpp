@@ -370,7 +370,8 @@ TEST_F(ResetProgress, AsksFirstAndCancellingKeepsEverything) {
 
 TEST_F(ResetProgress, ConfirmingStartsOverAtTheFirstLevelAndKeepsTheSettingsAndTheConsent) {
     PlayerWithProgress();
-    const Gameplay* before = Gameplay::Instance;
+    // Held weakly: a new controller may take the old one's address.
+    const Ref<Gameplay> before(Gameplay::Instance);
     ASSERT_NE(OpenPanel(), nullptr);
     Press("SettingsPanel(Clone)/Card/Reset");
     Press("SettingsPanel(Clone)/Confirm/Card/Reset");
@@ -379,7 +380,7 @@ TEST_F(ResetProgress, ConfirmingStartsOverAtTheFirstLevelAndKeepsTheSettingsAndT
     // The first level's warm-up, in a fresh gameplay scene, without the
     // privacy question again.
     ASSERT_NE(Gameplay::Instance, nullptr);
-    EXPECT_NE(Gameplay::Instance, before) << "the gameplay scene was not reloaded";
+    EXPECT_FALSE(before) << "the gameplay scene was not reloaded";
     EXPECT_EQ(Gameplay::Instance->State, GameState::WarmUp);
     EXPECT_EQ(TextOf("HUD/LevelCaption"), "LEVEL 1");
     EXPECT_FALSE(Piece("Privacy/PrivacyPanel")->ActiveInHierarchy()) << "consent asked again";
