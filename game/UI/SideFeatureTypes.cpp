@@ -23,7 +23,7 @@ void RegisterSideFeatureTypes(orrin::TypeRegistry& registry) {
     registry.Register<ChestItemView>("ChestItemView");
     registry.Register<ChestRoomFlow>("ChestRoomFlow");
     registry.Register<RewardedAction>("RewardedAction");
-    registry.Register<Key>("Key");
+    registry.Register<::Key>("Key");
     registry.Register<CollectKeyUI>("CollectKeyUI");
     registry.Register<Achievement>("Achievement");
     registry.Register<AchievementReporter>("AchievementReporter");

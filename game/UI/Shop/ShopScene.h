@@ -22,7 +22,7 @@ class ShopItemView;
 // The shop screen (scene Shop): the skins on horizontally swiped pages of
 // tiles, the equipped skin as a 3D model above them, a random unlock for 500
 // coins. The pages snap into place once a swipe has slowed down.
-class ShopScene : public Scene {
+class ShopScene : public ::Scene {
 public:
     static constexpr int32_t UNLOCK_RANDOM_PRICE = 500;
 

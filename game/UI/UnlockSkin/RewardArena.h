@@ -12,7 +12,7 @@ class Image;
 // The arena reward screen (scene RewardArena): offers the arena in progress
 // as a picture. The revealed arena is the next one played, claimed or not; a
 // claim makes it owned and new without equipping it.
-class RewardArena : public Scene {
+class RewardArena : public ::Scene {
 public:
     orrin::Ref<orrin::Image> preview;
     std::string arenaInProgress;  // empty when every arena is owned

@@ -9,7 +9,7 @@
 // The skin reward screen (scene RewardSkin): offers the skin in progress as
 // a 3D model. Opening it moves the catalogue on to the next skin, whether the
 // player claims this one (it is equipped at once) or skips it.
-class RewardSkin : public Scene {
+class RewardSkin : public ::Scene {
 public:
     orrin::Ref<orrin::Node> skinWraper;  // parent of the skin model
     std::string skinInProgress;          // empty when every skin is owned

@@ -22,7 +22,7 @@ using namespace orrin;
 
 namespace {
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance, const std::string& what = "") {
+void ExpectNearWithin(const Vec3& actual, const Vec3& expected, float tolerance, const std::string& what = "") {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
@@ -132,7 +132,7 @@ TEST_F(PathObjectTest, TwoCopiesOfAThreeRingTemplateOnFiveAndAHalfUnits) {
     ASSERT_EQ(path->points.size(), 6u);
     // Rings sit a quarter per cent short of their arc length: the table's
     // entries stand for t = i / 401 although they were sampled at 0.0025 i.
-    for (int k = 0; k < 6; ++k) ExpectNear(path->points[k], Vec3(0, 0, k / 1.0025f), 1e-3f, "ring " + std::to_string(k));
+    for (int k = 0; k < 6; ++k) ExpectNearWithin(path->points[k], Vec3(0, 0, k / 1.0025f), 1e-3f, "ring " + std::to_string(k));
 
     const Mesh& mesh = Generated(path);
     EXPECT_EQ(path->VertCount, 12);
@@ -149,8 +149,8 @@ TEST_F(PathObjectTest, TwoCopiesOfAThreeRingTemplateOnFiveAndAHalfUnits) {
     const std::vector<Vec3>& v = mesh.Vertices();
     EXPECT_EQ(v[6], v[4]);
     EXPECT_EQ(v[7], v[5]);
-    ExpectNear(v[6], Vec3(-0.5f, 0, path->points[2].z), 1e-5f);
-    ExpectNear(v[11], Vec3(0.5f, 0, path->points[4].z), 1e-5f);
+    ExpectNearWithin(v[6], Vec3(-0.5f, 0, path->points[2].z), 1e-5f);
+    ExpectNearWithin(v[11], Vec3(0.5f, 0, path->points[4].z), 1e-5f);
     // The ring at 5 is worked out but carries no geometry.
     for (const Vec3& p : v) EXPECT_LT(p.z, path->points[5].z - 0.5f);
 }
@@ -169,8 +169,8 @@ TEST_F(PathObjectTest, RingsBendToThePathAroundTheObject) {
             const Vec3 offset = mesh.Vertices()[c * templ.size() + j] + at - path->points[k];
             // Each vertex lies across the path at its ring, as far out as in the template.
             EXPECT_NEAR(glm::dot(offset, path->tangents[k]), 0.0f, 1e-4f);
-            ExpectNear(offset, templ[j].x * path->binorms[k], 1e-4f);
-            ExpectNear(mesh.Normals()[c * templ.size() + j], path->normals[k], 1e-4f);
+            ExpectNearWithin(offset, templ[j].x * path->binorms[k], 1e-4f);
+            ExpectNearWithin(mesh.Normals()[c * templ.size() + j], path->normals[k], 1e-4f);
         }
     // The path turns: the ends point different ways.
     EXPECT_LT(glm::dot(path->tangents.front(), path->tangents.back()), 0.0f);
@@ -185,15 +185,15 @@ TEST_F(PathObjectTest, InnerRingsAverageTheirTangentWithThePreviousOne) {
     ASSERT_GE(path->tangents.size(), 6u);
     EXPECT_LT(path->points[3].x, 1e-4f);
     EXPECT_GT(path->points[4].x, 0.5f);
-    ExpectNear(path->tangents[0], Vec3(0, 0, 1), 1e-5f);
-    ExpectNear(path->tangents[3], Vec3(0, 0, 1), 1e-5f);
-    ExpectNear(path->tangents[4], glm::normalize(Vec3(1, 0, 1)), 1e-5f);
-    ExpectNear(path->tangents[5], Vec3(1, 0, 0), 1e-5f);
-    ExpectNear(path->tangents.back(), Vec3(1, 0, 0), 1e-5f);
+    ExpectNearWithin(path->tangents[0], Vec3(0, 0, 1), 1e-5f);
+    ExpectNearWithin(path->tangents[3], Vec3(0, 0, 1), 1e-5f);
+    ExpectNearWithin(path->tangents[4], glm::normalize(Vec3(1, 0, 1)), 1e-5f);
+    ExpectNearWithin(path->tangents[5], Vec3(1, 0, 0), 1e-5f);
+    ExpectNearWithin(path->tangents.back(), Vec3(1, 0, 0), 1e-5f);
     EXPECT_EQ(path->tangentsAveraged, path->tangents);
     EXPECT_EQ(path->binorms.size(), path->tangents.size());
-    ExpectNear(path->binorms[5], Vec3(0, 0, -1), 1e-5f);
-    ExpectNear(path->normals[5], Vec3(0, 1, 0), 1e-5f);
+    ExpectNearWithin(path->binorms[5], Vec3(0, 0, -1), 1e-5f);
+    ExpectNearWithin(path->normals[5], Vec3(0, 1, 0), 1e-5f);
 }
 
 TEST_F(PathObjectTest, AxisXLaysTheTemplatesXAlongThePathAndZAcross) {
@@ -211,7 +211,7 @@ TEST_F(PathObjectTest, AxisXLaysTheTemplatesXAlongThePathAndZAcross) {
     const Mesh& z = Generated(alongZ);
     const Mesh& x = Generated(alongX);
     ASSERT_EQ(x.VertexCount(), z.VertexCount());
-    for (int i = 0; i < z.VertexCount(); ++i) ExpectNear(x.Vertices()[i], z.Vertices()[i], 1e-4f, std::to_string(i));
+    for (int i = 0; i < z.VertexCount(); ++i) ExpectNearWithin(x.Vertices()[i], z.Vertices()[i], 1e-4f, std::to_string(i));
 }
 
 TEST_F(PathObjectTest, ChangeExtrusionAxisKnowsOnlyXAndZ) {
@@ -251,8 +251,8 @@ TEST_F(PathObjectTest, OneStraightBoxPerCopyOfTheChosenSize) {
                 hi = glm::max(hi, collider->Vertices()[24 * c + i]);
             }
             // Each box runs from its copy's first ring, one template length on.
-            ExpectNear(lo, Vec3(-width / 2, -height / 2, path->points[c].z), 1e-5f, "box " + std::to_string(c));
-            ExpectNear(hi, Vec3(width / 2, height / 2, path->points[c].z + 1.0f), 1e-5f, "box " + std::to_string(c));
+            ExpectNearWithin(lo, Vec3(-width / 2, -height / 2, path->points[c].z), 1e-5f, "box " + std::to_string(c));
+            ExpectNearWithin(hi, Vec3(width / 2, height / 2, path->points[c].z + 1.0f), 1e-5f, "box " + std::to_string(c));
             EXPECT_EQ(collider->Triangles()[36 * c + 5], static_cast<int32_t>(cubeIndices[5]) + 24 * c);
         }
     };
@@ -392,7 +392,7 @@ TEST_F(PathObjectTest, RotatePathTurnsThePathByItsAngle) {
     PathObject* path = MakePath();
     path->RotationAngle = 90;
     path->RotatePath();
-    ExpectNear(path->bezier->points[0], Vec3(20, 0, 20), 1e-4f);
+    ExpectNearWithin(path->bezier->points[0], Vec3(20, 0, 20), 1e-4f);
 }
 
 TEST_F(PathObjectTest, GuideLinesFollowTheirSwitches) {
@@ -406,7 +406,7 @@ TEST_F(PathObjectTest, GuideLinesFollowTheirSwitches) {
     ASSERT_EQ(lines.size(), path->points.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].from, path->points[i]);
-        ExpectNear(lines[i].to, path->points[i] + Vec3(0, 0, 15), 1e-4f);
+        ExpectNearWithin(lines[i].to, path->points[i] + Vec3(0, 0, 15), 1e-4f);
         EXPECT_EQ(lines[i].color, (Color{1, 0, 0, 1}));
     }
     path->editorData.drawNormals = true;
@@ -414,6 +414,6 @@ TEST_F(PathObjectTest, GuideLinesFollowTheirSwitches) {
     path->CollectGuideLines(lines);
     ASSERT_EQ(lines.size(), 3 * path->points.size());
     EXPECT_EQ(lines[0].color, (Color{0, 0, 1, 1}));
-    ExpectNear(lines[0].to, path->points[0] + Vec3(0, 15, 0), 1e-4f);
+    ExpectNearWithin(lines[0].to, path->points[0] + Vec3(0, 15, 0), 1e-4f);
     EXPECT_EQ(lines[2].color, (Color{0, 1, 1, 1}));
 }

@@ -64,8 +64,8 @@ std::string Rank() {
 std::string Score() { return std::to_string(Leaderboard::Score()); }
 std::string Consent() { return Prefs::GetInt("AgreedToPrivacy", 0) == 1 ? "agreed" : "not agreed"; }
 std::string ChestKey() {
-    Node::Create("Key")->AddComponent<Key>();
-    const int32_t i = Prefs::GetInt(Key::RANDOM_APPEAR_INDEX_KEY, -1);
+    Node::Create("Key")->AddComponent<::Key>();
+    const int32_t i = Prefs::GetInt(::Key::RANDOM_APPEAR_INDEX_KEY, -1);
     return i == 0 || i == 2 ? "drawn anew" : std::to_string(i);
 }
 
