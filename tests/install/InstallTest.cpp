@@ -98,7 +98,7 @@ TEST_F(InstalledGame, LaysOutADesktopApplication) {
           // authored content, and what the build made beside it
           share / "firefighter/scenes/Gameplay.json", share / "firefighter/Levels/Level 1.json",
           share / "firefighter/Icons/coin.png", share / "firefighter/Icons/panel.sprite.json",
-          share / "firefighter/Sounds/win.wav"})
+          share / "firefighter/Sounds/win.wav", share / "firefighter/java/orrin_store.jar"})
         EXPECT_TRUE(fs::is_regular_file(file)) << file << " is not installed";
     // The recipes stay in the source tree.
     for (const auto& entry : fs::recursive_directory_iterator(share / "firefighter")) {
@@ -161,6 +161,7 @@ TEST(DebianPackage, DeclaresItsRuntimeDependenciesAndPlaysUnpacked) {
                                 "libgl1-mesa-dri", "fonts-roboto-unhinted \\| fonts-lato", "fonts-wqy-microhei"})
         EXPECT_TRUE(std::regex_search(depends[1].str(), std::regex(std::string("(^|, )(") + package + ")")))
             << package << " is not among the dependencies: " << depends[1];
+    EXPECT_NE(control.find("\nSuggests: openjdk-17-jre-headless"), std::string::npos) << control;
     EXPECT_NE(control.find("Section: games"), std::string::npos) << control;
     EXPECT_NE(control.find("Version: " FF_VERSION), std::string::npos) << control;
 
@@ -169,7 +170,8 @@ TEST(DebianPackage, DeclaresItsRuntimeDependenciesAndPlaysUnpacked) {
                              "./usr/share/metainfo/com.kestrel.firefighter.metainfo.xml",
                              "./usr/share/icons/hicolor/scalable/apps/com.kestrel.firefighter.svg",
                              "./usr/share/firefighter/scenes/Gameplay.json", "./usr/share/firefighter/Sounds/win.wav",
-                             "./usr/share/firefighter/Icons/coin.png"})
+                             "./usr/share/firefighter/Icons/coin.png",
+                             "./usr/share/firefighter/java/orrin_store.jar"})
         EXPECT_NE(contents.find(file), std::string::npos) << file << " is not in the package";
 
     const fs::path root = dir / "root";

@@ -14,6 +14,7 @@
 #include "Android/JavaProxy.h"
 #include "Android/Jni/JniClass.h"
 #include "Android/Jni/JniObject.h"
+#include "Core/Application.h"
 #include "Core/Log.h"
 
 #if defined(__SANITIZE_THREAD__)
@@ -335,6 +336,14 @@ void JniCrossingIn() {
 JniOptions JniOptions::Defaults() {
     JniOptions o;
     o.libjvm = DefaultLibjvm();
+    // An installed game carries its jar among its resources; a build's game
+    // uses the one built beside it.
+    std::error_code ec;
+    const std::filesystem::path installed = std::filesystem::path(Application::DataPath()) / "java" / "orrin_store.jar";
+    if (!Application::DataPath().empty() && std::filesystem::is_regular_file(installed, ec)) {
+        o.classPath = installed.string();
+        return o;
+    }
 #ifdef ORRIN_STORE_JAR
     o.classPath = ORRIN_STORE_JAR;
 #endif

@@ -20,7 +20,7 @@ class JavaInstance;
 // Where the JVM and the game's jar are.
 struct JniOptions {
     std::string libjvm;     // empty: $JAVA_HOME's, else the one found at build time
-    std::string classPath;  // empty: the jar built next to the game
+    std::string classPath;  // Defaults(): the installed game's java/orrin_store.jar, else the built one
     static JniOptions Defaults();
 };
 

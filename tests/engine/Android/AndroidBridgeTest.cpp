@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "Android/AndroidBridge.h"
+#include "Core/Application.h"
 #ifdef ORRIN_HAS_JNI
 #include "Android/Jni/JniRuntime.h"
 #endif
@@ -64,6 +67,20 @@ TEST(JvmCanStart, NeedsLibjvmAndEveryJarOfTheClassPath) {
         if (c.why) EXPECT_EQ(why, c.why) << c.what;
     }
     EXPECT_EQ(JniRuntime::Running(), false) << "looking started nothing";
+}
+
+// An installed game carries its jar among its resources (share/firefighter/java);
+// the build's jar serves only where the resources have none.
+TEST(JniDefaults, TheJarAmongTheResourcesComesBeforeTheBuiltOne) {
+    const std::string built = JniOptions::Defaults().classPath;
+    const std::string assets = Application::DataPath();
+    TempDir prefix;
+    Application::SetDataPath(prefix.Path());
+    EXPECT_EQ(JniOptions::Defaults().classPath, built) << "no jar among the resources";
+    std::filesystem::create_directories(prefix.Path() + "/java");
+    std::ofstream(prefix.Path() + "/java/orrin_store.jar") << "PK";
+    EXPECT_EQ(JniOptions::Defaults().classPath, prefix.Path() + "/java/orrin_store.jar");
+    Application::SetDataPath(assets);
 }
 #endif
 
