@@ -222,6 +222,7 @@ void PointerPlayer::CheckTexts() {
         size_t item;
         Rect box;
         std::string what;
+        bool own;  // the screen's own, not a label of what lies under it
     };
     std::vector<Ink> inks;
     auto report = [&](const std::string& fault) {
@@ -235,7 +236,7 @@ void PointerPlayer::CheckTexts() {
         const UIDrawItem& item = draw_[i];
         const Text* text = TextOf(item);
         if (!text || item.color.a < 0.05f || text->fontSize <= 0) continue;
-        if (front_ ? !text->GetNode()->IsChildOf(front_) : PanelOf(text->GetNode()) != nullptr) continue;
+        const bool own = front_ ? text->GetNode()->IsChildOf(front_) : PanelOf(text->GetNode()) == nullptr;
         const std::string shown = Plain(text->text);
         if (shown.empty()) continue;
         const RectTransform* rt = text->GetRectTransform();
@@ -248,7 +249,7 @@ void PointerPlayer::CheckTexts() {
         float left = 1e9f, right = -1e9f, top = -1e9f, bottom = 1e9f;
         for (const UiTextLayout::Line& line : layout.Lines()) {
             if (line.width <= 0) continue;
-            if (line.width > w + 0.5f)
+            if (own && line.width > w + 0.5f)
                 report(what + " is " + std::to_string(static_cast<int>(line.width)) +
                        " px wide in a box of " + std::to_string(static_cast<int>(w)));
             left = std::min(left, line.left);
@@ -257,19 +258,21 @@ void PointerPlayer::CheckTexts() {
             bottom = std::min(bottom, line.baseline - 0.2f * layout.LineHeight());
         }
         const float needed = layout.LineHeight() * static_cast<float>(layout.Lines().size());
-        if (needed > h * 1.15f + 0.5f)
+        if (own && needed > h * 1.15f + 0.5f)
             report(what + " needs " + std::to_string(layout.Lines().size()) +
                    " lines, more than its box holds");
         if (right < left) continue;
         const Vec2 o(item.corners[0]);
         const Rect box = Rect::MinMax(o + Vec2(left, bottom), o + Vec2(right, top));
-        if (!item.clipped && (box.x < -0.5f || box.y < -0.5f || box.x + box.width > sw + 0.5f ||
-                              box.y + box.height > sh + 0.5f))
+        if (own && !item.clipped &&
+            (box.x < -0.5f || box.y < -0.5f || box.x + box.width > sw + 0.5f ||
+             box.y + box.height > sh + 0.5f))
             report(what + " runs off the screen");
-        if (!item.clipped) inks.push_back(Ink{i, box, what});
+        if (!item.clipped) inks.push_back(Ink{i, box, what, own});
     }
     for (size_t a = 0; a < inks.size(); ++a)
         for (size_t b = a + 1; b < inks.size(); ++b) {
+            if (!inks[a].own && !inks[b].own) continue;  // checked on their own screen
             const Rect both = inks[a].box.Intersect(inks[b].box);
             if (Area(both) < 4.0f) continue;
             // Hidden under something opaque drawn between the two: not an overlap.
