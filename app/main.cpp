@@ -287,7 +287,8 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
         }
         bot->answerPrivacy = true;
     }
-    PointerPlayer* player = nullptr;
+    Ref<PointerPlayer> player;  // its node may go before the loop ends
+    bool playerPassed = false;
     if (!opt.player.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(opt.player, ec);
@@ -297,6 +298,7 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
         player = node->AddComponent<PointerPlayer>();
         player->shotFolder = opt.player;
         player->launched = processStart;
+        player->onFinish = [&playerPassed](bool passed) { playerPassed = passed; };
         player->pointer = [&window](int phase, float x, float y) {
             SdlInput::PushMouse(SDL_GetWindowID(SDL_GL_GetCurrentWindow()), phase, x, y, window.Width(),
                                 window.Height());
@@ -310,9 +312,9 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
         session.BeforeFrame(windowId);
         if (!window.RunFrame()) break;
         session.AfterFrame(render, window.Width(), window.Height());
-        if (player) player->AfterFrame();
+        if (PointerPlayer* p = player.Get()) p->AfterFrame();
     }
-    const bool playerFailed = player && player->Failed();
+    const bool playerFailed = !opt.player.empty() && !playerPassed;
     engine.RunQuit();
     session.Finish();
     exitCode = playerFailed ? 1 : session.ExitCode();

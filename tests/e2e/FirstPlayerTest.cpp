@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "GameProcess.h"
 #include "LogCheck.h"
 #include "ShotCheck.h"
@@ -46,6 +48,24 @@ std::vector<std::string> Taps(const std::string& output) {
     return out;
 }
 
+// The resources as shipped, but for a store simulator that leaves its
+// sign-in button to the player: by default it presses the button itself a
+// moment after the dialog opens, standing in for someone who is not there.
+// Everything else is a link to the project's own.
+fs::path ResourcesWaitingForTheSignIn(const fs::path& dir) {
+    const fs::path shipped = FF_ASSETS_DIR;
+    fs::create_directories(dir / "settings");
+    for (const fs::directory_entry& e : fs::directory_iterator(shipped))
+        if (e.path().filename() != "settings") fs::create_symlink(e.path(), dir / e.path().filename());
+    for (const fs::directory_entry& e : fs::directory_iterator(shipped / "settings"))
+        if (e.path().filename() != "StoreSimulator.json")
+            fs::create_symlink(e.path(), dir / "settings" / e.path().filename());
+    nlohmann::json simulator = nlohmann::json::parse(ReadFile(shipped / "settings" / "StoreSimulator.json"));
+    simulator["login"]["autoPress"] = "none";
+    std::ofstream(dir / "settings" / "StoreSimulator.json") << simulator.dump(2);
+    return dir;
+}
+
 int Count(const std::vector<std::string>& taps, const std::string& what) {
     return static_cast<int>(std::count(taps.begin(), taps.end(), what));
 }
@@ -57,10 +77,14 @@ TEST(FirstPlayer, ANewcomerWithOnlyThePointerGetsThroughEveryScreenAndWinsLevels
     fs::remove_all(out);
     fs::create_directories(out);
     const fs::path data = out / "data", shots = out / "shots";
+    std::vector<std::string> env = GameProcess::WindowEnv();
+    for (std::string& e : env)
+        if (e.rfind("FF_ASSETS=", 0) == 0)
+            e = "FF_ASSETS=" + ResourcesWaitingForTheSignIn(out / "assets").string();
 
     const GameProcess::Result run =
         GameProcess::Run({"--data-dir", data.string(), "--seed", "7", "--player", shots.string()},
-                         (out / "player.out").string(), 330, GameProcess::WindowEnv());
+                         (out / "player.out").string(), 330, env);
     ASSERT_TRUE(run.started);
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.signal, 0) << run.output;

@@ -389,9 +389,15 @@ void PointerPlayer::Play() {
     } else {
         zeroSince_ = -1;
         if (len > 1) v /= len;
-        // A pixel is the finest step of a pointer: a faint push is a short drag.
+        // A faint push only turns the firefighter. A finger cannot push that
+        // faintly (a pixel is its finest step), so it nudges the knob a few
+        // pixels that way and back, again and again: the body turns while
+        // nudged and stops dead in between.
         const float px = glm::length(v) * ringRadius_;
-        if (px < 3.0f) v *= 3.0f / px;
+        if (px < 6.0f) {
+            const bool nudge = std::fmod(Now(), 0.2) < 0.1;
+            v = nudge ? v * (6.0f / px) : Vec2(0);
+        }
     }
     const Vec2 at = origin_ + v * ringRadius_;
     if (glm::distance(at, lastSent_) < 0.5f) return;
@@ -423,6 +429,7 @@ void PointerPlayer::Finish() {
                 faults_, faults_ == 1 ? "" : "s", Now());
     std::fflush(stdout);
     if (faults_) failed_ = true;
+    if (onFinish) onFinish(!failed_);
     Application::Quit();
 }
 

@@ -45,7 +45,9 @@ public:
     float patience = 12.0f;        // real seconds a screen may wait for a tap nobody can find
     float levelTimeLimit = 90.0f;  // real seconds a level may take
 
-    bool Failed() const { return failed_; }
+    // Told once, at the end of the run: whether every level was won with
+    // no screen left waiting and no label at fault.
+    std::function<void(bool passed)> onFinish;
 
     void OnCreate() override;
     void OnUpdate() override;
