@@ -115,7 +115,7 @@ void PointerPlayer::OnCreate() {
 
 // Where the screen stands: what is drawn, which panel (if any) is over the
 // level, and which buttons a tap at their centre would reach.
-void PointerPlayer::Survey() {
+void PointerPlayer::Survey(bool buttons) {
     draw_.clear();
     tappable_.clear();
     front_ = nullptr;
@@ -127,6 +127,8 @@ void PointerPlayer::Survey() {
     for (const Vec2 at : {Vec2(0.5f * w, 0.6f * h), Vec2(0.5f * w, 0.45f * h)})
         if (Graphic* hit = events->Raycast(at))
             if ((front_ = PanelOf(hit->GetNode()))) break;
+    // While a level is played with nothing over it, no button is wanted.
+    if (!buttons && !front_) return;
     for (const UIDrawItem& item : draw_) {
         Button* b = item.graphic ? item.graphic->GetNode()->GetComponentInParent<Button>() : nullptr;
         if (!b || !b->IsActiveAndEnabled() || !b->IsInteractable()) continue;
@@ -455,7 +457,7 @@ void PointerPlayer::OnUpdate() {
         lastTapAt_ = t;
         return;
     }
-    Survey();
+    Survey(!playing);
     inShop_ = front_ && front_->GetName() == "Shop";
     if (inShop_ && screenKey_.rfind("Shop", 0) != 0) shopOpenedAt_ = t;
 
@@ -478,21 +480,21 @@ void PointerPlayer::OnUpdate() {
         for (char c : name)
             if (!std::isdigit(static_cast<unsigned char>(c))) stripped += c;
         key = front_->GetName() + " " + stripped;
+        EnterScreen(key, name);
     } else if (playing) {
-        key = "level " + std::to_string(playingLevel_);
-        name = "level " + std::to_string(playingLevel_) + " in play";
+        if (screenName_.rfind("level ", 0) != 0)  // named once per level, not every frame
+            EnterScreen("level " + std::to_string(playingLevel_),
+                        "level " + std::to_string(playingLevel_) + " in play");
     } else {
-        key = "warm-up";
-        name = "warm-up";
+        EnterScreen("warm-up", "warm-up");
     }
-    EnterScreen(key, name);
     const double onScreen = t - screenSince_;
     // Each screen is looked at once it has settled: photographed the first
     // time, its labels checked every time (a board's names change).
     const bool settled = onScreen >= (playing && !front_ ? 0.6 : 0.8 * readingTime);
     if (settled && !checked_) {
         checked_ = true;
-        Shoot(key);
+        Shoot(screenKey_);
         CheckTexts();
     }
 
@@ -536,7 +538,7 @@ void PointerPlayer::OnUpdate() {
     if (onScreen > patience) {
         std::string buttons;
         for (const Tappable& b : tappable_) buttons += (buttons.empty() ? "" : ", ") + ("'" + b.label + "'");
-        Fail("the " + name + " screen waited " + std::to_string(static_cast<int>(onScreen)) +
+        Fail("the " + screenName_ + " screen waited " + std::to_string(static_cast<int>(onScreen)) +
              " s for a tap the player could not find (tappable: " + (buttons.empty() ? "none" : buttons) +
              ")");
     }

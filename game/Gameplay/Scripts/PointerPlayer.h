@@ -69,7 +69,7 @@ private:
     };
 
     double Now() const;
-    void Survey();
+    void Survey(bool buttons);
     void CheckTexts();
     bool TapWhat(Tappable& out);
     void Tap(const Tappable& t);
