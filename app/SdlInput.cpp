@@ -6,6 +6,7 @@
 
 #include "Input/InputSystem.h"
 #include "Input/Key.h"
+#include "InputScript.h"
 
 using namespace orrin;
 
@@ -53,6 +54,26 @@ SdlInput::~SdlInput() {
     if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
 }
 
+bool SdlInput::PushMouse(unsigned windowId, int phase, float x, float y, int w, int h) {
+    // Window points from the top-left, as SDL reports the mouse.
+    float sx = 1, sy = 1;
+    int ww = 0, wh = 0;
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(window, &ww, &wh);
+    if (ww > 0 && wh > 0 && w > 0 && h > 0) {
+        sx = static_cast<float>(ww) / static_cast<float>(w);
+        sy = static_cast<float>(wh) / static_cast<float>(h);
+    }
+    InputScript::Event e;
+    e.kind = phase == 0 ? InputScript::Event::Kind::Down
+                        : (phase == 1 ? InputScript::Event::Kind::Move : InputScript::Event::Kind::Up);
+    e.x = std::round(x * sx);
+    e.y = std::round((static_cast<float>(h) - y) * sy);
+    e.hasPosition = true;
+    SDL_Event sdl;
+    InputScript::ToSdl(e, windowId, e.x, e.y, phase != 2, sdl);
+    return SDL_PushEvent(&sdl) > 0;
+}
+
 void SdlInput::Handle(const SDL_Event& e, InputSystem& input, int w, int h) {
     // Mouse positions come in window points; the game works in drawable
     // pixels, which a high-density screen has more of.
@@ -66,6 +87,10 @@ void SdlInput::Handle(const SDL_Event& e, InputSystem& input, int w, int h) {
             sy = static_cast<float>(h) / static_cast<float>(wh);
         }
     }
+    if (syntheticMouseOnly && e.type == SDL_MOUSEMOTION && e.motion.which != InputScript::kMouseId) return;
+    if (syntheticMouseOnly && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
+        e.button.which != InputScript::kMouseId)
+        return;
     auto flip = [h, sy](int y) { return static_cast<float>(h) - static_cast<float>(y) * sy; };
     switch (e.type) {
         case SDL_KEYDOWN:

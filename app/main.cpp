@@ -40,6 +40,7 @@
 #include "GameTypes.h"
 #include "Gameplay/Scripts/AutoPlayer.h"
 #include "Gameplay/Scripts/BalanceRun.h"
+#include "Gameplay/Scripts/PointerPlayer.h"
 #include "Manager/ImGuiDebugGui.h"
 #include "Manager/Profile.h"
 
@@ -73,10 +74,13 @@ struct Options {
     long benchFrames = 0;
     double benchAfter = 0;
     bool bot = false;
+    std::string player;  // the pointer-only player's screenshot folder
     bool debug = false;
     std::string java;  // "jvm", "sim" or "auto"; empty: the store settings choose
 
-    bool NeedsWindow() const { return !inputScript.empty() || !screenshots.empty() || benchFrames > 0 || bot; }
+    bool NeedsWindow() const {
+        return !inputScript.empty() || !screenshots.empty() || benchFrames > 0 || bot || !player.empty();
+    }
 };
 
 const char* kUsage =
@@ -106,6 +110,8 @@ const char* kUsage =
     "  --screenshot-at T=FILE.png  write what the window shows at T (repeatable)\n"
     "  --quit-after T        quit at T\n"
     "  --bot                 the autoplay bot plays in the window (demos, benchmarks)\n"
+    "  --player DIR          a newcomer plays levels 1 to 6 with the pointer alone, taps every screen\n"
+    "                        on the way, writes a screenshot of each into DIR and reports the time\n"
     "  --debug               the developer panel: frame time, next and previous level\n"
     "  --bench-frames N      run unthrottled and measure N frames once the input script has played\n"
     "                        out; print the median and 95th percentile frame time, the time from start\n"
@@ -216,6 +222,10 @@ int Parse(int argc, char** argv, Options& o) {
                 return v ? (std::fprintf(stderr, "firefighter: bad time '%s'\n", v), 2) : 2;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--player") {
+            const char* v = value("--player");
+            if (!v) return 2;
+            o.player = v;
         } else if (a == "--debug") {
             o.debug = true;
         } else if (a == "--bench-after") {
@@ -231,6 +241,8 @@ int Parse(int argc, char** argv, Options& o) {
             return 2;
         }
     }
+    if (o.bot && !o.player.empty())
+        return std::fprintf(stderr, "firefighter: --bot and --player each play by themselves; take one\n"), 2;
     // Attempts without the window's bot are the headless run's.
     if (o.autoplay > 0 && !o.bot) o.headless = true;
     // The balance report is the same on every run unless a seed says otherwise.
@@ -296,6 +308,23 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
         }
         bot->answerPrivacy = true;
     }
+    Ref<PointerPlayer> player;  // its node may go before the loop ends
+    bool playerPassed = false;
+    if (!opt.player.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(opt.player, ec);
+        sdl.syntheticMouseOnly = true;
+        Node* node = Node::Create("PointerPlayer");
+        engine.Scenes().MarkPersistent(node);
+        player = node->AddComponent<PointerPlayer>();
+        player->shotFolder = opt.player;
+        player->launched = processStart;
+        player->onFinish = [&playerPassed](bool passed) { playerPassed = passed; };
+        player->pointer = [&window](int phase, float x, float y) {
+            SdlInput::PushMouse(SDL_GetWindowID(SDL_GL_GetCurrentWindow()), phase, x, y, window.Width(),
+                                window.Height());
+        };
+    }
     StartAtLevel(opt);
     engine.Scenes().Load(opt.scene);
     const unsigned windowId = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
@@ -304,10 +333,12 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
         session.BeforeFrame(windowId);
         if (!window.RunFrame()) break;
         session.AfterFrame(render, window.Width(), window.Height());
+        if (PointerPlayer* p = player.Get()) p->AfterFrame();
     }
+    const bool playerFailed = !opt.player.empty() && !playerPassed;
     engine.RunQuit();
     session.Finish();
-    exitCode = session.ExitCode();
+    exitCode = playerFailed ? 1 : session.ExitCode();
     return true;
 }
 

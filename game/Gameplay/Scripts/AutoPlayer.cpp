@@ -246,6 +246,22 @@ bool AutoPlayer::AnswerPrivacyPanel() {
     return true;
 }
 
+void AutoPlayer::Stick(Vec2 v) {
+    if (steer)
+        steer(v);
+    else
+        SendValueToControl(v);
+}
+
+void AutoPlayer::NoteStart(Gameplay& g) {
+    level_ = Profile::Instance() ? Profile::Instance()->LevelNumber() : 0;
+    startTime_ = Time::time;
+    Tube* tube = g.player ? g.player->tube.Get() : nullptr;
+    startFill_ = tube ? tube->Amount() : 0;
+    playing_ = true;
+    replanIn_ = 0;
+}
+
 float AutoPlayer::Draw(float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(rng_);
 }
@@ -268,9 +284,14 @@ bool AutoPlayer::Distracted() {
         }
     }
     switch (mood_) {
-    case Mood::Wander: SendValueToControl(wanderDir_); return true;
-    case Mood::Idle: SendValueToControl(Vec2(0)); return true;
-    default: return false;
+        case Mood::Wander:
+            Stick(wanderDir_);
+            return true;
+        case Mood::Idle:
+            Stick(Vec2(0));
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -301,7 +322,7 @@ void AutoPlayer::BeginAttempt(Gameplay& g) {
 
 void AutoPlayer::FinishAttempt(Gameplay& g) {
     recorded_ = true;
-    SendValueToControl(Vec2(0));
+    Stick(Vec2(0));
     Attempt a;
     a.level = level_;
     a.win = g.IsWin;
@@ -333,7 +354,7 @@ void AutoPlayer::Steer(Gameplay& g) {
     if (!target_) {
         // Nothing in reach right now (a fire put out may open the way later).
         replanIn_ = 1.0f;
-        SendValueToControl(Vec2(0));
+        Stick(Vec2(0));
         noTargetFor_ += Time::deltaTime;
         if (noTargetFor_ >= giveUpWithoutTarget) g.End();
         return;
@@ -357,7 +378,7 @@ void AutoPlayer::Steer(Gameplay& g) {
         }
         // In place: the body only turns while it is pushed, so a faint push
         // towards the fire turns it without walking on.
-        SendValueToControl(Vec2(toFire.x, toFire.z) * 0.02f);
+        Stick(Vec2(toFire.x, toFire.z) * 0.02f);
         stuckFor_ = 0;
         return;
     }
@@ -368,7 +389,7 @@ void AutoPlayer::Steer(Gameplay& g) {
     Vec3 dir(goal.x - pos.x, 0, goal.z - pos.z);
     if (glm::length(dir) < 0.3f && pathIndex_ + 1 < path_.size()) ++pathIndex_;
     dir = Math::Normalize(dir);
-    SendValueToControl(Vec2(dir.x, dir.z));
+    Stick(Vec2(dir.x, dir.z));
     stuckFor_ = glm::distance(pos, lastPos_) < 0.02f ? stuckFor_ + Time::deltaTime : 0;
     lastPos_ = pos;
     if (stuckFor_ > 1.0f) {
@@ -398,17 +419,13 @@ void AutoPlayer::OnUpdate() {
                 if (!card->IsDestroying()) resultCard_ = card;
         if (resultCard_ && resultCard_->Showing()) warmupTime_ = 0;
         warmupTime_ += Time::deltaTime;
-        if (warmupTime_ >= (wander ? warmupWait_ : 0.5f) && !(holdStart && holdStart())) {
-            level_ = Profile::Instance() ? Profile::Instance()->LevelNumber() : 0;
-            startTime_ = Time::time;
-            Tube* tube = g->player ? g->player->tube.Get() : nullptr;
-            startFill_ = tube ? tube->Amount() : 0;
-            playing_ = true;
-            replanIn_ = 0;
+        if (startsLevels && warmupTime_ >= (wander ? warmupWait_ : 0.5f) && !(holdStart && holdStart())) {
+            NoteStart(*g);
             g->Play();
         }
         break;
     case GameState::Play:
+        if (!playing_) NoteStart(*g);  // started by a touch, not by the bot
         if (Time::time - startTime_ > attemptTimeout) {
             if (std::getenv("FF_AUTOPLAY_DEBUG"))
                 for (kestrel::ITarget* t : g->targets)

@@ -58,6 +58,12 @@ public:
     bool wander = false;
     uint32_t wanderSeed = 1;
 
+    // Hands-off mode for a player that works the screen itself: when set,
+    // what the bot would write to the virtual stick goes here instead, and
+    // with `startsLevels` off it waits for the level to be started by a touch.
+    std::function<void(orrin::Vec2)> steer;
+    bool startsLevels = true;
+
     std::vector<Attempt> attempts;
     std::function<void(const Attempt&)> onAttempt;
 
@@ -102,6 +108,8 @@ private:
     // probe's reach with the range upgrades.
     float AimReach() const;
     void Steer(Gameplay& g);
+    void Stick(orrin::Vec2 v);
+    void NoteStart(Gameplay& g);
     // Wander mode: true when this frame's stick is the mood's, not the plan's.
     bool Distracted();
     float Draw(float lo, float hi);
