@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -117,9 +118,11 @@ enum VariantBit : uint32_t {
     kShadow = 1u << 3,
     kSoft = 1u << 4,
     kDepthFade = 1u << 5,
+    kSoftDot = 1u << 6,
 };
-constexpr int kFogShift = 6;    // two bits: the fog mode
-constexpr int kBlendShift = 8;  // two bits: the blend mode
+constexpr int kFogShift = 7;     // two bits: the fog mode
+constexpr int kBlendShift = 9;   // two bits: the blend mode
+constexpr int kLightShift = 11;  // three bits: how many lights
 
 std::string VariantSource(uint32_t key) {
     std::string src = "#version 330 core\n";
@@ -136,6 +139,8 @@ std::string VariantSource(uint32_t key) {
     define("SHADOW", (key & kShadow) ? 1 : 0);
     define("SOFT", (key & kSoft) ? 1 : 0);
     define("DEPTH_FADE", (key & kDepthFade) ? 1 : 0);
+    define("SOFT_DOT", (key & kSoftDot) ? 1 : 0);
+    define("LIGHTS", (key >> kLightShift) & 7u);
     define("FOG_MODE", (key >> kFogShift) & 3u);
     define("BLEND", (key >> kBlendShift) & 3u);
     src += gl::kStandardFragmentBody;
@@ -148,7 +153,7 @@ struct StandardProgram {
     uint64_t viewStamp = 0;  // the view whose uniforms it holds
     GLint viewProj, shadowMatrix, texST, shadowNormalBias;
     GLint color, mainTex;
-    GLint lightCount, lightDir, lightColor, ambientSky, ambientGround;
+    GLint lightDir, lightColor, ambientSky, ambientGround;
     GLint shadowMap, shadowStrength, shadowBias, shadowTexel, shadowFade;
     GLint fogParams, fogColor, cameraPos;
     GLint depthFade, sceneDepth, viewSize, clip;
@@ -160,7 +165,6 @@ struct StandardProgram {
         shadowNormalBias = L("uShadowNormalBias");
         color = L("uColor");
         mainTex = L("uMainTex");
-        lightCount = L("uLightCount");
         lightDir = L("uLightDir");
         lightColor = L("uLightColor");
         ambientSky = L("uAmbientSky");
@@ -656,8 +660,9 @@ struct GlRenderBackend::Impl {
         }
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         boundTexture = shadowTex;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, res, res, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                     nullptr);
+        // Sixteen bits hold the light's depth range to a few millimetres, in half the memory.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, res, res, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -862,7 +867,6 @@ struct GlRenderBackend::Impl {
             cols[i * 3 + 1] = l.color.g;
             cols[i * 3 + 2] = l.color.b;
         }
-        glUniform1i(p.lightCount, count);
         glUniform3fv(p.lightDir, 4, dirs);
         glUniform3fv(p.lightColor, 4, cols);
         glUniform3f(p.ambientSky, s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
@@ -883,9 +887,12 @@ struct GlRenderBackend::Impl {
         const Material& mat = *item.material;
         const ViewPacket& v = *viewState.view;
         uint32_t key = 0;
-        if (mat.mainTexture || item.particle) key |= kTextured;
+        if (mat.mainTexture)
+            key |= kTextured;
+        else if (item.particle)
+            key |= kSoftDot;
         if (mat.lit && !item.particle) {
-            key |= kLit;
+            key |= kLit | static_cast<uint32_t>(std::min<size_t>(v.lights.size(), 4)) << kLightShift;
             if (mat.flatShading) key |= kFlat;
             if (viewState.shadowOn && item.receiveShadows) key |= kShadow | (v.shadow.soft ? kSoft : 0u);
         }
@@ -897,7 +904,6 @@ struct GlRenderBackend::Impl {
 
     void DrawBatches(std::span<const Batch> batches, bool transparent, bool depthOn) {
         GLuint white = EnsureTexture(*Texture::White());
-        GLuint dot = 0;
         BlendMode currentBlend = BlendMode::Opaque;
         int cull = -1;
         for (const Batch& b : batches) {
@@ -918,13 +924,10 @@ struct GlRenderBackend::Impl {
                 else
                     glDisable(GL_CULL_FACE);
             }
-            GLuint tex = white;
+            GLuint tex = white;  // untextured particles work their spot out in the shader
             if (mat.mainTexture) {
                 tex = EnsureTexture(*mat.mainTexture);
                 if (!tex) tex = EnsureTexture(*Texture::Placeholder());
-            } else if (item.particle) {
-                if (!dot) dot = EnsureTexture(*Texture::SoftDot());
-                tex = dot;
             }
             const uint32_t key = VariantOf(item, transparent, depthOn);
             if (!UseStandard(key)) continue;

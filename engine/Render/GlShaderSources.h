@@ -45,7 +45,9 @@ void main() {
 // of it, leave out what a draw does not use (a software rasteriser pays for
 // every sample and every branch on every pixel).
 //   TEXTURED      samples uMainTex
+//   SOFT_DOT      an untextured particle's round spot, worked out in place
 //   LIT, FLAT     lighting, with faceted normals
+//   LIGHTS        how many directional lights (the first is the sun)
 //   SHADOW, SOFT  the sun's shadow map, filtered over a few texels
 //   FOG_MODE      0 none, 1 linear, 2 exponential, 3 exponential squared
 //   BLEND         0 opaque, 1 alpha, 2 additive
@@ -60,7 +62,6 @@ in vec4 vShadowPos;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
 
-uniform int uLightCount;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform vec3 uAmbientSky;
@@ -93,22 +94,24 @@ float LinearDepth(float d) {
 #endif
 
 #if SHADOW
+// The map has no smaller levels: looked up at level 0, no derivatives needed.
 float ShadowAt(vec3 p) {
 #if SOFT
     // Four filtered 2 x 2 compares 1.2 texels apart: a smooth penumbra about
     // three texels wide in which the map's grid does not show.
     vec2 o = uShadowTexel * 0.6;
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
+    float sum = textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z), 0.0);
+    sum += textureLod(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z), 0.0);
+    sum += textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z), 0.0);
+    sum += textureLod(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z), 0.0);
     return sum * 0.25;
 #else
-    return texture(uShadowMap, p);
+    return textureLod(uShadowMap, p, 0.0);
 #endif
 }
 
 float Shadow(float distance) {
+    if (distance >= uShadowFade.y) return 1.0;
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     p.z -= uShadowBias;
@@ -121,6 +124,10 @@ float Shadow(float distance) {
 void main() {
 #if TEXTURED
     vec4 base = uColor * texture(uMainTex, vUV) * vColor;
+#elif SOFT_DOT
+    // Texture::SoftDot's falloff: smoothstep of one less the distance from the centre.
+    float a = clamp(1.0 - length(vUV * 2.0 - 1.0), 0.0, 1.0);
+    vec4 base = uColor * vec4(1.0, 1.0, 1.0, a * a * (3.0 - 2.0 * a)) * vColor;
 #else
     vec4 base = uColor * vColor;
 #endif
@@ -136,14 +143,18 @@ void main() {
 #endif
     if (!gl_FrontFacing) n = -n;
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+#if LIGHTS > 0
+    float ndl = max(dot(n, -uLightDir[0]), 0.0);
     float sun = 1.0;
 #if SHADOW
-    sun = mix(1.0, Shadow(distance), uShadowStrength);
+    // A face turned from the sun gets none of it, shadowed or not.
+    if (ndl > 0.0) sun = mix(1.0, Shadow(distance), uShadowStrength);
 #endif
-    for (int i = 0; i < uLightCount; ++i) {
-        float ndl = max(dot(n, -uLightDir[i]), 0.0);
-        light += uLightColor[i] * ndl * (i == 0 ? sun : 1.0);
-    }
+    light += uLightColor[0] * ndl * sun;
+#endif
+#if LIGHTS > 1
+    for (int i = 1; i < LIGHTS; ++i) light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
+#endif
     rgb *= light;
 #endif
 #if BLEND == 0
