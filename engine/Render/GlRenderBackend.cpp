@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -876,7 +875,10 @@ struct GlRenderBackend::Impl {
         const float texel = 1.0f / static_cast<float>(std::max(1, v.shadow.resolution));
         glUniform2f(p.shadowTexel, texel, texel);
         glUniform2f(p.shadowFade, s.shadowDistance * 0.8f, s.shadowDistance);
-        glUniform3f(p.fogParams, s.fogStartDistance, s.fogEndDistance, s.fogDensity);
+        const bool wall = !(s.fogEndDistance > s.fogStartDistance);
+        const float fogEnd = wall ? s.fogStartDistance : s.fogEndDistance;
+        const float fogSlope = wall ? 1e30f : 1.0f / (s.fogEndDistance - s.fogStartDistance);
+        glUniform3f(p.fogParams, fogEnd, fogSlope, s.fogDensity);
         glUniform3f(p.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
         glUniform3f(p.cameraPos, v.position.x, v.position.y, v.position.z);
         glUniform2f(p.viewSize, static_cast<float>(viewState.width), static_cast<float>(viewState.height));

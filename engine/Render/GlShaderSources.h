@@ -73,7 +73,10 @@ uniform float uShadowBias;
 uniform vec2 uShadowTexel;
 uniform vec2 uShadowFade;       // distance where shadows start fading out, and where they are gone
 
-uniform vec3 uFogParams;        // start, end, density
+// Linear: end, and one over the distance from start to end (a wall at the
+// start when end is not beyond it: end = start, and a huge slope);
+// exponential: density in z.
+uniform vec3 uFogParams;
 uniform vec3 uFogColor;
 uniform vec3 uCameraPos;
 
@@ -169,8 +172,7 @@ void main() {
 #endif
 #if FOG_MODE != 0
 #if FOG_MODE == 1
-    float f = uFogParams.y <= uFogParams.x ? (distance < uFogParams.x ? 1.0 : 0.0)
-                                           : (uFogParams.y - distance) / (uFogParams.y - uFogParams.x);
+    float f = (uFogParams.x - distance) * uFogParams.y;
 #elif FOG_MODE == 2
     float f = exp(-uFogParams.z * distance);
 #else

@@ -247,6 +247,8 @@ TEST_P(FogOnScreen, MatchesTheFogFactor) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FogOnScreen,
                          ::testing::Values(FogModeCase{"Linear", FogMode::Linear, 2, 12, 0},
+                                           // An end before the start: clear up to the start, then all fog.
+                                           FogModeCase{"LinearWall", FogMode::Linear, 9, 4, 0},
                                            FogModeCase{"Exponential", FogMode::Exponential, 0, 0, 0.1f},
                                            FogModeCase{"ExponentialSquared", FogMode::ExponentialSquared, 0, 0, 0.1f}),
                          [](const auto& info) { return std::string(info.param.name); });
