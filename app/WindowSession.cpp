@@ -3,9 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
 
 #include "Core/Application.h"
@@ -14,11 +17,60 @@
 
 using namespace orrin;
 
+// Every block the game takes with operator new is counted, so the benchmark
+// can tell how many a frame costs. One relaxed increment each.
+namespace {
+std::atomic<long> allocationCount{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
+long WindowSession::Allocations() {
+    return allocationCount.load(std::memory_order_relaxed);
+}
+
 WindowSession::WindowSession(Options options, Clock::time_point processStart)
     : options_(std::move(options)), processStart_(processStart) {
     std::stable_sort(options_.screenshots.begin(), options_.screenshots.end(),
                      [](const Screenshot& a, const Screenshot& b) { return a.time < b.time; });
-    frameMs_.reserve(static_cast<size_t>(std::max(0L, options_.benchFrames)));
+    const size_t frames = static_cast<size_t>(std::max(0L, options_.benchFrames));
+    frameMs_.reserve(frames);
+    if (Benchmarking()) {
+        for (auto& pass : passMs_) pass.reserve(frames);
+        passTotalMs_.reserve(frames);
+    }
 }
 
 double WindowSession::Now() const {
@@ -81,15 +133,35 @@ void WindowSession::AfterFrame(RenderSystem& render, int width, int height) {
         shown_ = true;
         firstFrame_ = now;
         firstFrameMs_ = std::chrono::duration<double, std::milli>(now - processStart_).count();
+        allocationsAtFirstFrame_ = Allocations();
+    }
+    if (Benchmarking() && !timingAsked_) {
+        render.Backend().SetPassTiming(true);
+        timingAsked_ = true;
     }
     const double t = Now();
     // A frame lasts from the end of the one before to its own end. The
     // measured frames start once the script has played out: it sets the
     // scene up (the level started, the stream out) for what is measured.
-    if (measuring_ && static_cast<long>(frameMs_.size()) < options_.benchFrames)
+    if (measuring_ && static_cast<long>(frameMs_.size()) < options_.benchFrames) {
         frameMs_.push_back((t - lastFrameEnd_) * 1000.0);
-    if (Benchmarking() && !measuring_ && options_.script.Finished() && t >= options_.benchAfter)
+        PassTimes passes;
+        if (render.Backend().TakePassTimes(passes)) {
+            double total = 0;
+            for (int i = 0; i < kRenderPassCount; ++i) {
+                passMs_[i].push_back(passes.ms[i]);
+                total += passes.ms[i];
+            }
+            passTotalMs_.push_back(total);
+        }
+    } else if (Benchmarking()) {
+        PassTimes stale;
+        render.Backend().TakePassTimes(stale);  // frames before the measured ones
+    }
+    if (Benchmarking() && !measuring_ && options_.script.Finished() && t >= options_.benchAfter) {
         measuring_ = true;
+        allocationsAtMeasureStart_ = Allocations();
+    }
     lastFrameEnd_ = t;
 
     while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].time <= t) {
@@ -153,7 +225,8 @@ void WindowSession::ResidentMemory(long& currentKb, long& peakKb) {
     }
 }
 
-void WindowSession::Report(const RenderSystem& render, int width, int height) {
+void WindowSession::Report(RenderSystem& render, int width, int height) {
+    const long allocations = Allocations() - allocationsAtMeasureStart_;
     std::vector<double> times = frameMs_;
     double median = 0, p95 = 0;
     Percentiles(times, median, p95);
@@ -168,5 +241,29 @@ void WindowSession::Report(const RenderSystem& render, int width, int height) {
     std::printf(
         "bench: last frame: %d cameras, %d draws, %d culled, %d shadow casters, %d triangles, %d particles\n",
         f.cameras, f.drawn, f.culled, f.casters, f.triangles, f.billboards);
+    if (!passTotalMs_.empty()) {
+        // Medians of each pass on its own; they need not add up to the median total.
+        std::string line =
+            "bench: GPU time per pass (median of " + std::to_string(passTotalMs_.size()) + " frames):";
+        for (int i = 0; i < kRenderPassCount; ++i) {
+            double m = 0, p = 0;
+            Percentiles(passMs_[i], m, p);
+            if (p <= 0) continue;  // a pass this run never drew
+            char part[64];
+            std::snprintf(part, sizeof part, " %s %.2f", RenderPassName(static_cast<RenderPass>(i)), m);
+            line += part;
+        }
+        double m = 0, p = 0;
+        Percentiles(passTotalMs_, m, p);
+        char part[96];
+        std::snprintf(part, sizeof part, "; all %.2f ms (95th percentile %.2f)", m, p);
+        line += part;
+        std::printf("%s\n", line.c_str());
+    } else {
+        std::printf("bench: GPU time per pass: not available from this back end\n");
+    }
+    std::printf(
+        "bench: allocations: %ld before the first frame, %.2f per measured frame\n", allocationsAtFirstFrame_,
+        frameMs_.empty() ? 0.0 : static_cast<double>(allocations) / static_cast<double>(frameMs_.size()));
     std::fflush(stdout);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "InputScript.h"
+#include "Render/RenderBackend.h"
 
 namespace orrin {
 class RenderSystem;
@@ -55,10 +56,12 @@ public:
     static void Percentiles(std::vector<double>& times, double& median, double& p95);
     // Of this process, from /proc (0 where it cannot be read).
     static void ResidentMemory(long& currentKb, long& peakKb);
+    // Blocks this program has taken with operator new so far.
+    static long Allocations();
 
 private:
     double Now() const;
-    void Report(const orrin::RenderSystem& render, int width, int height);
+    void Report(orrin::RenderSystem& render, int width, int height);
 
     Options options_;
     Clock::time_point processStart_;
@@ -74,4 +77,10 @@ private:
     float pointerX_ = 0, pointerY_ = 0;
     bool pointerHeld_ = false;
     std::vector<double> frameMs_;
+    // Per pass, the GPU times of the measured frames whose results came back.
+    std::vector<double> passMs_[orrin::kRenderPassCount];
+    std::vector<double> passTotalMs_;
+    bool timingAsked_ = false;
+    long allocationsAtFirstFrame_ = 0;
+    long allocationsAtMeasureStart_ = 0;
 };

@@ -97,7 +97,9 @@ bool LookBefore(const DrawItem& a, const DrawItem& b) {
     return a.particle < b.particle;
 }
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 std::string OneLine(std::string text) {
     for (char& c : text)
@@ -107,13 +109,52 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// What of the standard shader a draw needs; one program per combination met.
+enum VariantBit : uint32_t {
+    kTextured = 1u << 0,
+    kLit = 1u << 1,
+    kFlat = 1u << 2,
+    kShadow = 1u << 3,
+    kSoft = 1u << 4,
+    kDepthFade = 1u << 5,
+    kSoftDot = 1u << 6,
+};
+constexpr int kFogShift = 7;     // two bits: the fog mode
+constexpr int kBlendShift = 9;   // two bits: the blend mode
+constexpr int kLightShift = 11;  // three bits: how many lights
+
+std::string VariantSource(uint32_t key) {
+    std::string src = "#version 330 core\n";
+    auto define = [&](const char* name, uint32_t value) {
+        src += "#define ";
+        src += name;
+        src += ' ';
+        src += std::to_string(value);
+        src += '\n';
+    };
+    define("TEXTURED", (key & kTextured) ? 1 : 0);
+    define("LIT", (key & kLit) ? 1 : 0);
+    define("FLAT", (key & kFlat) ? 1 : 0);
+    define("SHADOW", (key & kShadow) ? 1 : 0);
+    define("SOFT", (key & kSoft) ? 1 : 0);
+    define("DEPTH_FADE", (key & kDepthFade) ? 1 : 0);
+    define("SOFT_DOT", (key & kSoftDot) ? 1 : 0);
+    define("LIGHTS", (key >> kLightShift) & 7u);
+    define("FOG_MODE", (key >> kFogShift) & 3u);
+    define("BLEND", (key >> kBlendShift) & 3u);
+    src += gl::kStandardFragmentBody;
+    return src;
+}
+
 struct StandardProgram {
+    uint32_t key = 0;
     GLuint id = 0;
+    uint64_t viewStamp = 0;  // the view whose uniforms it holds
     GLint viewProj, shadowMatrix, texST, shadowNormalBias;
-    GLint color, mainTex, lit, flat, receiveShadows, blend, useFog;
-    GLint lightCount, lightDir, lightColor, ambientSky, ambientGround;
-    GLint shadowMap, shadowOn, shadowSoft, shadowStrength, shadowBias, shadowTexel, shadowFade;
-    GLint fogMode, fogParams, fogColor, cameraPos;
+    GLint color, mainTex;
+    GLint lightDir, lightColor, ambientSky, ambientGround;
+    GLint shadowMap, shadowStrength, shadowBias, shadowTexel, shadowFade;
+    GLint fogParams, fogColor, cameraPos;
     GLint depthFade, sceneDepth, viewSize, clip;
     void Locate() {
         auto L = [this](const char* n) { return glGetUniformLocation(id, n); };
@@ -123,24 +164,15 @@ struct StandardProgram {
         shadowNormalBias = L("uShadowNormalBias");
         color = L("uColor");
         mainTex = L("uMainTex");
-        lit = L("uLit");
-        flat = L("uFlat");
-        receiveShadows = L("uReceiveShadows");
-        blend = L("uBlend");
-        useFog = L("uUseFog");
-        lightCount = L("uLightCount");
         lightDir = L("uLightDir");
         lightColor = L("uLightColor");
         ambientSky = L("uAmbientSky");
         ambientGround = L("uAmbientGround");
         shadowMap = L("uShadowMap");
-        shadowOn = L("uShadowOn");
-        shadowSoft = L("uShadowSoft");
         shadowStrength = L("uShadowStrength");
         shadowBias = L("uShadowBias");
         shadowTexel = L("uShadowTexel");
         shadowFade = L("uShadowFade");
-        fogMode = L("uFogMode");
         fogParams = L("uFogParams");
         fogColor = L("uFogColor");
         cameraPos = L("uCameraPos");
@@ -169,7 +201,16 @@ struct GlRenderBackend::Impl {
     GlRenderBackend* self = nullptr;
     std::shared_ptr<GlGarbage> garbage = std::make_shared<GlGarbage>();
     bool ready = false;
-    StandardProgram standard;
+    // Built the first time a draw needs them; id 0 for one that did not build.
+    std::vector<StandardProgram> standard;
+    GLuint currentProgram = 0;
+    // The view being drawn, for the uniforms of programs first used in it.
+    struct ViewState {
+        const ViewPacket* view = nullptr;
+        bool shadowOn = false;
+        int width = 1, height = 1;
+        uint64_t serial = 0;
+    } viewState;
     DepthProgram depth;
     SkyProgram sky;
     GLuint emptyVao = 0;
@@ -222,6 +263,57 @@ struct GlRenderBackend::Impl {
     // Currently bound, to skip redundant binds within a view.
     GLuint boundTexture = 0;
 
+    // Pass timing: GL_TIME_ELAPSED queries, a few frames of them in turn, so
+    // a frame's results are read only once the driver has long finished it.
+    static constexpr int kTimedFrames = 4, kQueriesPerFrame = 24;
+    struct TimedFrame {
+        GLuint queries[kQueriesPerFrame] = {};
+        RenderPass passes[kQueriesPerFrame] = {};
+        int used = 0;
+    };
+    bool timing = false;
+    bool passOpen = false;
+    int timedFrame = 0;
+    TimedFrame timed[kTimedFrames];
+    PassTimes timesReady;
+    bool timesFresh = false;
+
+    void StartTimedFrame() {
+        if (!timing) return;
+        if (passOpen) {
+            glEndQuery(GL_TIME_ELAPSED);
+            passOpen = false;
+            ++timed[timedFrame].used;
+        }
+        timedFrame = (timedFrame + 1) % kTimedFrames;
+        TimedFrame& f = timed[timedFrame];
+        if (f.used > 0) {
+            PassTimes t;
+            for (int i = 0; i < f.used; ++i) {
+                GLuint64 ns = 0;
+                glGetQueryObjectui64v(f.queries[i], GL_QUERY_RESULT, &ns);
+                t.ms[static_cast<int>(f.passes[i])] += static_cast<double>(ns) * 1e-6;
+            }
+            timesReady = t;
+            timesFresh = true;
+        }
+        f.used = 0;
+    }
+    void BeginPass(RenderPass pass) {
+        if (!timing || passOpen) return;
+        TimedFrame& f = timed[timedFrame];
+        if (f.used >= kQueriesPerFrame) return;
+        f.passes[f.used] = pass;
+        glBeginQuery(GL_TIME_ELAPSED, f.queries[f.used]);
+        passOpen = true;
+    }
+    void EndPass() {
+        if (!passOpen) return;
+        glEndQuery(GL_TIME_ELAPSED);
+        passOpen = false;
+        ++timed[timedFrame].used;
+    }
+
     ~Impl() {
         if (!ready) return;
         garbage->Drain();
@@ -234,7 +326,10 @@ struct GlRenderBackend::Impl {
         glDeleteRenderbuffers(4, rbs);
         glDeleteVertexArrays(1, &emptyVao);
         glDeleteBuffers(kRing, instanceVbo);
-        if (standard.id) glDeleteProgram(standard.id);
+        if (timed[0].queries[0])
+            for (TimedFrame& f : timed) glDeleteQueries(kQueriesPerFrame, f.queries);
+        for (const StandardProgram& p : standard)
+            if (p.id) glDeleteProgram(p.id);
         if (depth.id) glDeleteProgram(depth.id);
         if (sky.id) glDeleteProgram(sky.id);
     }
@@ -256,11 +351,14 @@ struct GlRenderBackend::Impl {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ibo);
             const GLsizei stride = sizeof(VertexGpu);
             glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(VertexGpu, px)));
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(VertexGpu, px)));
             glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(VertexGpu, nx)));
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(VertexGpu, nx)));
             glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(VertexGpu, u)));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(VertexGpu, u)));
             glEnableVertexAttribArray(3);
             glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                                   reinterpret_cast<void*>(offsetof(VertexGpu, r)));
@@ -317,14 +415,16 @@ struct GlRenderBackend::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, res.vbo);
         if (vbytes > res.vboBytes) {
             // A mesh that grew once will likely grow again: leave room.
-            const size_t cap = res.vboBytes > 0 || mesh.IsDynamic() ? std::max(vbytes, res.vboBytes * 3 / 2) : vbytes;
+            const size_t cap =
+                res.vboBytes > 0 || mesh.IsDynamic() ? std::max(vbytes, res.vboBytes * 3 / 2) : vbytes;
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cap), nullptr, usage);
             res.vboBytes = cap;
             ++allocations;
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertexScratch.data());
         if (ibytes > res.iboBytes) {
-            const size_t cap = res.iboBytes > 0 || mesh.IsDynamic() ? std::max(ibytes, res.iboBytes * 3 / 2) : ibytes;
+            const size_t cap =
+                res.iboBytes > 0 || mesh.IsDynamic() ? std::max(ibytes, res.iboBytes * 3 / 2) : ibytes;
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cap), nullptr, usage);
             res.iboBytes = cap;
             ++allocations;
@@ -409,7 +509,8 @@ struct GlRenderBackend::Impl {
         glActiveTexture(GL_TEXTURE0 + kUnitMain);
         glBindTexture(GL_TEXTURE_2D, res->tex);
         boundTexture = res->tex;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, res->width, res->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, res->width, res->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
         ApplySampling(rt, false);
         if (!res->fbo) glGenFramebuffers(1, &res->fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, res->fbo);
@@ -418,7 +519,8 @@ struct GlRenderBackend::Impl {
             if (!res->depth) glGenRenderbuffers(1, &res->depth);
             glBindRenderbuffer(GL_RENDERBUFFER, res->depth);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, res->width, res->height);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, res->depth);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      res->depth);
         }
         res->complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (!res->complete) {
@@ -468,8 +570,10 @@ struct GlRenderBackend::Impl {
 
     void EnsureLowRes() {
         if (resolutionScale >= 1 || lowBroken) return;
-        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenW) * resolutionScale)));
-        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenH) * resolutionScale)));
+        const int w =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(screenW) * resolutionScale)));
+        const int h =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(screenH) * resolutionScale)));
         if (lowFbo && w == lowW && h == lowH) return;
         lowW = w;
         lowH = h;
@@ -499,10 +603,12 @@ struct GlRenderBackend::Impl {
     void StretchLow() {
         if (!lowDrawn) return;
         lowDrawn = false;
+        BeginPass(RenderPass::Stretch);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, lowFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, DrawFbo());
         glBlitFramebuffer(0, 0, lowW, lowH, 0, 0, screenW, screenH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
+        EndPass();
     }
 
     void EnsureMultisample() {
@@ -524,7 +630,8 @@ struct GlRenderBackend::Impl {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            Log::Error("Anti-aliasing with " + std::to_string(want) + " samples is not available; drawing without");
+            Log::Error("Anti-aliasing with " + std::to_string(want) +
+                       " samples is not available; drawing without");
             wantSamples = 0;
         } else {
             samples = want;
@@ -535,10 +642,12 @@ struct GlRenderBackend::Impl {
     // The multisampled picture into the readable screen target.
     void Resolve() {
         if (samples <= 1) return;
+        BeginPass(RenderPass::Resolve);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo);
         glBlitFramebuffer(0, 0, screenW, screenH, 0, 0, screenW, screenH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
+        EndPass();
     }
 
     void EnsureShadowMap(int res) {
@@ -550,7 +659,9 @@ struct GlRenderBackend::Impl {
         }
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         boundTexture = shadowTex;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, res, res, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        // Sixteen bits hold the light's depth range to a few millimetres, in half the memory.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, res, res, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -644,7 +755,8 @@ struct GlRenderBackend::Impl {
             groups.push_back(Group{i, j - i, order[i]});
             i = j;
         }
-        std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.rank < b.rank; });
+        std::sort(groups.begin(), groups.end(),
+                  [](const Group& a, const Group& b) { return a.rank < b.rank; });
         for (const Group& g : groups) {
             GlMesh* m = EnsureMesh(*items[order[g.start]].mesh);
             if (!m) continue;
@@ -689,9 +801,11 @@ struct GlRenderBackend::Impl {
         const size_t base = static_cast<size_t>(b.first) * sizeof(InstanceGpu);
         const GLsizei stride = sizeof(InstanceGpu);
         for (GLuint k = 0; k < 4; ++k)
-            glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + k * 16));
+            glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + k * 16));
         for (GLuint k = 0; k < 3; ++k)
-            glVertexAttribPointer(8 + k, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 64 + k * 12));
+            glVertexAttribPointer(8 + k, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + 64 + k * 12));
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
     }
 
@@ -699,14 +813,42 @@ struct GlRenderBackend::Impl {
 
     void DepthPass(std::span<const Batch> batches, const Mat4& viewProj) {
         glUseProgram(depth.id);
+        currentProgram = depth.id;
         glUniformMatrix4fv(depth.viewProj, 1, GL_FALSE, &viewProj[0][0]);
         for (const Batch& b : batches) Draw(b);
     }
 
-    void SetViewUniforms(const ViewPacket& v, bool shadowOn, bool depthOn, int width, int height) {
-        const StandardProgram& p = standard;
+    StandardProgram* FindStandard(uint32_t key) {
+        for (StandardProgram& p : standard)
+            if (p.key == key) return &p;
+        StandardProgram p;
+        p.key = key;
+        p.id = self->BuildProgram("Standard", gl::kStandardVertex, VariantSource(key).c_str());
+        if (p.id) p.Locate();
+        standard.push_back(p);
+        return &standard.back();
+    }
+
+    // The program of `key` in use, with the current view's uniforms; false
+    // when it does not build.
+    bool UseStandard(uint32_t key) {
+        StandardProgram* p = FindStandard(key);
+        if (!p->id) return false;
+        if (p->id != currentProgram) {
+            glUseProgram(p->id);
+            currentProgram = p->id;
+        }
+        if (p->viewStamp != viewState.serial) {
+            p->viewStamp = viewState.serial;
+            SetViewUniforms(*p);
+        }
+        return true;
+    }
+
+    void SetViewUniforms(const StandardProgram& p) {
+        const ViewPacket& v = *viewState.view;
         const RenderSettings& s = *v.settings;
-        glUseProgram(p.id);
+        const bool shadowOn = viewState.shadowOn;
         glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &v.viewProjection[0][0]);
         glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &v.shadow.viewProjection[0][0]);
         glUniform1f(p.shadowNormalBias, shadowOn ? v.shadow.normalBias : 0.0f);
@@ -724,31 +866,46 @@ struct GlRenderBackend::Impl {
             cols[i * 3 + 1] = l.color.g;
             cols[i * 3 + 2] = l.color.b;
         }
-        glUniform1i(p.lightCount, count);
         glUniform3fv(p.lightDir, 4, dirs);
         glUniform3fv(p.lightColor, 4, cols);
         glUniform3f(p.ambientSky, s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
         glUniform3f(p.ambientGround, s.ambientGroundLight.r, s.ambientGroundLight.g, s.ambientGroundLight.b);
-        glUniform1i(p.shadowOn, shadowOn ? 1 : 0);
-        glUniform1i(p.shadowSoft, v.shadow.soft ? 1 : 0);
         glUniform1f(p.shadowStrength, v.shadow.strength);
         glUniform1f(p.shadowBias, v.shadow.bias);
         const float texel = 1.0f / static_cast<float>(std::max(1, v.shadow.resolution));
         glUniform2f(p.shadowTexel, texel, texel);
         glUniform2f(p.shadowFade, s.shadowDistance * 0.8f, s.shadowDistance);
-        glUniform1i(p.fogMode, s.fog ? static_cast<int>(s.fogMode) : 0);
-        glUniform3f(p.fogParams, s.fogStartDistance, s.fogEndDistance, s.fogDensity);
+        const bool wall = !(s.fogEndDistance > s.fogStartDistance);
+        const float fogEnd = wall ? s.fogStartDistance : s.fogEndDistance;
+        const float fogSlope = wall ? 1e30f : 1.0f / (s.fogEndDistance - s.fogStartDistance);
+        glUniform3f(p.fogParams, fogEnd, fogSlope, s.fogDensity);
         glUniform3f(p.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
         glUniform3f(p.cameraPos, v.position.x, v.position.y, v.position.z);
-        glUniform2f(p.viewSize, static_cast<float>(width), static_cast<float>(height));
+        glUniform2f(p.viewSize, static_cast<float>(viewState.width), static_cast<float>(viewState.height));
         glUniform3f(p.clip, v.nearClip, v.farClip, v.orthographic ? 1.0f : 0.0f);
-        (void)depthOn;
+    }
+
+    uint32_t VariantOf(const DrawItem& item, bool transparent, bool depthOn) const {
+        const Material& mat = *item.material;
+        const ViewPacket& v = *viewState.view;
+        uint32_t key = 0;
+        if (mat.mainTexture)
+            key |= kTextured;
+        else if (item.particle)
+            key |= kSoftDot;
+        if (mat.lit && !item.particle) {
+            key |= kLit | static_cast<uint32_t>(std::min<size_t>(v.lights.size(), 4)) << kLightShift;
+            if (mat.flatShading) key |= kFlat;
+            if (viewState.shadowOn && item.receiveShadows) key |= kShadow | (v.shadow.soft ? kSoft : 0u);
+        }
+        if (transparent && depthOn && mat.depthFade > 0) key |= kDepthFade;
+        if (v.settings->fog && mat.fog) key |= static_cast<uint32_t>(v.settings->fogMode) << kFogShift;
+        key |= static_cast<uint32_t>(mat.blend) << kBlendShift;
+        return key;
     }
 
     void DrawBatches(std::span<const Batch> batches, bool transparent, bool depthOn) {
-        const StandardProgram& p = standard;
         GLuint white = EnsureTexture(*Texture::White());
-        GLuint dot = 0;
         BlendMode currentBlend = BlendMode::Opaque;
         int cull = -1;
         for (const Batch& b : batches) {
@@ -769,24 +926,19 @@ struct GlRenderBackend::Impl {
                 else
                     glDisable(GL_CULL_FACE);
             }
-            GLuint tex = white;
+            GLuint tex = white;  // untextured particles work their spot out in the shader
             if (mat.mainTexture) {
                 tex = EnsureTexture(*mat.mainTexture);
                 if (!tex) tex = EnsureTexture(*Texture::Placeholder());
-            } else if (item.particle) {
-                if (!dot) dot = EnsureTexture(*Texture::SoftDot());
-                tex = dot;
             }
+            const uint32_t key = VariantOf(item, transparent, depthOn);
+            if (!UseStandard(key)) continue;
+            const StandardProgram& p = *FindStandard(key);
             BindMain(tex);
             glUniform4f(p.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
             glUniform4f(p.texST, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
                         mat.mainTextureOffset.y);
-            glUniform1i(p.lit, mat.lit && !item.particle ? 1 : 0);
-            glUniform1i(p.flat, mat.flatShading ? 1 : 0);
-            glUniform1i(p.receiveShadows, item.receiveShadows ? 1 : 0);
-            glUniform1i(p.blend, static_cast<int>(mat.blend));
-            glUniform1i(p.useFog, mat.fog ? 1 : 0);
-            glUniform1f(p.depthFade, transparent && depthOn ? std::max(0.0f, mat.depthFade) : 0.0f);
+            glUniform1f(p.depthFade, std::max(0.0f, mat.depthFade));
             Draw(b);
         }
         glEnable(GL_CULL_FACE);
@@ -795,6 +947,7 @@ struct GlRenderBackend::Impl {
     void DrawSky(const ViewPacket& v) {
         const RenderSettings& s = *v.settings;
         glUseProgram(sky.id);
+        currentProgram = sky.id;
         const float ty = v.orthographic ? 0.0f : v.tanHalfFovY;
         const Vec3 r = v.right * (ty * v.aspect), u = v.up * ty;
         glUniform3f(sky.right, r.x, r.y, r.z);
@@ -813,7 +966,9 @@ struct GlRenderBackend::Impl {
     }
 };
 
-GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) { impl_->self = this; }
+GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) {
+    impl_->self = this;
+}
 
 GlRenderBackend::~GlRenderBackend() = default;
 
@@ -895,18 +1050,26 @@ bool GlRenderBackend::Initialise() {
     Impl& d = *impl_;
     const GLubyte* rendererName = glGetString(GL_RENDERER);
     const std::string renderer = rendererName ? reinterpret_cast<const char*>(rendererName) : "";
-    d.software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+    d.software = renderer.find("llvmpipe") != std::string::npos ||
+                 renderer.find("softpipe") != std::string::npos ||
                  renderer.find("Software Rasterizer") != std::string::npos;
-    d.standard.id = BuildProgram("Standard", gl::kStandardVertex, gl::kStandardFragment);
+    // The other variants of the standard shader are built when first drawn
+    // with; this one, lit and plain, proves the sources build at all.
+    d.standard.reserve(32);
+    const uint32_t plain = kLit;
+    StandardProgram& first = d.standard.emplace_back();
+    first.key = plain;
+    first.id = BuildProgram("Standard", gl::kStandardVertex, VariantSource(plain).c_str());
     d.depth.id = BuildProgram("Depth", gl::kDepthVertex, gl::kDepthFragment);
     d.sky.id = BuildProgram("Sky", gl::kSkyVertex, gl::kSkyFragment);
-    if (!d.standard.id || !d.depth.id || !d.sky.id) {
-        if (d.standard.id) glDeleteProgram(d.standard.id);
+    if (!first.id || !d.depth.id || !d.sky.id) {
+        if (first.id) glDeleteProgram(first.id);
         if (d.depth.id) glDeleteProgram(d.depth.id);
         if (d.sky.id) glDeleteProgram(d.sky.id);
+        d.standard.clear();
         return false;
     }
-    d.standard.Locate();
+    first.Locate();
     d.depth.viewProj = glGetUniformLocation(d.depth.id, "uViewProj");
     auto L = [&](const char* n) { return glGetUniformLocation(d.sky.id, n); };
     d.sky.right = L("uRight");
@@ -927,10 +1090,39 @@ bool GlRenderBackend::Initialise() {
     return true;
 }
 
-int GlRenderBackend::BufferAllocations() const { return impl_->allocations; }
+int GlRenderBackend::BufferAllocations() const {
+    return impl_->allocations;
+}
+
+void GlRenderBackend::SetPassTiming(bool on) {
+    Impl& d = *impl_;
+    if (!d.ready || on == d.timing) return;
+    if (on && !d.timed[0].queries[0])
+        for (Impl::TimedFrame& f : d.timed) glGenQueries(Impl::kQueriesPerFrame, f.queries);
+    d.EndPass();
+    for (Impl::TimedFrame& f : d.timed) f.used = 0;
+    d.timing = on;
+    d.timesFresh = false;
+}
+
+void GlRenderBackend::BeginPass(RenderPass pass) {
+    impl_->BeginPass(pass);
+}
+void GlRenderBackend::EndPass() {
+    impl_->EndPass();
+}
+
+bool GlRenderBackend::TakePassTimes(PassTimes& out) {
+    Impl& d = *impl_;
+    if (!d.timesFresh) return false;
+    out = d.timesReady;
+    d.timesFresh = false;
+    return true;
+}
 
 void GlRenderBackend::BeginFrame(int screenWidth, int screenHeight) {
     Impl& d = *impl_;
+    d.StartTimedFrame();
     d.garbage->Drain();
     d.EnsureScreen(screenWidth, screenHeight);
     d.EnsureLowRes();
@@ -970,6 +1162,7 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
 
     if (shadowOn) {
         d.EnsureShadowMap(v.shadow.resolution);
+        d.BeginPass(RenderPass::Shadow);
         glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
         glViewport(0, 0, d.shadowRes, d.shadowRes);
         glDepthMask(GL_TRUE);
@@ -981,6 +1174,7 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
         d.DepthPass(d.casterBatches, v.shadow.viewProjection);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
+        d.EndPass();
     }
 
     GLuint targetFbo = d.DrawFbo();
@@ -1001,26 +1195,34 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
     const bool depthOn = v.depthTexture;
     if (depthOn) {
         d.EnsureDepthTarget(w, h);
+        d.BeginPass(RenderPass::DepthPrepass);
         glBindFramebuffer(GL_FRAMEBUFFER, d.depthFbo);
         glViewport(0, 0, w, h);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         d.DepthPass(d.opaqueBatches, v.viewProjection);
+        d.EndPass();
     }
 
+    d.BeginPass(RenderPass::Opaque);
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     glViewport(0, 0, w, h);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     switch (v.clearFlags) {
-        case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;  // the sky covers the rest
+        case CameraClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;  // the sky covers the rest
         case CameraClearFlags::SolidColor:
             glClearColor(v.background.r, v.background.g, v.background.b, v.background.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClearFlags::Nothing: break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
     }
 
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
@@ -1030,17 +1232,24 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
     glActiveTexture(GL_TEXTURE0 + kUnitMain);
     d.boundTexture = 0;
 
-    d.SetViewUniforms(v, shadowOn, depthOn, w, h);
+    d.viewState = Impl::ViewState{&v, shadowOn, w, h, d.viewState.serial + 1};
+    d.currentProgram = 0;
     glEnable(GL_DEPTH_TEST);
     d.DrawBatches(d.opaqueBatches, false, depthOn);
-    if (v.clearFlags == CameraClearFlags::Skybox) d.DrawSky(v);
+    d.EndPass();
+    if (v.clearFlags == CameraClearFlags::Skybox) {
+        d.BeginPass(RenderPass::Sky);
+        d.DrawSky(v);
+        d.EndPass();
+    }
     if (!d.transparentBatches.empty()) {
-        glUseProgram(d.standard.id);
+        d.BeginPass(RenderPass::Transparent);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         d.DrawBatches(d.transparentBatches, true, depthOn);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        d.EndPass();
     }
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
@@ -1069,12 +1278,14 @@ void GlRenderBackend::Present(int windowWidth, int windowHeight) {
     Impl& d = *impl_;
     if (!d.screenFbo) return;  // already drawn into the window
     d.Resolve();
+    d.BeginPass(RenderPass::Present);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.screenFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const bool same = windowWidth == d.screenW && windowHeight == d.screenH;
     glBlitFramebuffer(0, 0, d.screenW, d.screenH, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
+    d.EndPass();
 }
 
 bool GlRenderBackend::ReadPixels(const RenderTexture* target, Bitmap& out) {
@@ -1102,8 +1313,8 @@ bool GlRenderBackend::ReadPixels(const RenderTexture* target, Bitmap& out) {
     out.height = h;
     out.rgba.resize(row * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
-        std::memcpy(&out.rgba[static_cast<size_t>(y) * row], &d.pixelScratch[static_cast<size_t>(h - 1 - y) * row],
-                    row);
+        std::memcpy(&out.rgba[static_cast<size_t>(y) * row],
+                    &d.pixelScratch[static_cast<size_t>(h - 1 - y) * row], row);
     return true;
 }
 

@@ -31,6 +31,10 @@ public:
     void Present(int windowWidth, int windowHeight) override;
     bool ReadPixels(const RenderTexture* target, Bitmap& out) override;
     int BufferAllocations() const override;
+    void SetPassTiming(bool on) override;
+    void BeginPass(RenderPass pass) override;
+    void EndPass() override;
+    bool TakePassTimes(PassTimes& out) override;
 
     // Compiles and links a shader program; 0 and one error line naming
     // `name` when a stage does not compile or the program does not link.

@@ -41,7 +41,18 @@ void main() {
 }
 )";
 
-inline constexpr const char* kStandardFragment = R"(#version 330 core
+// The fragment half is built in variants: the defines below, put in front
+// of it, leave out what a draw does not use (a software rasteriser pays for
+// every sample and every branch on every pixel).
+//   TEXTURED      samples uMainTex
+//   SOFT_DOT      an untextured particle's round spot, worked out in place
+//   LIT, FLAT     lighting, with faceted normals
+//   LIGHTS        how many directional lights (the first is the sun)
+//   SHADOW, SOFT  the sun's shadow map, filtered over a few texels
+//   FOG_MODE      0 none, 1 linear, 2 exponential, 3 exponential squared
+//   BLEND         0 opaque, 1 alpha, 2 additive
+//   DEPTH_FADE    fades out against the scene's depth texture
+inline constexpr const char* kStandardFragmentBody = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
@@ -50,28 +61,22 @@ in vec4 vShadowPos;
 
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
-uniform int uLit;
-uniform int uFlat;
-uniform int uReceiveShadows;
-uniform int uBlend;             // 0 opaque, 1 alpha, 2 additive
-uniform int uUseFog;
 
-uniform int uLightCount;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowOn;
-uniform int uShadowSoft;
 uniform float uShadowStrength;
 uniform float uShadowBias;
 uniform vec2 uShadowTexel;
 uniform vec2 uShadowFade;       // distance where shadows start fading out, and where they are gone
 
-uniform int uFogMode;           // 0 off, 1 linear, 2 exponential, 3 exponential squared
-uniform vec3 uFogParams;        // start, end, density
+// Linear: end, and one over the distance from start to end (a wall at the
+// start when end is not beyond it: end = start, and a huge slope);
+// exponential: density in z.
+uniform vec3 uFogParams;
 uniform vec3 uFogColor;
 uniform vec3 uCameraPos;
 
@@ -82,25 +87,34 @@ uniform vec3 uClip;             // near, far, orthographic
 
 out vec4 fragColor;
 
+#if DEPTH_FADE
 float LinearDepth(float d) {
     float n = uClip.x, f = uClip.y;
     if (uClip.z > 0.5) return n + d * (f - n);
     float z = d * 2.0 - 1.0;
     return 2.0 * n * f / (f + n - z * (f - n));
 }
+#endif
 
+#if SHADOW
+// The map has no smaller levels: looked up at level 0, no derivatives needed.
 float ShadowAt(vec3 p) {
-    if (uShadowSoft == 0) return texture(uShadowMap, p);
-    // 3 x 3 taps a texel apart, each a filtered 2 x 2 compare: a smooth
-    // penumbra about four texels wide in which the map's grid does not show.
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z));
-    return sum / 9.0;
+#if SOFT
+    // Four filtered 2 x 2 compares 1.2 texels apart: a smooth penumbra about
+    // three texels wide in which the map's grid does not show.
+    vec2 o = uShadowTexel * 0.6;
+    float sum = textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z), 0.0);
+    sum += textureLod(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z), 0.0);
+    sum += textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z), 0.0);
+    sum += textureLod(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z), 0.0);
+    return sum * 0.25;
+#else
+    return textureLod(uShadowMap, p, 0.0);
+#endif
 }
 
 float Shadow(float distance) {
+    if (distance >= uShadowFade.y) return 1.0;
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     p.z -= uShadowBias;
@@ -108,50 +122,71 @@ float Shadow(float distance) {
     float fade = clamp((distance - uShadowFade.x) / max(uShadowFade.y - uShadowFade.x, 1e-4), 0.0, 1.0);
     return mix(lit, 1.0, fade);
 }
+#endif
 
 void main() {
+#if TEXTURED
     vec4 base = uColor * texture(uMainTex, vUV) * vColor;
+#elif SOFT_DOT
+    // Texture::SoftDot's falloff: smoothstep of one less the distance from the centre.
+    float a = clamp(1.0 - length(vUV * 2.0 - 1.0), 0.0, 1.0);
+    vec4 base = uColor * vec4(1.0, 1.0, 1.0, a * a * (3.0 - 2.0 * a)) * vColor;
+#else
+    vec4 base = uColor * vColor;
+#endif
+#if SHADOW || FOG_MODE != 0
     float distance = length(vWorldPos - uCameraPos);
+#endif
     vec3 rgb = base.rgb;
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (uFlat == 1) {
-            vec3 face = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
-            n = dot(face, n) < 0.0 ? -face : face;
-        }
-        if (!gl_FrontFacing) n = -n;
-        vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        // Looked up under uniform conditions: a software rasteriser samples
-        // much faster outside per-pixel branches.
-        float sun = 1.0;
-        if (uShadowOn == 1 && uReceiveShadows == 1) sun = mix(1.0, Shadow(distance), uShadowStrength);
-        for (int i = 0; i < uLightCount; ++i) {
-            float ndl = max(dot(n, -uLightDir[i]), 0.0);
-            light += uLightColor[i] * ndl * (i == 0 ? sun : 1.0);
-        }
-        rgb *= light;
-    }
-    float alpha = uBlend == 0 ? 1.0 : base.a;
-    if (uDepthFade > 0.0) {
-        float scene = LinearDepth(texture(uSceneDepth, gl_FragCoord.xy / uViewSize).r);
-        float self = LinearDepth(gl_FragCoord.z);
-        alpha *= clamp((scene - self) / uDepthFade, 0.0, 1.0);
-    }
-    if (uFogMode != 0 && uUseFog == 1) {
-        float f = 1.0;
-        if (uFogMode == 1) {
-            f = uFogParams.y <= uFogParams.x ? (distance < uFogParams.x ? 1.0 : 0.0)
-                                             : (uFogParams.y - distance) / (uFogParams.y - uFogParams.x);
-        } else if (uFogMode == 2) {
-            f = exp(-uFogParams.z * distance);
-        } else {
-            float x = uFogParams.z * distance;
-            f = exp(-x * x);
-        }
-        f = clamp(f, 0.0, 1.0);
-        // Added light fades to nothing in fog rather than to the fog's colour.
-        rgb = mix(uBlend == 2 ? vec3(0.0) : uFogColor, rgb, f);
-    }
+#if LIT
+    vec3 n = normalize(vNormal);
+#if FLAT
+    vec3 face = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
+    n = dot(face, n) < 0.0 ? -face : face;
+#endif
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+#if LIGHTS > 0
+    float ndl = max(dot(n, -uLightDir[0]), 0.0);
+    float sun = 1.0;
+#if SHADOW
+    // A face turned from the sun gets none of it, shadowed or not.
+    if (ndl > 0.0) sun = mix(1.0, Shadow(distance), uShadowStrength);
+#endif
+    light += uLightColor[0] * ndl * sun;
+#endif
+#if LIGHTS > 1
+    for (int i = 1; i < LIGHTS; ++i) light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
+#endif
+    rgb *= light;
+#endif
+#if BLEND == 0
+    float alpha = 1.0;
+#else
+    float alpha = base.a;
+#endif
+#if DEPTH_FADE
+    float scene = LinearDepth(texture(uSceneDepth, gl_FragCoord.xy / uViewSize).r);
+    float self = LinearDepth(gl_FragCoord.z);
+    alpha *= clamp((scene - self) / uDepthFade, 0.0, 1.0);
+#endif
+#if FOG_MODE != 0
+#if FOG_MODE == 1
+    float f = (uFogParams.x - distance) * uFogParams.y;
+#elif FOG_MODE == 2
+    float f = exp(-uFogParams.z * distance);
+#else
+    float x = uFogParams.z * distance;
+    float f = exp(-x * x);
+#endif
+    f = clamp(f, 0.0, 1.0);
+    // Added light fades to nothing in fog rather than to the fog's colour.
+#if BLEND == 2
+    rgb *= f;
+#else
+    rgb = mix(uFogColor, rgb, f);
+#endif
+#endif
     fragColor = vec4(rgb, alpha);
 }
 )";

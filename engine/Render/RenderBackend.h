@@ -2,8 +2,8 @@
 #include <span>
 
 #include "Core/Math.h"
-#include "Render/Camera.h"
 #include "Render/Bitmap.h"
+#include "Render/Camera.h"
 #include "Render/Material.h"
 #include "Render/Mesh.h"
 #include "Render/RenderSettings.h"
@@ -66,6 +66,26 @@ struct ViewPacket {
     ShadowSetup shadow;
 };
 
+// Stretches of a frame's drawing that the benchmark times one by one.
+enum class RenderPass {
+    Shadow,        // the sun's shadow map
+    DepthPrepass,  // the depth texture some cameras ask for
+    Opaque,
+    Sky,
+    Transparent,  // see-through items and particles
+    Stretch,      // a reduced-resolution picture over the screen
+    Ui,
+    Resolve,  // multisampled picture into the readable one
+    Present,  // the screen target into the window
+};
+inline constexpr int kRenderPassCount = 9;
+const char* RenderPassName(RenderPass pass);
+
+// Milliseconds each pass took in one frame, summed over the views.
+struct PassTimes {
+    double ms[kRenderPassCount] = {};
+};
+
 // The drawing half of the render system. The system decides what is seen;
 // a back end turns views into pixels (or, headless, into nothing).
 class RenderBackend {
@@ -97,6 +117,15 @@ public:
     virtual bool ReadPixels(const RenderTexture* target, Bitmap& out) = 0;
     // GPU buffer stores created so far (meshes), to prove rebuilt meshes reuse theirs.
     virtual int BufferAllocations() const { return 0; }
+
+    // Time the passes of every frame from now on (a little cost per pass).
+    virtual void SetPassTiming(bool /*on*/) {}
+    // Brackets one pass; nested or unmatched calls are ignored.
+    virtual void BeginPass(RenderPass /*pass*/) {}
+    virtual void EndPass() {}
+    // The times of the newest frame whose results arrived since the last
+    // call (a few frames late, so reading them never stalls); false when none.
+    virtual bool TakePassTimes(PassTimes& /*out*/) { return false; }
 
     // Unique per back end, so resources made by another one are replaced.
     int Id() const { return id_; }

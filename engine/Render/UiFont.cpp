@@ -7,6 +7,11 @@
 
 #include "Render/UiFont.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -15,9 +20,41 @@
 namespace orrin {
 
 struct UiFont::Impl {
+    // The file mapped read-only: only the pages the glyphs asked for come
+    // into memory (a CJK collection is megabytes). Read into `bytes` where
+    // it cannot be mapped.
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    void* mapped = nullptr;
     std::vector<unsigned char> bytes;
     stbtt_fontinfo info{};
     float scale = 1;
+
+    ~Impl() {
+        if (mapped) munmap(mapped, size);
+    }
+
+    bool Open(const std::string& file) {
+        const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                mapped = p;
+                size = static_cast<size_t>(st.st_size);
+                data = static_cast<const unsigned char*>(p);
+            }
+        }
+        close(fd);
+        if (data) return true;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return false;
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        data = bytes.data();
+        size = bytes.size();
+        return true;
+    }
 };
 
 namespace {
@@ -51,24 +88,21 @@ std::unique_ptr<UiFont> UiFont::Load(const std::string& path, std::string* why) 
     const size_t hash = path.find('#');
     const std::string file = path.substr(0, hash);
     const std::string family = hash == std::string::npos ? std::string() : path.substr(hash + 1);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot read " + file);
     std::unique_ptr<UiFont> font(new UiFont());
     Impl& d = *font->impl_;
-    d.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    int offset = d.bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(d.bytes.data(), 0);
+    if (!d.Open(file)) return fail("cannot read " + file);
+    int offset = d.size == 0 ? -1 : stbtt_GetFontOffsetForIndex(d.data, 0);
     if (!family.empty() && offset >= 0) {
         offset = -1;
-        const int faces = stbtt_GetNumberOfFonts(d.bytes.data());
+        const int faces = stbtt_GetNumberOfFonts(d.data);
         for (int i = 0; i < faces && offset < 0; ++i) {
-            const int at = stbtt_GetFontOffsetForIndex(d.bytes.data(), i);
+            const int at = stbtt_GetFontOffsetForIndex(d.data, i);
             stbtt_fontinfo info{};
-            if (at >= 0 && stbtt_InitFont(&info, d.bytes.data(), at) && FamilyIs(info, family)) offset = at;
+            if (at >= 0 && stbtt_InitFont(&info, d.data, at) && FamilyIs(info, family)) offset = at;
         }
         if (offset < 0) return fail(file + " has no face of the family '" + family + "'");
     }
-    if (offset < 0 || !stbtt_InitFont(&d.info, d.bytes.data(), offset))
-        return fail(file + " is not a TrueType font");
+    if (offset < 0 || !stbtt_InitFont(&d.info, d.data, offset)) return fail(file + " is not a TrueType font");
     // The distance fields are made from straight and quadratic edges only;
     // PostScript (CFF) outlines are cubic and would come out as broken strokes.
     if (d.info.cff.size > 0) return fail(file + " has PostScript outlines; the UI needs TrueType outlines");

@@ -557,6 +557,7 @@ struct UiRenderer::Impl {
         }
         UploadAtlas();
 
+        if (gl) gl->BeginPass(RenderPass::Ui);
         const int r = ring;
         ring = (ring + 1) % kRing;
         glBindVertexArray(vao[r]);
@@ -625,6 +626,7 @@ struct UiRenderer::Impl {
         glEnable(GL_CULL_FACE);
         glBindVertexArray(0);
         glUseProgram(0);
+        if (gl) gl->EndPass();
     }
 };
 

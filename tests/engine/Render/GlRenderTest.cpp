@@ -210,6 +210,42 @@ TEST_F(LitScene, AWarmFrameAllocatesNothing) {
     EXPECT_GT(rs.Stats().casters, 5);
 }
 
+// With pass timing on, each frame's passes come back a few frames later:
+// what the frame drew took time, what it did not draw took none, a frame is
+// handed out once, and timing adds no allocation to a warm frame.
+TEST_F(LitScene, TimedFramesReportThePassesTheyDrew) {
+    Build();
+    RenderSystem& rs = RenderSystem::Get();
+    RenderBackend& backend = rs.Backend();
+    auto frame = [&] {
+        rs.Render();
+        rs.Present(driver.Width(), driver.Height());
+    };
+    PassTimes t;
+    for (int i = 0; i < 6; ++i) frame();
+    EXPECT_FALSE(backend.TakePassTimes(t)) << "nothing is timed until asked";
+
+    backend.SetPassTiming(true);
+    for (int i = 0; i < 6; ++i) frame();
+    StartCountingAllocations();
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(StopCountingAllocations(), 0);
+    ASSERT_TRUE(backend.TakePassTimes(t));
+    auto ms = [&](RenderPass p) { return t.ms[static_cast<int>(p)]; };
+    EXPECT_GT(ms(RenderPass::Shadow), 0.0);
+    EXPECT_GT(ms(RenderPass::Opaque), 0.0);
+    EXPECT_GT(ms(RenderPass::Transparent), 0.0) << "the flames";
+    EXPECT_GT(ms(RenderPass::Present), 0.0);
+    EXPECT_EQ(ms(RenderPass::DepthPrepass), 0.0) << "no camera asks for a depth texture";
+    EXPECT_EQ(ms(RenderPass::Stretch), 0.0) << "drawn at full resolution";
+    EXPECT_EQ(ms(RenderPass::Resolve), 0.0) << "no multisampling on a software rasteriser";
+    EXPECT_FALSE(backend.TakePassTimes(t)) << "the same frame is not handed out twice";
+
+    backend.SetPassTiming(false);
+    for (int i = 0; i < 6; ++i) frame();
+    EXPECT_FALSE(backend.TakePassTimes(t));
+}
+
 struct FogModeCase {
     const char* name;
     FogMode mode;
@@ -247,6 +283,8 @@ TEST_P(FogOnScreen, MatchesTheFogFactor) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FogOnScreen,
                          ::testing::Values(FogModeCase{"Linear", FogMode::Linear, 2, 12, 0},
+                                           // An end before the start: clear up to the start, then all fog.
+                                           FogModeCase{"LinearWall", FogMode::Linear, 9, 4, 0},
                                            FogModeCase{"Exponential", FogMode::Exponential, 0, 0, 0.1f},
                                            FogModeCase{"ExponentialSquared", FogMode::ExponentialSquared, 0, 0, 0.1f}),
                          [](const auto& info) { return std::string(info.param.name); });
