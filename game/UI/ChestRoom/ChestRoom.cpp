@@ -13,6 +13,7 @@
 #include "Scene/SceneFile.h"
 #include "Tween/Tweens.h"
 #include "UI/Button.h"
+#include "UI/Canvas.h"
 #include "UI/ChestRoom/Key/Key.h"
 #include "UI/Image.h"
 #include "UI/Localization.h"
@@ -60,12 +61,27 @@ void ChestRoom::OnEnable() {
 
     PrepareBestPrize();
     RefreshButton();
+    CoverScreensBelow();
     if (Analytics* analytics = Analytics::Instance()) analytics->LogEvent("enter_chest_room");
 }
 
 void ChestRoom::OnDisable() {
     if (EventManager* bus = EventManager::Existing())
         bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this, &ChestRoom::OnCoinChange));
+    for (const orrin::Ref<orrin::Canvas>& c : covered_)
+        if (orrin::Canvas* canvas = c.Get()) canvas->SetEnabled(true);
+    covered_.clear();
+}
+
+void ChestRoom::CoverScreensBelow() {
+    const orrin::Canvas* own = GetNode()->GetComponent<orrin::Canvas>();
+    if (!own) return;
+    const std::vector<orrin::Canvas*> showing = orrin::Canvas::AllEnabled();  // disabling changes the list
+    for (orrin::Canvas* c : showing) {
+        if (c == own || c->sortingOrder >= own->sortingOrder || c->GetNode()->IsChildOf(GetNode())) continue;
+        c->SetEnabled(false);
+        covered_.emplace_back(c);
+    }
 }
 
 const orrin::Json* ChestRoom::FindAnimatorNode(const orrin::Json& node) {

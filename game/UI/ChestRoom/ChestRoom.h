@@ -12,6 +12,7 @@
 
 namespace orrin {
 class Button;
+class Canvas;
 class Image;
 class Node;
 class NodeTemplate;
@@ -72,4 +73,8 @@ private:
     void PrepareBestPrize();
     orrin::Node* MakePreview(const orrin::NodeTemplate& skin, const orrin::Json& animatorNode);
     ChestItemView* ChestAt(int32_t index);
+    void CoverScreensBelow();
+    // The screens under the room (the level's HUD) rest while it is open:
+    // its middle band is left empty for the 3D stage and they would show there.
+    std::vector<orrin::Ref<orrin::Canvas>> covered_;
 };

@@ -24,6 +24,7 @@
 #include "SideFeatureTest.h"
 #include "UI/Button.h"
 #include "UI/ChestRoom/ChestItemView.h"
+#include "UI/Canvas.h"
 #include "UI/ChestRoom/ChestRoom.h"
 #include "UI/ChestRoom/ChestRoomFlow.h"
 #include "UI/ChestRoom/Key/CollectKeyUI.h"
@@ -330,6 +331,9 @@ protected:
 
 TEST_F(SideFlow, AWinWithAKeyShowsTheClimbThenTheChestRoomThenAFreshLevel) {
     Launch(3);
+    size_t screensBelowTheRoom = 0;  // what the room must cover (its canvas sorts at 150)
+    for (const Canvas* c : Canvas::AllEnabled()) screensBelowTheRoom += c->sortingOrder < 150;
+    ASSERT_GT(screensBelowTheRoom, 0u);
     Key::Holding = true;  // picked up in this level
     Win();
     Frames(5);
@@ -347,6 +351,13 @@ TEST_F(SideFlow, AWinWithAKeyShowsTheClimbThenTheChestRoomThenAFreshLevel) {
     ChestRoom* room = World::Get().FindFirstObjectOf<ChestRoom>();
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(Profile::Instance()->KeyAmount(), 1);
+    // The room leaves its middle band to the 3D stage: no screen under it
+    // (the level's HUD) may show through there while it is open.
+    const Canvas* roomCanvas = room->GetNode()->GetComponent<Canvas>();
+    ASSERT_NE(roomCanvas, nullptr);
+    for (const Canvas* c : Canvas::AllEnabled())
+        EXPECT_FALSE(c->sortingOrder < roomCanvas->sortingOrder && !c->GetNode()->IsChildOf(room->GetNode()))
+            << c->GetNode()->GetName() << " shows under the chest room";
     room->OpenChestAt(1);
     room->closeButton->Press();
     Frames(8);
