@@ -161,13 +161,24 @@ TEST_F(HudLayout, TheAccountChipDrawsOverTheLevelsHudAndUnderTheScreensThatCover
         Destroy(chip);
         Frame();
     }
-    for (const char* screen : {"Shop", "ChestRoom", "RewardSkin", "RewardArena"}) {
-        engine->Scenes().Load(screen, LoadSceneMode::Additive);
-        Frames(2);
+    {
+        // The missions board, before the chest room opens: the room puts the
+        // screens under it to rest while it is open.
+        Node* chip = ShowChip("UIRoot");
+        ASSERT_NE(chip, nullptr);
+        const int order = RootCanvasOrder("Missions(Clone)");
+        EXPECT_GT(order, 0) << "the missions board has no canvas";
+        EXPECT_LT(DrawOrder(chip), order) << "the chip draws over the missions board";
+        Destroy(chip);
+        Frame();
     }
     const Node* chip = ShowChip("UIRoot");
     ASSERT_NE(chip, nullptr);
-    for (const char* screen : {"Shop", "ChestRoom", "RewardSkin", "RewardArena", "Missions(Clone)"}) {
+    // Each screen as it opens over the level; the chest room comes last, as it
+    // puts the screens under it to rest.
+    for (const char* screen : {"Shop", "RewardSkin", "RewardArena", "ChestRoom"}) {
+        engine->Scenes().Load(screen, LoadSceneMode::Additive);
+        Frames(2);
         const int order = RootCanvasOrder(screen);
         EXPECT_GT(order, 0) << screen << " has no canvas";
         EXPECT_LT(DrawOrder(chip), order) << "the chip draws over " << screen;
