@@ -52,7 +52,7 @@ constexpr double kWarmUp = 1.3;
 // few shots each, so a slow frame on a loaded machine does not miss them; the
 // late ones catch the card when the sanitizers slow every frame down.
 const std::vector<double> kSpraying{6.6, 6.8, 7.0, 7.3};
-const std::vector<double> kAfterWin{7.9, 8.4, 8.9, 9.5, 10.5, 11.5, 12.5};
+const std::vector<double> kAfterWin{7.9, 8.4, 8.9, 9.5, 10.5, 11.5, 12.5, 14.0, 15.5};
 
 std::string Name(const char* what, double t) {
     char buf[64];
@@ -112,7 +112,7 @@ protected:
 TEST_F(GameWindow, FirstLevelFromWarmUpThroughSprayingToAWin) {
     std::vector<std::string> args{"--input-script",
                                   Write("first-level.txt", std::string(kAgree) + kDragToFirstFire),
-                                  "--quit-after", "12.7"};
+                                  "--quit-after", "15.7"};
     auto shoot = [&](const std::string& name, double t) {
         args.push_back("--screenshot-at");
         args.push_back(std::to_string(t) + "=" + (out / name).string());
