@@ -16,10 +16,16 @@
 
 namespace orrin {
 
+// Defined by the test programs that open a window (tests/engine/Render/
+// JavaSideDefault.cpp): they play the store on the simulator unless ORRIN_JAVA
+// asks for the JVM. The game itself has no definition.
+extern "C" __attribute__((weak)) int orrin_tests_pin_java_simulator();
+
 namespace {
 std::optional<JavaBackend> FromEnvironment() {
     // Test programs run once per back end; the environment says which.
     if (const char* env = std::getenv("ORRIN_JAVA")) return ParseJavaBackend(env);
+    if (orrin_tests_pin_java_simulator && orrin_tests_pin_java_simulator()) return JavaBackend::Simulator;
     return std::nullopt;
 }
 std::atomic<bool>& ChosenSlot() {
