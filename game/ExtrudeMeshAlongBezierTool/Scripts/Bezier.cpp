@@ -229,6 +229,17 @@ void Bezier::MeshLengthsOnCurve(const std::vector<float>& D, const std::vector<f
         return;
     }
     out.resize(L.size());
+    // A path far longer than its mesh (a hand-edited point a thousand
+    // kilometres off) would lay copies until memory ran out: refused whole.
+    const float meshLength = D.back() - D.front();
+    double pathLength = 0;
+    for (float l : L)
+        if (std::isfinite(l) && l > 0) pathLength += l;
+    if (meshLength > 0 && pathLength / meshLength * static_cast<double>(rings - 1) > kMaxRings) {
+        Log::Error("Bezier: the path is " + std::to_string(pathLength) + " long, more than " +
+                   std::to_string(kMaxRings) + " rings of its mesh; nothing is placed");
+        return;
+    }
 
     size_t idx = 1;
     bool carry = false;

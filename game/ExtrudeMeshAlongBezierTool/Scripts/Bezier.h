@@ -58,6 +58,9 @@ public:
     };
 
     Callbacks UpdateMeshEvent;
+    // The most rings a path lays its mesh in: far beyond any level's path,
+    // short of what would run out of memory.
+    static constexpr double kMaxRings = 65536;
     std::vector<int32_t> NumMeshesPerSegment;
     int32_t NumMeshes = 0;
     std::vector<Vec3> points;

@@ -226,6 +226,23 @@ TEST(Bezier, MeshWithoutLengthIsNotPlaced) {
     EXPECT_EQ(log.Count(orrin::LogLevel::Warning), 2);
 }
 
+// A point pushed a long way off (a hand-edited or broken path file) must not
+// lay copies until memory runs out; a path just inside the limit still lays.
+TEST(Bezier, APathFarLongerThanItsMeshIsRefusedWhole) {
+    LogCapture log;
+    Bezier b;
+    const auto refused = b.MeshLengthsOnCurve({0.0f, 0.5f, 1.0f}, {3.0f, 1.8e20f});
+    EXPECT_EQ(b.NumMeshes, 0);
+    EXPECT_TRUE(b.NumMeshesPerSegment.empty());
+    for (const auto& segment : refused) EXPECT_TRUE(segment.empty());
+    EXPECT_TRUE(log.ContainsSubstring("rings of its mesh; nothing is placed"));
+
+    const float inside = static_cast<float>(Bezier::kMaxRings / 2) - 10.0f;  // two rings a metre
+    const auto laid = b.MeshLengthsOnCurve({0.0f, 0.5f, 1.0f}, {inside});
+    EXPECT_GT(b.NumMeshes, 30000);
+    ASSERT_EQ(laid.size(), 1u);
+}
+
 TEST(Bezier, NegativeDistanceIsReportedAndTheRemainderDropped) {
     // Depths that step backwards give a negative distance at once.
     LogCapture log;
