@@ -9,6 +9,7 @@
 
 #include "Core/Log.h"
 #include "Render/GlShaderSources.h"
+#include "Render/MipChain.h"
 
 namespace orrin {
 namespace {
@@ -243,6 +244,7 @@ struct GlRenderBackend::Impl {
 
     std::vector<VertexGpu> vertexScratch;
     std::vector<uint8_t> pixelScratch;
+    std::vector<uint8_t> mipScratch[2];
     int allocations = 0;
 
     // Instances of one view, written to one of a few buffers in turn so a
@@ -486,7 +488,8 @@ struct GlRenderBackend::Impl {
             std::memcpy(&pixelScratch[static_cast<size_t>(img.height - 1 - y) * row],
                         &img.rgba[static_cast<size_t>(y) * row], row);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (res->width == img.width && res->height == img.height)
+        const bool resized = res->width != img.width || res->height != img.height;
+        if (!resized)
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE,
                             pixelScratch.data());
         else
@@ -495,9 +498,27 @@ struct GlRenderBackend::Impl {
         res->width = img.width;
         res->height = img.height;
         const bool mips = t.filter == FilterMode::Trilinear;
-        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+        if (mips) UploadMips(img.width, img.height, resized);
         ApplySampling(t, mips);
         return res->tex;
+    }
+
+    // The smaller levels of the picture in pixelScratch, made here rather
+    // than with glGenerateMipmap (see MipChain.h).
+    void UploadMips(int width, int height, bool resized) {
+        const uint8_t* above = pixelScratch.data();
+        const int levels = MipLevelCount(width, height);
+        for (int level = 1; level < levels; ++level) {
+            const int w = MipSize(width, level), h = MipSize(height, level);
+            std::vector<uint8_t>& out = mipScratch[level & 1];
+            out.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+            HalveRgba(above, MipSize(width, level - 1), MipSize(height, level - 1), 0, h, out.data());
+            if (resized)
+                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+            else
+                glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+            above = out.data();
+        }
     }
 
     GlTexture* EnsureTarget(const RenderTexture& rt) {

@@ -17,6 +17,7 @@
 #include "Core/Log.h"
 #include "Core/Node.h"
 #include "Render/GlRenderBackend.h"
+#include "Render/MipChain.h"
 #include "Render/RawImage.h"
 #include "Render/Texture.h"
 #include "Render/UiFont.h"
@@ -204,6 +205,7 @@ struct UiRenderer::Impl {
     uint64_t atlasGeneration = 0;
     int atlasHeight = 0;
     std::vector<uint8_t> pixelScratch;
+    std::vector<uint8_t> mipScratch[2];
 
     void EnsureFonts() {
         if (fontsTried) return;
@@ -506,7 +508,20 @@ struct UiRenderer::Impl {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixelScratch.data());
         const bool crisp = t.IsPlaceholder() || t.filter == FilterMode::Point;
-        if (!crisp) glGenerateMipmap(GL_TEXTURE_2D);
+        if (!crisp) {
+            // Smaller levels made here: glGenerateMipmap costs a software GL a shader compile.
+            const uint8_t* above = pixelScratch.data();
+            const int levels = MipLevelCount(w, h);
+            for (int level = 1; level < levels; ++level) {
+                const int lw = MipSize(w, level), lh = MipSize(h, level);
+                std::vector<uint8_t>& out = mipScratch[level & 1];
+                out.resize(static_cast<size_t>(lw) * static_cast<size_t>(lh) * 4);
+                HalveRgba(above, MipSize(w, level - 1), MipSize(h, level - 1), 0, lh, out.data());
+                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             out.data());
+                above = out.data();
+            }
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, crisp ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, crisp ? GL_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -522,7 +537,8 @@ struct UiRenderer::Impl {
         const uint8_t* pixels = spriteAtlas.PagePixels(b.page);
         glActiveTexture(GL_TEXTURE0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (!b.name) {
+        const bool isNew = !b.name;
+        if (isNew) {
             glGenTextures(1, &b.name);
             glBindTexture(GL_TEXTURE_2D, b.name);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -531,12 +547,34 @@ struct UiRenderer::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            y0 = 0;
+            y1 = n;
         } else {
             glBindTexture(GL_TEXTURE_2D, b.name);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, n, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
                             pixels + static_cast<size_t>(y0) * static_cast<size_t>(n) * 4);
         }
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The smaller levels of the rows that changed, made here (a software
+        // GL's glGenerateMipmap compiles shaders and redoes the whole page).
+        // The band is widened to whole blocks of the smallest level, so each
+        // level is made from whole rows of the one above.
+        constexpr int block = 1 << UiSpriteAtlas::kMipLevels;
+        const int top = y0 / block * block, bottom = std::min(n, (y1 + block - 1) / block * block);
+        const uint8_t* above = pixels + static_cast<size_t>(top) * static_cast<size_t>(n) * 4;
+        for (int level = 1; level <= UiSpriteAtlas::kMipLevels; ++level) {
+            const int w = n >> level, rows = (bottom - top) >> level;
+            if (rows <= 0) break;
+            std::vector<uint8_t>& out = mipScratch[level & 1];
+            out.resize(static_cast<size_t>(w) * static_cast<size_t>(rows) * 4);
+            HalveRgba(above, w * 2, rows * 2, 0, rows, out.data());
+            if (isNew)
+                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             out.data());
+            else
+                glTexSubImage2D(GL_TEXTURE_2D, level, 0, top >> level, w, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                                out.data());
+            above = out.data();
+        }
     }
 
     void Draw() {
