@@ -101,8 +101,18 @@ WindowSession::~WindowSession() {
     if (filtering_) SDL_SetEventFilter(nullptr, nullptr);
 }
 
-void WindowSession::BeforeFrame(unsigned windowId) {
+bool WindowSession::ShotDueBy(double t) const {
+    return nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].time <= t;
+}
+
+void WindowSession::BeforeFrame(unsigned windowId, RenderSystem& render) {
     if (Benchmarking()) Application::SetTargetFrameRate(0);  // the game sets its cap when it starts
+    // Off-screen when a shot may fall due by the end of this frame: reckoned
+    // with the longest frame so far, and a shot that falls due after a frame
+    // in the window anyway waits for the next one (AfterFrame).
+    const double slack = std::max(0.1, 2.0 * longestFrame_);
+    frameToWindow_ = !options_.readableFrames && !ShotDueBy(Now() + slack);
+    render.Backend().SetDrawToWindow(frameToWindow_);
     if (!filtering_ && !options_.script.Events().empty()) {
         SDL_SetEventFilter(DropRealMouse, nullptr);
         filtering_ = true;
@@ -162,9 +172,10 @@ void WindowSession::AfterFrame(RenderSystem& render, int width, int height) {
         measuring_ = true;
         allocationsAtMeasureStart_ = Allocations();
     }
+    if (shown_) longestFrame_ = std::max(longestFrame_, t - lastFrameEnd_);
     lastFrameEnd_ = t;
 
-    while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].time <= t) {
+    while (!frameToWindow_ && ShotDueBy(t)) {
         const Screenshot& s = options_.screenshots[nextShot_++];
         if (render.CaptureToPng(s.path)) {
             std::printf("firefighter: screenshot at %.2f s (%dx%d) written to %s\n", t, width, height,

@@ -28,6 +28,9 @@ public:
         double quitAfter = -1;  // negative: play on
         long benchFrames = 0;   // frames measured once the script has played out; 0: no benchmark
         double benchAfter = 0;  // and no earlier than this
+        // Every frame drawn where it can be read back after it is shown
+        // (something besides the session captures the screen).
+        bool readableFrames = false;
     };
 
     WindowSession(Options options, Clock::time_point processStart);
@@ -40,8 +43,10 @@ public:
     bool Benchmarking() const { return options_.benchFrames > 0; }
 
     // Before each frame: the script's due events go into SDL's queue for the
-    // frame to pick up, as if the player had made them in the window.
-    void BeforeFrame(unsigned windowId);
+    // frame to pick up, as if the player had made them in the window. The
+    // frame is drawn straight into the window unless a screenshot may fall
+    // due when it ends (it is then drawn off-screen, to be read back).
+    void BeforeFrame(unsigned windowId, orrin::RenderSystem& render);
     // After each frame was drawn and shown: screenshots, the benchmark's
     // sample, and the quit once the time (or the frame count) is up.
     void AfterFrame(orrin::RenderSystem& render, int width, int height);
@@ -61,6 +66,7 @@ public:
 
 private:
     double Now() const;
+    bool ShotDueBy(double t) const;
     void Report(orrin::RenderSystem& render, int width, int height);
 
     Options options_;
@@ -74,6 +80,8 @@ private:
     bool quitAsked_ = false;
     bool measuring_ = false;
     bool filtering_ = false;
+    bool frameToWindow_ = false;  // the frame being drawn cannot be read back once shown
+    double longestFrame_ = 0;     // seconds, of the frames so far
     float pointerX_ = 0, pointerY_ = 0;
     bool pointerHeld_ = false;
     std::vector<double> frameMs_;

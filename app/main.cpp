@@ -330,7 +330,7 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
     const unsigned windowId = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
     RenderSystem& render = RenderSystem::Get();
     for (;;) {
-        session.BeforeFrame(windowId);
+        session.BeforeFrame(windowId, render);
         if (!window.RunFrame()) break;
         session.AfterFrame(render, window.Width(), window.Height());
         if (PointerPlayer* p = player.Get()) p->AfterFrame();
@@ -414,6 +414,7 @@ int main(int argc, char** argv) {
     session.quitAfter = opt.quitAfter;
     session.benchFrames = opt.benchFrames;
     session.benchAfter = opt.benchAfter;
+    session.readableFrames = !opt.player.empty();  // the pointer player captures screens as they come
     if (opt.headless && opt.NeedsWindow()) {
         std::fprintf(stderr, "firefighter: --input-script, --screenshot-at, --bench-frames and --bot need a window\n");
         return 2;

@@ -225,7 +225,11 @@ struct GlRenderBackend::Impl {
     int requestedSamples = 0;  // as asked: an unavailable count is tried (and reported) once
     int wantSamples = 0, samples = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
-    GLuint DrawFbo() const { return samples > 1 ? msFbo : screenFbo; }
+    // Straight into the window's back buffer (framebuffer 0): asked for, and
+    // taken for the frame being drawn.
+    bool toWindow = false, frameToWindow = false;
+    GLuint ScreenFbo() const { return frameToWindow ? 0 : screenFbo; }
+    GLuint DrawFbo() const { return samples > 1 ? msFbo : ScreenFbo(); }
 
     // Below full resolution the screen cameras draw into this smaller target,
     // stretched over the screen target when the frame's views are done.
@@ -665,7 +669,7 @@ struct GlRenderBackend::Impl {
         if (samples <= 1) return;
         BeginPass(RenderPass::Resolve);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ScreenFbo());
         glBlitFramebuffer(0, 0, screenW, screenH, 0, 0, screenW, screenH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
         EndPass();
@@ -1146,6 +1150,7 @@ void GlRenderBackend::BeginFrame(int screenWidth, int screenHeight) {
     d.StartTimedFrame();
     d.garbage->Drain();
     d.EnsureScreen(screenWidth, screenHeight);
+    d.frameToWindow = d.toWindow && d.screenFbo;
     d.EnsureLowRes();
     d.lowDrawn = false;
     glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
@@ -1295,8 +1300,16 @@ void GlRenderBackend::EndFrame() {
     glDisable(GL_BLEND);
 }
 
+void GlRenderBackend::SetDrawToWindow(bool on) {
+    impl_->toWindow = on;
+}
+
 void GlRenderBackend::Present(int windowWidth, int windowHeight) {
     Impl& d = *impl_;
+    if (d.frameToWindow) {
+        d.Resolve();  // multisampled: straight into the window
+        return;
+    }
     if (!d.screenFbo) return;  // already drawn into the window
     d.Resolve();
     d.BeginPass(RenderPass::Present);
@@ -1312,7 +1325,7 @@ void GlRenderBackend::Present(int windowWidth, int windowHeight) {
 bool GlRenderBackend::ReadPixels(const RenderTexture* target, Bitmap& out) {
     Impl& d = *impl_;
     if (!d.ready) return false;
-    GLuint fbo = d.screenFbo;
+    GLuint fbo = d.ScreenFbo();
     int w = d.screenW, h = d.screenH;
     if (!target) d.Resolve();
     if (target) {

@@ -8,7 +8,8 @@ namespace orrin {
 
 // Draws with OpenGL 3.3 core. The frame goes into an off-screen screen
 // target that Present copies to the window, so the last picture can be read
-// back at any time (captures, end-to-end screenshots). Per view: the sun's
+// back at any time (captures, end-to-end screenshots); or, when asked, straight
+// into the window, which saves the copy. Per view: the sun's
 // shadow map, the depth pre-pass when the camera asks for a depth texture,
 // the clear or sky, opaque items, then see-through ones.
 class GlRenderBackend final : public RenderBackend {
@@ -29,6 +30,7 @@ public:
     void SetAntiAliasing(int samples) override;
     void SetResolutionScale(float scale) override;
     void Present(int windowWidth, int windowHeight) override;
+    void SetDrawToWindow(bool on) override;
     bool ReadPixels(const RenderTexture* target, Bitmap& out) override;
     int BufferAllocations() const override;
     void SetPassTiming(bool on) override;

@@ -113,6 +113,12 @@ public:
     virtual void EndFrame() {}
     // Copies the picture to the window's back buffer, before the swap.
     virtual void Present(int /*windowWidth*/, int /*windowHeight*/) {}
+    // From the next frame on, the screen's picture is drawn straight into
+    // the window's back buffer, and Present has nothing to copy. The screen
+    // then reads back from that buffer, which holds the picture only until
+    // the swap: a frame that must be captured after it is shown is drawn
+    // with this off (the default).
+    virtual void SetDrawToWindow(bool /*on*/) {}
     // Pixels of a target, or of the screen (null), top row first.
     virtual bool ReadPixels(const RenderTexture* target, Bitmap& out) = 0;
     // GPU buffer stores created so far (meshes), to prove rebuilt meshes reuse theirs.

@@ -413,6 +413,45 @@ TEST_F(GlFeatures, AFarPictureShowsTheMeanOfItsPixels) {
                 << "at " << u << ", " << v;
 }
 
+// A frame drawn straight into the window holds the same picture as one drawn
+// off-screen, reads back from the window until the swap, and Present leaves
+// it there (no copy of an older off-screen picture over it); switched back,
+// the off-screen target holds the fresh frame again.
+TEST_F(GlFeatures, FramesDrawnIntoTheWindowShowWhatTheOffScreenOnesShow) {
+    Camera* cam = LookingAhead(Color{1, 0, 0, 1});
+    Node* cube = Shape("Cube", PrimitiveType::Cube, Vec3(0, 0, 4), Vec3(1), Colour({0.9f, 0.8f, 0.2f, 1}));
+    cube->SetRotation(Quat(Vec3(0.4f, 0.6f, 0)));
+    auto read = [] {
+        Bitmap img;
+        EXPECT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
+        return img;
+    };
+    Frame();
+    const Bitmap offScreen = read();
+    RenderBackend& backend = RenderSystem::Get().Backend();
+    backend.SetDrawToWindow(true);
+    Frame();
+    const Bitmap inWindow = read();
+    ASSERT_EQ(inWindow.width, offScreen.width);
+    ASSERT_EQ(inWindow.height, offScreen.height);
+    size_t differ = 0;
+    for (size_t i = 0; i < offScreen.rgba.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c) differ += offScreen.rgba[i + c] != inWindow.rgba[i + c] ? 1 : 0;
+    EXPECT_EQ(differ, 0u) << "channels that differ between the two pictures";
+    const Vec3 centre = cam->WorldToScreenPoint(cube->Position());
+    EXPECT_FALSE(ColourNear(At(inWindow, centre), Color{1, 0, 0, 1}, 0.1f)) << "the cube is drawn";
+
+    cam->backgroundColor = Color{0, 1, 0, 1};
+    Frame();
+    RenderSystem::Get().Present(offScreen.width, offScreen.height);
+    EXPECT_TRUE(ColourNear(read().GetPixel(3, 3), Color{0, 1, 0, 1}, 0.01f)) << "this frame, not the last off-screen one";
+
+    backend.SetDrawToWindow(false);
+    cam->backgroundColor = Color{0, 0, 1, 1};
+    Frame();
+    EXPECT_TRUE(ColourNear(read().GetPixel(3, 3), Color{0, 0, 1, 1}, 0.01f));
+}
+
 // A preview camera draws into a render texture that a quad in the main view
 // shows, as the shop shows skins; the target reads back on its own.
 TEST_F(GlFeatures, RenderTexturesReadBackAndShowInTheScene) {
