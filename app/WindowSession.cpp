@@ -3,62 +3,23 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <new>
 #include <string>
 
+#include "AllocationCount.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Render/RenderSystem.h"
 
 using namespace orrin;
 
-// Every block the game takes with operator new is counted, so the benchmark
-// can tell how many a frame costs. One relaxed increment each.
-namespace {
-std::atomic<long> allocationCount{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-
+// Every block the game takes with operator new is counted (ff_allocation_count),
+// so the benchmark can tell how many a frame costs.
 long WindowSession::Allocations() {
-    return allocationCount.load(std::memory_order_relaxed);
+    return AllocationCount();
 }
 
 WindowSession::WindowSession(Options options, Clock::time_point processStart)

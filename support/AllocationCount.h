@@ -1,7 +1,7 @@
 #pragma once
 
 // How many heap allocations this process has made so far, on any thread.
-// Linking ff_bench_allocations replaces the global allocation functions with
+// Linking ff_allocation_count replaces the global allocation functions with
 // counting ones; they live in their own file, so no caller sees (and pairs
 // or drops) their bodies. A benchmark reads the count before and after its
 // loop and reports the difference per frame.

@@ -9,14 +9,15 @@ std::atomic<long> allocations{0};
 }  // namespace
 
 long AllocationCount() {
-    return allocations.load();
+    return allocations.load(std::memory_order_relaxed);
 }
 void NoteAllocation() {
-    ++allocations;
+    allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
+// One relaxed increment each: the count is read between frames, not to order anything.
 void* operator new(std::size_t size) {
-    ++allocations;
+    allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -26,7 +27,7 @@ void* operator new[](std::size_t size) {
 // The nothrow forms too (std::stable_sort's buffer uses them), so that every
 // block freed below came from malloc.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocations;
+    allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
