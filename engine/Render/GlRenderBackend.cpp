@@ -559,12 +559,27 @@ struct GlRenderBackend::Impl {
         return res->complete ? res : nullptr;
     }
 
-    void EnsureScreen(int w, int h) {
+    // The screen's size and its multisampled buffers; the off-screen target
+    // only once a frame is drawn off-screen (`target`): frames drawn into the
+    // window have no use for its 4 MB at 540 x 960.
+    void EnsureScreen(int w, int h, bool target) {
         w = std::max(1, w);
         h = std::max(1, h);
-        if (screenBroken || (w == screenW && h == screenH && screenFbo && wantSamples == samples)) return;
+        if (screenBroken) return;
+        const bool same = w == screenW && h == screenH && wantSamples == samples;
+        if (same && (screenFbo || !target)) return;
         screenW = w;
         screenH = h;
+        if (!target) {
+            if (screenFbo) {  // of the old size: made again when next needed
+                glDeleteFramebuffers(1, &screenFbo);
+                glDeleteTextures(1, &screenColor);
+                glDeleteRenderbuffers(1, &screenDepth);
+                screenFbo = screenColor = screenDepth = 0;
+            }
+            EnsureMultisample();
+            return;
+        }
         if (!screenFbo) {
             glGenFramebuffers(1, &screenFbo);
             glGenTextures(1, &screenColor);
@@ -1149,8 +1164,8 @@ void GlRenderBackend::BeginFrame(int screenWidth, int screenHeight) {
     Impl& d = *impl_;
     d.StartTimedFrame();
     d.garbage->Drain();
-    d.EnsureScreen(screenWidth, screenHeight);
-    d.frameToWindow = d.toWindow && d.screenFbo;
+    d.EnsureScreen(screenWidth, screenHeight, !d.toWindow);
+    d.frameToWindow = d.toWindow && !d.screenBroken;
     d.EnsureLowRes();
     d.lowDrawn = false;
     glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
