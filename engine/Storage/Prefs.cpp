@@ -2,9 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <filesystem>
@@ -212,9 +216,13 @@ public:
         if (!db_ || inMemory_) return false;
         CommitWrites();
         if (writeFailed_) return false;
-        const std::string target = BackupPath();
-        const std::string partial = target + ".partial";
-        RemoveWithSides(partial);
+        // A level's end asks for a copy: the names are made once, and the
+        // files are removed and renamed by them, so that frame allocates
+        // nothing for them (sqlite's own memory is not the game's heap).
+        const BackupNames& names = Names();
+        const std::string& target = names.target;
+        const std::string& partial = names.partial[0];
+        for (const std::string& file : names.partial) ::unlink(file.c_str());
         sqlite3* copy = nullptr;
         int rc = sqlite3_open_v2(partial.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         // The partial file is thrown away if anything goes wrong, so it needs
@@ -234,16 +242,36 @@ public:
             // with no -wal or -shm beside it.
             if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
         }
-        const std::string why = copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
+        bool failed = rc != SQLITE_OK;
+        std::string why;
+        if (failed) why = copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
         sqlite3_close(copy);
-        std::error_code ec;
-        if (rc == SQLITE_OK) fs::rename(partial, target, ec);
-        if (rc != SQLITE_OK || ec) {
+        if (!failed && ::rename(partial.c_str(), target.c_str()) != 0) {
+            failed = true;
+            why = std::strerror(errno);
+        }
+        if (failed) {
             RemoveWithSides(partial);
-            Log::Error("Prefs: could not copy the store to " + target + ": " + (ec ? ec.message() : why));
+            Log::Error("Prefs: could not copy the store to " + target + ": " + why);
             return false;
         }
         return true;
+    }
+
+    struct BackupNames {
+        std::string of;  // the store's path they were made for
+        std::string target;
+        std::string partial[4];  // the copy being made, and its journals
+    };
+    const BackupNames& Names() {
+        if (backupNames_.of != path_ || backupNames_.target.empty()) {
+            backupNames_.of = path_;
+            backupNames_.target = BackupPath();
+            const char* sides[] = {"", "-journal", "-wal", "-shm"};
+            for (size_t i = 0; i < std::size(sides); ++i)
+                backupNames_.partial[i] = backupNames_.target + ".partial" + sides[i];
+        }
+        return backupNames_;
     }
 
     std::optional<std::string> BackupString(std::string_view key) const {
@@ -564,6 +592,7 @@ private:
     bool writeFailed_ = false;
     bool healthCheckFailed_ = false;
     bool backupRequested_ = false;
+    BackupNames backupNames_;
     bool wipe_ = false;
     int64_t commits_ = 0;
     void MarkDirty(Map::value_type& item) {

@@ -10,6 +10,7 @@
 #include "Core/Application.h"
 #include "Core/Component.h"
 #include "Storage/Prefs.h"
+#include "engine/Render/AllocationCounter.h"
 #include "engine/Storage/StoreTestFiles.h"
 #include "support/HeadlessFixture.h"
 
@@ -164,6 +165,25 @@ TEST_F(StoreCopy, ARequestedCopyHoldsTheFrameThatAskedForIt) {
     Prefs::RequestBackup();
     Prefs::Close();
     EXPECT_EQ(QueryFile(copy, "SELECT value FROM prefs WHERE key = 'coins'"), "99");
+}
+
+// A level's end takes a copy; after the first, the copy takes nothing from
+// the game's heap for its files' names and moves, and each copy is whole.
+TEST_F(StoreCopy, CopiesAfterTheFirstAllocateNothing) {
+    ASSERT_TRUE(Prefs::Open());
+    Prefs::SetInt("coins", 1);
+    ASSERT_TRUE(Prefs::Backup());
+    for (int coins = 2; coins <= 4; ++coins) {
+        Prefs::SetInt("coins", coins);
+        StartCountingAllocations();
+        const bool copied = Prefs::Backup();
+        const long made = StopCountingAllocations();
+        EXPECT_TRUE(copied);
+        EXPECT_EQ(made, 0) << "copy " << coins;
+        EXPECT_EQ(QueryFile(Prefs::BackupPath(), "SELECT value FROM prefs WHERE key = 'coins'"),
+                  std::to_string(coins));
+    }
+    EXPECT_FALSE(fs::exists(Prefs::BackupPath() + ".partial"));
 }
 
 TEST_F(StoreCopy, ClearingTheStoreClearsItsCopy) {
