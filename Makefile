@@ -49,6 +49,7 @@ bench:
 	@cmake --preset bench >/dev/null && cmake --build build/bench -j $(JOBS)
 	@for b in $$(find build/bench/bench -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do \
 	  echo "== $$b"; $$b --benchmark_min_time=0.2; done
+	@scripts/bench-window
 
 asan:
 	@$(MAKE) --no-print-directory test TEST_PRESET=asan
