@@ -54,6 +54,7 @@ struct GlTexture final : GpuResource {
     std::shared_ptr<GlGarbage> garbage;
     GLuint tex = 0, fbo = 0, depth = 0;
     int width = 0, height = 0;
+    bool mipmapped = false;  // holds every smaller level of its size
     bool complete = true;
     ~GlTexture() override {
         if (!garbage || !garbage->alive) return;
@@ -502,7 +503,8 @@ struct GlRenderBackend::Impl {
         res->width = img.width;
         res->height = img.height;
         const bool mips = t.filter == FilterMode::Trilinear;
-        if (mips) UploadMips(img.width, img.height, resized);
+        if (mips) UploadMips(img.width, img.height, resized || !res->mipmapped);
+        res->mipmapped = mips || (res->mipmapped && !resized);
         ApplySampling(t, mips);
         return res->tex;
     }

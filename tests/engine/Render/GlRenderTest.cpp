@@ -388,29 +388,47 @@ TEST_F(GlFeatures, APictureThatDoesNotDecodeDrawsMagentaChecks) {
 
 // A picture seen from far off shows the mean of its pixels: the smaller
 // levels exist and hold the average (an incomplete chain samples black,
-// level 0 alone shows one colour or the other).
+// level 0 alone shows one colour or the other), also once a picture that had
+// no smaller levels gets them, and once it is replaced by a bigger one.
 TEST_F(GlFeatures, AFarPictureShowsTheMeanOfItsPixels) {
     Camera* cam = LookingAhead(Color{0, 0, 0, 1});
-    Bitmap pic(64, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) pic.SetPixel(x, y, (x + y) % 2 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1});
+    auto checks = [](int n) {
+        Bitmap pic(n, n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                pic.SetPixel(x, y, (x + y) % 2 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1});
+        return pic;
+    };
+    auto tex = std::make_shared<Texture>("Checks", checks(64));
+    ASSERT_EQ(tex->filter, FilterMode::Trilinear);
     auto mat = Colour({1, 1, 1, 1}, false);
-    mat->mainTexture = std::make_shared<Texture>("Checks", std::move(pic));
-    ASSERT_EQ(mat->mainTexture->filter, FilterMode::Trilinear);
+    mat->mainTexture = tex;
     // About 16 pixels across: level 2 of the picture.
     Node* q = Shape("Far", PrimitiveType::Quad, Vec3(0, 0, 40), Vec3(1.2f), mat);
-    Frame();
-    Bitmap img;
-    ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
-    const Vec3 left = cam->WorldToScreenPoint(q->TransformPoint(Vec3(-0.5f, 0, 0)));
-    const Vec3 right = cam->WorldToScreenPoint(q->TransformPoint(Vec3(0.5f, 0, 0)));
-    ASSERT_GT(right.x - left.x, 8.0f);
-    ASSERT_LT(right.x - left.x, 32.0f);
-    for (float u = -0.25f; u <= 0.26f; u += 0.25f)
-        for (float v = -0.25f; v <= 0.26f; v += 0.25f)
-            EXPECT_TRUE(ColourNear(At(img, cam->WorldToScreenPoint(q->TransformPoint(Vec3(u, v, 0)))),
-                                   Color{0.5f, 0, 0.5f, 1}, 0.08f))
-                << "at " << u << ", " << v;
+    auto expectMean = [&](const char* step) {
+        Frame();
+        Bitmap img;
+        ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
+        const Vec3 left = cam->WorldToScreenPoint(q->TransformPoint(Vec3(-0.5f, 0, 0)));
+        const Vec3 right = cam->WorldToScreenPoint(q->TransformPoint(Vec3(0.5f, 0, 0)));
+        ASSERT_GT(right.x - left.x, 8.0f);
+        ASSERT_LT(right.x - left.x, 32.0f);
+        for (float u = -0.25f; u <= 0.26f; u += 0.25f)
+            for (float v = -0.25f; v <= 0.26f; v += 0.25f)
+                EXPECT_TRUE(ColourNear(At(img, cam->WorldToScreenPoint(q->TransformPoint(Vec3(u, v, 0)))),
+                                       Color{0.5f, 0, 0.5f, 1}, 0.08f))
+                    << step << ", at " << u << ", " << v;
+    };
+    expectMean("a new picture");
+    tex = std::make_shared<Texture>("Plain checks", checks(64));
+    tex->filter = FilterMode::Bilinear;
+    mat->mainTexture = tex;
+    Frame();  // uploaded without smaller levels
+    tex->filter = FilterMode::Trilinear;
+    tex->SetPixels(checks(64));
+    expectMean("levels for a picture that had none");
+    tex->SetPixels(checks(128));
+    expectMean("a bigger picture");
 }
 
 // A frame drawn straight into the window holds the same picture as one drawn
