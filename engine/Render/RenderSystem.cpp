@@ -92,7 +92,7 @@ bool RenderSystem::UseOpenGL() {
     if (!gl->Initialise()) return false;
     backend_ = std::move(gl);
     // A picture on the GPU comes with the UI drawn over it.
-    if (Engine* engine = Engine::Current()) engine->GetSystem<UiRenderer>();
+    if (Engine* engine = Engine::Current()) engine->GetSystem<UiRenderer>().PrepareFonts();
     return true;
 }
 

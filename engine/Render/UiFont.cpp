@@ -12,10 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <thread>
 
 namespace orrin {
 
@@ -30,8 +32,39 @@ struct UiFont::Impl {
     stbtt_fontinfo info{};
     float scale = 1;
 
+    // Distance fields of the printable ASCII characters made ahead (see
+    // PrepareAhead). A slot is taken by whoever makes it, the thread or
+    // Rasterise: 0 free, 1 being made, 2 made (its fields then belong to
+    // Rasterise).
+    static constexpr uint32_t kFirst = 32, kCount = 95;
+    struct Made {
+        unsigned char* sdf = nullptr;
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+    };
+    std::array<Made, kCount> made{};
+    std::array<std::atomic<int>, kCount> state{};
+    std::atomic<bool> stop{false};
+    std::thread ahead;
+
     ~Impl() {
+        stop = true;
+        if (ahead.joinable()) ahead.join();
+        for (Made& m : made) stbtt_FreeSDF(m.sdf, nullptr);
         if (mapped) munmap(mapped, size);
+    }
+
+    unsigned char* Sdf(int index, int& w, int& h, int& xoff, int& yoff) {
+        return stbtt_GetGlyphSDF(&info, scale, index, kSpread, 128, 128.0f / kSpread, &w, &h, &xoff, &yoff);
+    }
+
+    void MakeAhead() {
+        for (uint32_t i = 0; i < kCount && !stop.load(std::memory_order_relaxed); ++i) {
+            int free = 0;
+            if (!state[i].compare_exchange_strong(free, 1)) continue;
+            Made& m = made[i];
+            m.sdf = Sdf(stbtt_FindGlyphIndex(&info, static_cast<int>(kFirst + i)), m.w, m.h, m.xoff, m.yoff);
+            state[i].store(2, std::memory_order_release);
+        }
     }
 
     bool Open(const std::string& file) {
@@ -126,8 +159,22 @@ UiFont::Glyph UiFont::Rasterise(uint32_t codepoint, UiGlyphAtlas& atlas) {
     stbtt_GetGlyphHMetrics(&d.info, index, &advance, &bearing);
     g.advance = static_cast<float>(advance) * d.scale;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf =
-        stbtt_GetGlyphSDF(&d.info, d.scale, index, kSpread, 128, 128.0f / kSpread, &w, &h, &xoff, &yoff);
+    unsigned char* sdf = nullptr;
+    const uint32_t slot = codepoint - Impl::kFirst;
+    int free = 0;
+    if (slot < Impl::kCount && !d.state[slot].compare_exchange_strong(free, 1)) {
+        // Made ahead, or being made: wait for it and take it over.
+        while (d.state[slot].load(std::memory_order_acquire) != 2) std::this_thread::yield();
+        Impl::Made& m = d.made[slot];
+        sdf = m.sdf;
+        w = m.w;
+        h = m.h;
+        xoff = m.xoff;
+        yoff = m.yoff;
+        m.sdf = nullptr;
+    } else {
+        sdf = d.Sdf(index, w, h, xoff, yoff);
+    }
     if (!sdf) return g;  // a space: an advance and nothing to draw
     int x = 0, y = 0;
     if (atlas.Allocate(w, h, x, y)) {
@@ -145,6 +192,12 @@ UiFont::Glyph UiFont::Rasterise(uint32_t codepoint, UiGlyphAtlas& atlas) {
     }
     stbtt_FreeSDF(sdf, nullptr);
     return g;
+}
+
+void UiFont::PrepareAhead() {
+    Impl& d = *impl_;
+    if (d.ahead.joinable()) return;
+    d.ahead = std::thread([&d] { d.MakeAhead(); });
 }
 
 const UiFont::Glyph& UiFont::Find(uint32_t codepoint, UiGlyphAtlas& atlas) {

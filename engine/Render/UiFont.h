@@ -39,6 +39,11 @@ public:
 
     // The glyph of a character, rasterised into `atlas` the first time.
     const Glyph& Find(uint32_t codepoint, UiGlyphAtlas& atlas);
+    // Starts making the printable ASCII glyphs' distance fields on a thread
+    // of its own, so the first frame's texts find most of them made; Find
+    // still places them in the atlas in the order they are asked for, and
+    // makes one itself that the thread has not reached. Once per face.
+    void PrepareAhead();
     // Extra advance between two neighbours, base pixels.
     float Kerning(uint32_t left, uint32_t right);
 

@@ -219,6 +219,8 @@ struct UiRenderer::Impl {
         bold = first(settings.boldFonts);
         // One face for both: one set of glyphs in the atlas.
         if (regular && bold && regular->Path() == bold->Path()) bold.reset();
+        if (regular) regular->PrepareAhead();
+        if (bold) bold->PrepareAhead();
         shared = regular && !bold &&
                  std::find(settings.boldFonts.begin(), settings.boldFonts.end(), regular->Path()) !=
                      settings.boldFonts.end();
@@ -737,6 +739,10 @@ void UiRenderer::ReloadFonts() {
     d.atlas.Clear();
     d.fontsTried = d.fallbackTried = false;
     d.EnsureFonts();
+}
+
+void UiRenderer::PrepareFonts() {
+    impl_->EnsureFonts();
 }
 
 bool UiRenderer::HasFont() {

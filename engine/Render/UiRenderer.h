@@ -69,6 +69,10 @@ public:
     Settings& GetSettings();
     // Loads the fonts again from the settings (also done on first use).
     void ReloadFonts();
+    // Loads the fonts now (else on first use) and starts making their common
+    // glyphs on a thread of their own; a window calls it as it opens, so its
+    // first frame finds most of them made.
+    void PrepareFonts();
     // False when no UI font could be loaded (text draws as boxes).
     bool HasFont();
     // False when no fallback face loads (Chinese draws as the main face's boxes).

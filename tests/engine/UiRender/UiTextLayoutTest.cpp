@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,50 @@ INSTANTIATE_TEST_SUITE_P(
                       AlignCase{TextAnchor::MiddleCenter, 1, 1}, AlignCase{TextAnchor::MiddleRight, 2, 1},
                       AlignCase{TextAnchor::LowerLeft, 0, 2}, AlignCase{TextAnchor::LowerCenter, 1, 2},
                       AlignCase{TextAnchor::LowerRight, 2, 2}));
+
+// Glyphs made ahead on a face's own thread are the glyphs made on demand:
+// the same distance fields and metrics, placed in the atlas in the order they
+// are asked for; asked for while the thread is at work (some it has made,
+// some it is making, some taken over) and once it is long done.
+TEST(UiFontAhead, GlyphsMadeAheadAreTheGlyphsMadeOnDemand) {
+    std::string path;
+    for (const std::string p : {"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf",
+                                "/usr/share/fonts/truetype/lato/Lato-Regular.ttf"})
+        if (UiFont::Load(p)) {
+            path = p;
+            break;
+        }
+    if (path.empty()) GTEST_SKIP() << "no Roboto or Lato installed (fonts-roboto, fonts-lato)";
+    // Printable ASCII backwards (the thread goes forwards), a few twice, and
+    // characters outside what is made ahead.
+    std::u32string order = U"é€中";
+    for (char32_t c = 126; c >= 32; --c) order += c;
+    order += U"LEVEL 20 ~";
+    for (const bool wait : {false, true}) {
+        SCOPED_TRACE(wait ? "asked once the thread is done" : "asked at once");
+        auto onDemand = UiFont::Load(path), ahead = UiFont::Load(path);
+        ASSERT_TRUE(onDemand && ahead);
+        ahead->PrepareAhead();
+        if (wait) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        UiGlyphAtlas atlasA, atlasB;
+        for (char32_t c : order) {
+            const UiFont::Glyph& a = onDemand->Find(c, atlasA);
+            const UiFont::Glyph& b = ahead->Find(c, atlasB);
+            EXPECT_EQ(a.advance, b.advance) << static_cast<uint32_t>(c);
+            EXPECT_EQ(a.missing, b.missing) << static_cast<uint32_t>(c);
+            EXPECT_EQ(std::vector<float>({a.x0, a.y0, a.x1, a.y1}), std::vector<float>({b.x0, b.y0, b.x1, b.y1}))
+                << static_cast<uint32_t>(c);
+            EXPECT_EQ(std::vector<int>({a.ax, a.ay, a.aw, a.ah}), std::vector<int>({b.ax, b.ay, b.aw, b.ah}))
+                << static_cast<uint32_t>(c);
+        }
+        ASSERT_EQ(atlasA.Width(), atlasB.Width());
+        ASSERT_EQ(atlasA.Height(), atlasB.Height());
+        EXPECT_EQ(std::memcmp(atlasA.Pixels(), atlasB.Pixels(),
+                              static_cast<size_t>(atlasA.Width()) * static_cast<size_t>(atlasA.Height())),
+                  0);
+        EXPECT_GT(onDemand->Find(U'W', atlasA).aw, 0) << "glyphs were drawn at all";
+    }
+}
 
 TEST_F(UiTextLayoutTest, WrapsAtSpacesToStayInsideTheRect) {
     const std::string text = "TOUCH AND DRAG TO MOVE";
