@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "AllocationCounter.h"
 #include "Animation/Animator.h"
 #include "Animation/AnimatorController.h"
 #include "GltfFixture.h"
@@ -255,6 +256,29 @@ TEST_F(ClipPlayback, MaskedLayerDrivesOnlyItsJoints) {
         EXPECT_FLOAT_EQ(At(hips).position.y, 1.0f) << c.weight;
         EXPECT_NEAR(SpineTurn(), c.turn, 0.2f) << c.weight;
     }
+}
+
+// Once warm, frames of sampling, cross-fading and skinning allocate nothing.
+TEST_F(ClipPlayback, WarmFramesAllocateNothing) {
+    SetUpHero(R"({"parameters": [{"name": "Velocity", "type": "float"}], "layers": [
+      {"states": [{"name": "Idle", "length": 1, "clip": "Idle"}, {"name": "Run", "length": 1, "clip": "Run"}],
+       "transitions": [
+         {"from": "Idle", "to": "Run", "duration": 0.2, "conditions": [{"parameter": "Velocity", "op": ">", "value": 0.5}]},
+         {"from": "Run", "to": "Idle", "duration": 0.2, "conditions": [{"parameter": "Velocity", "op": "<", "value": 0.5}]}]},
+      {"mask": ["Spine"], "weight": 0.5, "states": [{"name": "Spray", "length": 1, "clip": "Idle"}]}]})");
+    renderer->attachments = {"Opt_Hat"};
+    renderer->SetModel(FixtureModel());
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            animator->SetFloat("Velocity", (i / 20) % 2 ? 1.0f : 0.0f);
+            Frame();
+            ASSERT_EQ(renderer->Parts().size(), 2u);
+        }
+    };
+    frames(80);
+    StartCountingAllocations();
+    frames(80);
+    EXPECT_EQ(StopCountingAllocations(), 0);
 }
 
 TEST_F(ClipPlayback, MissingClipsAndJointsAreNamedOnce) {
