@@ -56,6 +56,7 @@ TEST_F(SkinnedOnScreen, TheUpperJointSwingsTheUpperHalf) {
     auto* r = MakeNode("Bar")->AddComponent<ModelRenderer>();
     r->SetModel(Bar());
     Frame();
+    ASSERT_TRUE(RenderSystem::Get().CaptureToPng(ShotPath("skinned_bar_rest")));
     Bitmap img;
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
     const Vec3 top = cam->WorldToScreenPoint(Vec3(0, 1.8f, 0));
@@ -68,6 +69,7 @@ TEST_F(SkinnedOnScreen, TheUpperJointSwingsTheUpperHalf) {
     r->EditPose()[1].rotation = Math::AngleAxis(90, Vec3(0, 0, 1));
     r->PoseWritten();
     Frame();
+    ASSERT_TRUE(RenderSystem::Get().CaptureToPng(ShotPath("skinned_bar_turned")));
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
     EXPECT_LT(Luma(At(img, top)), 0.5f) << "turned: the top is gone";
     // A quarter turn about z takes up (the upper half) to one side or the other.
