@@ -281,6 +281,27 @@ TEST_F(ClipPlayback, WarmFramesAllocateNothing) {
     EXPECT_EQ(StopCountingAllocations(), 0);
 }
 
+// A model put under the animator after it started is found and played on;
+// one that never comes is reported once.
+TEST_F(ClipPlayback, AModelAddedLaterIsFound) {
+    Node* hero = MakeNode("Late");
+    auto* a = hero->AddComponent<Animator>();
+    a->SetController(AnimatorController::Parse(kHero, "Hero.json"));
+    Frames(3);
+    Node* model = MakeNode("Model", hero);
+    auto* r = Make(model, FixtureModel());
+    Frames(40);
+    const int spine = r->Model()->rig.FindNode("Spine");
+    EXPECT_NE(r->Pose()[static_cast<size_t>(spine)].rotation, r->Model()->rig.nodes[spine].rest.rotation);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+
+    Node* lonely = MakeNode("Lonely");
+    lonely->AddComponent<Animator>()->SetController(AnimatorController::Parse(kHero, "Hero.json"));
+    Frames(100);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.ContainsSubstring("plays clips but there is no model"));
+}
+
 TEST_F(ClipPlayback, MissingClipsAndJointsAreNamedOnce) {
     SetUpHero(R"({"layers": [
       {"states": [{"name": "Dance", "length": 1, "clip": "Dance"}]},
