@@ -65,6 +65,21 @@ std::shared_ptr<ModelAsset> StandInRig(const std::vector<std::string>& clipNames
         skin.inverseBind.push_back(Mat4(1.0f));
     }
     m->skins.push_back(skin);
+    // A triangle on every joint: a skinned part, as the shipped models have.
+    auto mesh = std::make_shared<Mesh>("stand-in");
+    std::vector<Vec3> v;
+    std::vector<glm::u8vec4> joints;
+    std::vector<uint32_t> tris;
+    for (size_t j = 0; j < m->rig.nodes.size(); ++j)
+        for (int k = 0; k < 3; ++k) {
+            v.push_back(Vec3(0.1f * static_cast<float>(k), 0.1f * static_cast<float>(j), 0));
+            joints.push_back(glm::u8vec4(static_cast<uint8_t>(j), 0, 0, 0));
+            tris.push_back(static_cast<uint32_t>(tris.size()));
+        }
+    mesh->SetVertices(v);
+    mesh->SetSkin(joints, std::vector<Vec4>(v.size(), Vec4(1, 0, 0, 0)));
+    mesh->SetTriangles(tris);
+    m->parts.push_back(ModelPart{mesh, 0, 0, -1});
     float phase = 0;
     for (const std::string& name : clipNames) {
         AnimationClip clip;
@@ -190,7 +205,6 @@ void BM_SampleBlendSkin(benchmark::State& state) {
     state.counters["joints"] = static_cast<double>(rows.size());
 }
 BENCHMARK(BM_SampleBlendSkin);
-
 }  // namespace
 
 BENCHMARK_MAIN();
