@@ -11,6 +11,47 @@
 namespace orrin::test {
 namespace {
 
+// Animator controllers paired with the models under them, in any node file:
+// nodes are objects with "components"; an animator reaches its node's
+// children.
+void Pairs(const Json& value, const std::string& controller,
+           std::vector<std::pair<std::string, std::string>>& out) {
+    if (value.is_array()) {
+        for (const Json& v : value) Pairs(v, "", out);
+        return;
+    }
+    if (!value.is_object()) return;
+    std::string ctrl = controller;
+    if (auto comps = value.find("components"); comps != value.end() && comps->is_array()) {
+        for (const Json& c : *comps)
+            if (c.is_object() && c.value("type", "") == "Animator" && c.contains("controller") &&
+                c["controller"].is_string())
+                ctrl = c["controller"].get<std::string>();
+        for (const Json& c : *comps)
+            if (c.is_object() && c.value("type", "") == "ModelRenderer" && c.contains("model") &&
+                c["model"].is_string() && !ctrl.empty())
+                out.emplace_back(ctrl, c["model"].get<std::string>());
+    }
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (it.key() == "components") continue;
+        if (it.key() == "children" && it->is_array())
+            for (const Json& ch : *it) Pairs(ch, ctrl, out);
+        else
+            Pairs(*it, "", out);
+    }
+}
+
+TEST(ClipCheck, FindsAnimatorsAndTheModelsUnderThem) {
+    const Json doc = Json::parse(
+        R"({"root": {"name": "Hero", "components": [{"type": "Animator", "controller": "Animation/Hero"}],
+      "children": [{"name": "Body", "components": [{"type": "ModelRenderer", "model": "Models/Hero"}]}]},
+      "nodes": [{"components": [{"type": "ModelRenderer", "model": "Models/Alone"}]}]})");
+    std::vector<std::pair<std::string, std::string>> pairs;
+    Pairs(doc, "", pairs);
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0], (std::pair<std::string, std::string>{"Animation/Hero", "Models/Hero"}));
+}
+
 TEST(ClipCheck, NamesMissingClipsAndLengthsUnlikeTheClips) {
     std::string error;
     auto model = ModelAsset::FromBytes(GltfFixture().Write(), "Models/Test.glb", error);
@@ -29,22 +70,6 @@ TEST(ClipCheck, NamesMissingClipsAndLengthsUnlikeTheClips) {
 // states exist in the model and are as long as their clips.
 class ShippedModels : public HeadlessTest {};
 
-void Pairs(const Json& node, const std::string& controller,
-           std::vector<std::pair<std::string, std::string>>& out) {
-    if (!node.is_object()) return;
-    std::string ctrl = controller;
-    if (auto comps = node.find("components"); comps != node.end() && comps->is_array()) {
-        for (const Json& c : *comps)
-            if (c.value("type", "") == "Animator" && c.contains("controller"))
-                ctrl = c["controller"].get<std::string>();
-        for (const Json& c : *comps)
-            if (c.value("type", "") == "ModelRenderer" && c.contains("model") && !ctrl.empty())
-                out.emplace_back(ctrl, c["model"].get<std::string>());
-    }
-    if (auto children = node.find("children"); children != node.end() && children->is_array())
-        for (const Json& ch : *children) Pairs(ch, ctrl, out);
-}
-
 TEST_F(ShippedModels, ClipStatesMatchTheirModels) {
     const char* assets = std::getenv("FF_ASSETS");
     ASSERT_TRUE(assets);
@@ -54,7 +79,7 @@ TEST_F(ShippedModels, ClipStatesMatchTheirModels) {
         std::ifstream in(entry.path());
         const Json doc = Json::parse(in, nullptr, false);
         if (doc.is_discarded()) continue;
-        Pairs(doc.contains("root") ? doc["root"] : doc, "", pairs);
+        Pairs(doc, "", pairs);
     }
     for (const auto& [controllerPath, modelPath] : pairs) {
         SCOPED_TRACE(controllerPath + " on " + modelPath);
