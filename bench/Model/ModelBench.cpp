@@ -141,8 +141,8 @@ struct Cast {
         };
         const Who cast[] = {
             {"Models/Firefighter", {"Idle", "Run"}}, {"Models/Firefighter", {"Idle", "Run"}},
-            {"Models/PersonA", {"Scared", "Run"}},   {"Models/PersonB", {"Scared", "Run"}},
-            {"Models/PersonA", {"Walk", "Run"}},     {"Models/Ambulance", {"Lights", "Open"}},
+            {"Models/PersonMan", {"Scared", "Run"}}, {"Models/PersonWoman", {"Scared", "Run"}},
+            {"Models/PersonKid", {"Walk", "Run"}},   {"Models/Ambulance", {"Lights", "Open"}},
         };
         float x = 0;
         for (const Who& w : cast) {

@@ -84,7 +84,11 @@ Vec4 SampleChannel(const ClipChannel& c, float time) {
     const float t = span > 0 ? (time - c.times[k]) / span : 0.0f;
     if (c.path == ClipPath::Rotation)
         return AsVec4(ClipSlerp(AsQuat(c.values[k]), AsQuat(c.values[k + 1]), t));
-    return c.values[k] + (c.values[k + 1] - c.values[k]) * t;
+    // Component by component: glm's vector operators are not always inlined,
+    // and each such call costs a store-forwarding stall in this hot loop.
+    const Vec4& a = c.values[k];
+    const Vec4& b = c.values[k + 1];
+    return Vec4(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t);
 }
 
 float ClipTime(const AnimationClip& clip, float time, bool loop) {
@@ -140,9 +144,11 @@ void BlendPoses(std::span<NodePose> pose, std::span<const NodePose> other, float
             p = o;
             continue;
         }
-        p.position += (o.position - p.position) * weight;
+        for (int k = 0; k < 3; ++k) {
+            p.position[k] += (o.position[k] - p.position[k]) * weight;
+            p.scale[k] += (o.scale[k] - p.scale[k]) * weight;
+        }
         p.rotation = BlendRotation(p.rotation, o.rotation, weight);
-        p.scale += (o.scale - p.scale) * weight;
     }
 }
 
@@ -152,19 +158,18 @@ Mat4 PoseMatrix(const NodePose& p) {
     const float xx = x * x, yy = y * y, zz = z * z, xy = x * y, xz = x * z, yz = y * z, wx = w * x,
                 wy = w * y, wz = w * z;
     Mat4 m;
-    m[0] = Vec4(1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy), 0) * p.scale.x;
-    m[1] = Vec4(2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx), 0) * p.scale.y;
-    m[2] = Vec4(2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy), 0) * p.scale.z;
-    m[3] = Vec4(p.position, 1.0f);
+    const float sx = p.scale.x, sy = p.scale.y, sz = p.scale.z;
+    m[0] = Vec4((1 - 2 * (yy + zz)) * sx, 2 * (xy + wz) * sx, 2 * (xz - wy) * sx, 0);
+    m[1] = Vec4(2 * (xy - wz) * sy, (1 - 2 * (xx + zz)) * sy, 2 * (yz + wx) * sy, 0);
+    m[2] = Vec4(2 * (xz + wy) * sz, 2 * (yz - wx) * sz, (1 - 2 * (xx + yy)) * sz, 0);
+    m[3] = Vec4(p.position.x, p.position.y, p.position.z, 1.0f);
     return m;
 }
-
-namespace {
 
 // a * b for transforms whose bottom row is 0 0 0 1, on plain floats: the
 // general 4 x 4 product costs several times as much, and this runs for every
 // node of every character each frame.
-void AffineProduct(const Mat4& a, const Mat4& b, Mat4& out) {
+void MultiplyAffine(const Mat4& a, const Mat4& b, Mat4& out) {
     const float* A = &a[0][0];
     const float* B = &b[0][0];
     float* O = &out[0][0];
@@ -176,15 +181,13 @@ void AffineProduct(const Mat4& a, const Mat4& b, Mat4& out) {
     }
 }
 
-}  // namespace
-
 void ModelMatrices(const Rig& rig, std::span<const NodePose> pose, std::span<Mat4> out) {
     const size_t n = std::min({rig.nodes.size(), pose.size(), out.size()});
     for (size_t i = 0; i < n; ++i) {
         const int parent = rig.nodes[i].parent;
         const Mat4 local = PoseMatrix(pose[i]);
         if (parent >= 0)
-            AffineProduct(out[static_cast<size_t>(parent)], local, out[i]);
+            MultiplyAffine(out[static_cast<size_t>(parent)], local, out[i]);
         else
             out[i] = local;
     }
@@ -210,7 +213,7 @@ void SkinMatrices(std::span<const Mat4> model, std::span<const int> joints, std:
     for (size_t j = 0; j < n; ++j) {
         const int node = joints[j];
         if (node >= 0 && static_cast<size_t>(node) < model.size())
-            AffineProduct(model[static_cast<size_t>(node)], inverseBind[j], m);
+            MultiplyAffine(model[static_cast<size_t>(node)], inverseBind[j], m);
         else
             m = inverseBind[j];
         out[j] = ToRows(m);

@@ -80,6 +80,8 @@ void BlendPoses(std::span<NodePose> pose, std::span<const NodePose> other, float
                 std::span<const uint8_t> mask = {});
 
 Mat4 PoseMatrix(const NodePose& p);
+// out = a * b for transforms whose bottom row is 0 0 0 1 (out may not be a or b).
+void MultiplyAffine(const Mat4& a, const Mat4& b, Mat4& out);
 // Model-space matrices of every node from local poses (parents first).
 void ModelMatrices(const Rig& rig, std::span<const NodePose> pose, std::span<Mat4> out);
 

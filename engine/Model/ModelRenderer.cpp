@@ -142,7 +142,7 @@ std::span<const RenderPart> ModelRenderer::Parts() {
             r.centre = Vec3(world * Vec4(asset_->bounds.center, 1.0f));
             r.radius = glm::length(asset_->bounds.extents) * scale * 1.5f;
         } else {
-            r.model = world * nodeMatrices_[static_cast<size_t>(p.node)];
+            MultiplyAffine(world, nodeMatrices_[static_cast<size_t>(p.node)], r.model);
             const float s = std::max({glm::length(Vec3(r.model[0])), glm::length(Vec3(r.model[1])),
                                       glm::length(Vec3(r.model[2]))});
             r.centre = Vec3(r.model * Vec4(b.center, 1.0f));
