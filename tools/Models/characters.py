@@ -146,9 +146,10 @@ def gait_clip(arm, body, name, speed, seconds, stance, hip_drop, hip_bob, lift, 
     return clip, stride
 
 
-def body_mesh(builder, arm, body, mats, style):
+def body_mesh(builder, arm, body, mats, style, sides=8, head_seg=(10, 7), shoe=1.0):
     """The skinned body: legs, shoes, hips, torso, arms, hands, neck and
-    head. mats: slot -> material; style tweaks the shape per body type."""
+    head. mats: slot -> material; style tweaks the shape per body type;
+    sides is the limbs' and the torso's roundness."""
     b = body
     g = b.girth
     W = rig.Weights
@@ -167,13 +168,13 @@ def body_mesh(builder, arm, body, mats, style):
         ring_mats = [mats["legs"]] * 6
         if "leg_band" in mats:
             ring_mats[4] = mats["leg_band"]
-        rig.tube(builder, rings, 8, mats["legs"],
+        rig.tube(builder, rings, sides, mats["legs"],
                  W(blend=seg("Hips", f"Thigh.{s}", f"Shin.{s}"), falloff=0.07), ring_mats)
         # Shoe or boot: a bevelled block round the ankle and foot.
         h = mats.get("boot_h", 0.17)
-        shoe = rig.bm_box((0.15 * g, 0.26, h), bevel=0.035)
-        m = rig.place((x, -0.045, h / 2 + 0.005))
-        builder.add_bm(shoe, mats["shoes"], m, W(blend=seg(f"Foot.{s}", f"Shin.{s}"), falloff=0.03))
+        shoe_bm = rig.bm_box((0.15 * g * shoe, 0.26 * shoe, h), bevel=0.035 * shoe)
+        m = rig.place((x, -0.045 * shoe, h / 2 + 0.005))
+        builder.add_bm(shoe_bm, mats["shoes"], m, W(blend=seg(f"Foot.{s}", f"Shin.{s}"), falloff=0.03))
 
     # Hips: a rounded block joining the legs to the torso.
     hips = rig.bm_box((0.40 * g, 0.25 * g, 0.20), bevel=0.05)
@@ -190,19 +191,21 @@ def body_mesh(builder, arm, body, mats, style):
           z0 + (z3 - z0) * 0.82, z3]
     rs = [0.21, 0.235, 0.245, 0.25, 0.255, 0.17]
     if style == "kid":
-        rs = [0.2, 0.215, 0.22, 0.22, 0.215, 0.15]
+        rs = [0.19, 0.2, 0.205, 0.205, 0.2, 0.13]
+    if style == "skirt":
+        rs = [0.2, 0.19, 0.185, 0.21, 0.23, 0.15]
     rings = [((0, 0.0, z), r * g) for z, r in zip(zs, rs)]
     ring_mats = [mats["torso"]] * 5
     if "torso_band" in mats:
         ring_mats[2] = mats["torso_band"]
-    rig.tube(builder, rings, 8, mats["torso"], W(blend=seg("Hips", "Spine", "Chest"), falloff=0.08),
-             ring_mats, squash=(1.0, 0.72), rot=math.pi / 8)
+    rig.tube(builder, rings, sides, mats["torso"], W(blend=seg("Hips", "Spine", "Chest"), falloff=0.08),
+             ring_mats, squash=(1.0, 0.72), rot=math.pi / sides)
 
     # Neck and head.
-    neck = rig.bm_cylinder(0.075, 0.12, segments=8)
+    neck = rig.bm_cylinder(0.075 * g, 0.12, segments=sides)
     builder.add_bm(neck, mats["skin"], rig.place((0, 0, b.neck_z + 0.05)), W(blend=seg("Neck", "Chest")))
     hz = b.neck_z + 0.08 + b.head_r * 0.95
-    head = rig.bm_sphere(b.head_r, segments=10, rings=7, scale=(1.0, 0.95, 1.02))
+    head = rig.bm_sphere(b.head_r, segments=head_seg[0], rings=head_seg[1], scale=(1.0, 0.95, 1.02))
     builder.add_bm(head, mats["skin"], rig.place((0, -0.01, hz)), W(fixed="Head"))
     for sx in (1, -1):
         eye = rig.bm_sphere(0.028, segments=6, rings=4, scale=(0.8, 0.5, 1.1))
@@ -218,7 +221,7 @@ def body_mesh(builder, arm, body, mats, style):
     for s, sx in SIDES:
         ua, fa, hd = arm.data.bones[f"UpperArm.{s}"], arm.data.bones[f"Forearm.{s}"], arm.data.bones[f"Hand.{s}"]
         sh, el, wr = ua.head_local, fa.head_local, hd.head_local
-        ball = rig.bm_sphere(0.09 * g, segments=8, rings=5)
+        ball = rig.bm_sphere(0.09 * g, segments=sides, rings=5)
         builder.add_bm(ball, mats["arms"], rig.place(tuple(sh + Vector((0, 0, -0.01)))),
                        W(blend=seg(f"UpperArm.{s}", "Chest"), falloff=0.04))
         rings = [(tuple(sh), 0.072 * g), (tuple(sh.lerp(el, 0.55)), 0.07 * g),
@@ -227,9 +230,9 @@ def body_mesh(builder, arm, body, mats, style):
         ring_mats = [mats["arms"]] * 5
         if "cuff" in mats:
             ring_mats[4] = mats["cuff"]
-        rig.tube(builder, rings, 8, mats["arms"],
+        rig.tube(builder, rings, sides, mats["arms"],
                  W(blend=seg(f"UpperArm.{s}", f"Forearm.{s}"), falloff=0.06), ring_mats)
         d = (hd.tail_local - hd.head_local).normalized()
-        hand = rig.bm_sphere(0.062, segments=8, rings=5, scale=(0.85, 1.0, 1.15))
+        hand = rig.bm_sphere(0.062 * g, segments=sides, rings=5, scale=(0.85, 1.0, 1.15))
         c = hd.head_local + d * 0.06
         builder.add_bm(hand, mats["hands"], rig.place(tuple(c)), W(fixed=f"Hand.{s}"))

@@ -125,6 +125,7 @@ class Builder:
 
     def add_bm(self, bm, mat, matrix=Matrix(), weights=None, face_mats=None):
         bm.verts.ensure_lookup_table()
+        bm.verts.index_update()
         verts = [matrix @ v.co for v in bm.verts]
         faces = [[v.index for v in f.verts] for f in bm.faces]
         fm = None
