@@ -74,7 +74,7 @@ def sym(pose):
 
 
 def blend_pose(a, b, t):
-    keys = set(a) | set(b)
+    keys = sorted(set(a) | set(b))
     return {k: a.get(k, Quaternion()).slerp(b.get(k, Quaternion()), t) for k in keys}
 
 
@@ -146,7 +146,7 @@ def gait_clip(arm, body, name, speed, seconds, stance, hip_drop, hip_bob, lift, 
     return clip, stride
 
 
-def body_mesh(builder, arm, body, mats, style, sides=8, head_seg=(10, 7), shoe=1.0):
+def body_mesh(builder, arm, body, mats, style, sides=8, head_seg=(10, 6), shoe=1.0):
     """The skinned body: legs, shoes, hips, torso, arms, hands, neck and
     head. mats: slot -> material; style tweaks the shape per body type;
     sides is the limbs' and the torso's roundness."""

@@ -183,8 +183,8 @@ attach("Opt_Rescue_Cross", "Head", [
 ])
 attach("Opt_Rescue_Pack", "Hips", [
     (rig.bm_box((0.12, 0.24, 0.20), bevel=0.03), M("Pack", "#C1121F"), P((-0.27, 0.04, body.hip_z - 0.02))),
-    (rig.bm_box((0.02, 0.04, 0.11), bevel=0.004), M("Badge", "#FFFFFF"), P((-0.335, 0.04, body.hip_z - 0.02))),
-    (rig.bm_box((0.02, 0.11, 0.04), bevel=0.004), M("Badge", "#FFFFFF"), P((-0.335, 0.04, body.hip_z - 0.02))),
+    (rig.bm_box((0.02, 0.04, 0.11)), M("Badge", "#FFFFFF"), P((-0.335, 0.04, body.hip_z - 0.02))),
+    (rig.bm_box((0.02, 0.11, 0.04)), M("Badge", "#FFFFFF"), P((-0.336, 0.04, body.hip_z - 0.02))),
 ])
 gold = M("Gold", "#FFD23F")
 attach("Opt_Chief_Comb", "Head", [
@@ -251,7 +251,7 @@ def nozzle_arm(t):
     return {"UpperArm.L": rot(x=-32 + 6 * sw, y=6), "Forearm.L": rot(x=-58), "Hand.L": rot(x=-4)}
 
 
-run, run_stride = characters.gait_clip(arm, body, "Run", RUN_SPEED, 0.35, stance=0.2, hip_drop=0.16,
+run, run_stride = characters.gait_clip(arm, body, "Run", RUN_SPEED, 0.35, stance=0.2, hip_drop=0.18,
                                        hip_bob=0.12, lift=0.30, kick=0.22, lean=14, arm_swing=42,
                                        upper=nozzle_arm)
 walk, walk_stride = characters.gait_clip(arm, body, "Walk", WALK_SPEED, 0.5, stance=0.4, hip_drop=0.14,

@@ -29,12 +29,12 @@ TYPES = {
         body=characters.Body(hip_z=0.84, thigh=0.37, shin=0.37, hip_w=0.11, chest_z=1.12, neck_z=1.42,
                              head_r=0.16, shoulder=(0.23, 1.36), upper_arm=0.27, forearm=0.25, girth=0.95),
         shirt="#4D96FF", pants="#3D405B", hair="#5C4033", shoes="#2B2D42", skin="#F1C27D", style="man",
-        run=(0.4, 0.3, 0.14, 0.08), walk=(0.6, 0.55, 0.08, 0.02), shoe=0.95),
+        run=(0.4, 0.3, 0.18, 0.08), walk=(0.6, 0.55, 0.08, 0.02), shoe=0.95),
     "PersonWoman": dict(
         body=characters.Body(hip_z=0.82, thigh=0.36, shin=0.36, hip_w=0.10, chest_z=1.10, neck_z=1.38,
                              head_r=0.155, shoulder=(0.20, 1.32), upper_arm=0.25, forearm=0.23, girth=0.85),
         shirt="#FF8FAB", pants="#7B4B94", hair="#2B1D14", shoes="#C1121F", skin="#E0AC69", style="skirt",
-        run=(0.4, 0.3, 0.14, 0.08), walk=(0.6, 0.55, 0.08, 0.02), shoe=0.85),
+        run=(0.4, 0.3, 0.18, 0.08), walk=(0.6, 0.55, 0.08, 0.02), shoe=0.85),
     "PersonKid": dict(
         body=characters.Body(hip_z=0.54, thigh=0.24, shin=0.24, hip_w=0.08, chest_z=0.74, neck_z=0.98,
                              head_r=0.15, shoulder=(0.16, 0.94), upper_arm=0.18, forearm=0.16, girth=0.72,

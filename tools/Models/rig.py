@@ -436,14 +436,20 @@ def gait_foot(phase, stance, stride, lift, ankle_z, kick=0.0):
     """A foot's place relative to the hips over one cycle (phase 0..1): on
     the ground from phase 0 to `stance`, sliding back at the body's speed
     (so it stays put on the ground), then swung forward through the air.
-    Returns (y, z) in Blender axes (+y is backwards)."""
+    The swing leaves and meets the ground at the stance's speed, so the
+    foot neither drags as it lifts nor skids as it lands. Returns (y, z) in
+    Blender axes (+y is backwards)."""
     phase %= 1.0
     if phase < stance:
         y = -stride / 2 + stride * (phase / stance)
         return y, ankle_z
     q = (phase - stance) / (1.0 - stance)
-    y = stride / 2 - stride * smooth(q) + kick * math.sin(math.pi * q) * (1 - q)
-    z = ankle_z + lift * math.sin(math.pi * q) ** 1.2
+    m = stride / stance * (1.0 - stance)  # the stance's speed, in swing-phase units
+    h00, h10 = 2 * q ** 3 - 3 * q ** 2 + 1, q ** 3 - 2 * q ** 2 + q
+    h01, h11 = -2 * q ** 3 + 3 * q ** 2, q ** 3 - q ** 2
+    y = h00 * stride / 2 + h10 * m - h01 * stride / 2 + h11 * m
+    y += kick * math.sin(math.pi * q) * (1 - q)
+    z = ankle_z + lift * math.sin(math.pi * q) ** 0.7
     return y, z
 
 
