@@ -11,6 +11,7 @@
 #include "Kits/JoystickTypes.h"
 #include "Kits/KitsTypes.h"
 #include "Manager/ManagerTypes.h"
+#include "Model/ModelTypes.h"
 #include "Navigation/NavigationTypes.h"
 #include "Particles/ParticlesTypes.h"
 #include "Physics/PhysicsTypes.h"
@@ -39,6 +40,7 @@ void RegisterAllTypes(orrin::TypeRegistry& registry) {
     RegisterInputTypes(registry);
     RegisterUITypes(registry);
     RegisterRenderTypes(registry);
+    RegisterModelTypes(registry);
     RegisterKitsTypes(registry);
     RegisterJoystickTypes(registry);
 

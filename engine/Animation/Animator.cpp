@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "Animation/AnimationSystem.h"
+#include "Animation/ClipTarget.h"
 #include "Animation/ProceduralMotion.h"
 #include "Core/Log.h"
 #include "Core/Node.h"
@@ -59,8 +60,13 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> asset) {
     layers_.clear();
     bindings_.clear();
     bound_ = false;
+    hasClips_ = false;
+    rig_ = nullptr;
+    target_.Reset();
     if (!asset_) return;
     for (const AnimatorParameter& p : asset_->parameters) values_.push_back(p.defaultValue);
+    for (const AnimatorLayer& l : asset_->layers)
+        for (const AnimatorState& s : l.states) hasClips_ = hasClips_ || !s.clip.empty();
     for (const AnimatorLayer& l : asset_->layers) {
         LayerState ls;
         ls.state = l.defaultState;
@@ -274,8 +280,17 @@ void Animator::RestorePose() {
 void Animator::Bind() {
     bound_ = true;
     bindings_.clear();
+    rig_ = nullptr;
+    target_.Reset();
     Node* root = GetNode();
     if (!asset_ || !root) return;
+    if (hasClips_) {
+        target_.Reset(root->GetComponentInChildren<ClipTarget>());
+        if (!target_ && FirstWarning("no model"))
+            Log::Warning("Animator on '" + NodeName() + "': " + asset_->source +
+                             " plays clips but there is no model on the node or under it",
+                         this);
+    }
     bindings_.resize(asset_->nodePaths.size());
     for (size_t i = 0; i < asset_->nodePaths.size(); ++i) {
         const std::string& path = asset_->nodePaths[i];
@@ -295,6 +310,128 @@ void Animator::Bind() {
 void Animator::Rebind() {
     RestorePose();
     bound_ = false;
+}
+
+// ---- clips ----
+
+void Animator::BindRig(const Rig& rig) {
+    rig_ = &rig;
+    stateBase_.clear();
+    clipOf_.clear();
+    masks_.resize(asset_->layers.size());
+    for (size_t li = 0; li < asset_->layers.size(); ++li) {
+        const AnimatorLayer& layer = asset_->layers[li];
+        stateBase_.push_back(static_cast<int>(clipOf_.size()));
+        for (const AnimatorState& s : layer.states) {
+            const int clip = s.clip.empty() ? -1 : rig.FindClip(s.clip);
+            if (!s.clip.empty() && clip < 0 && FirstWarning("clip " + s.clip))
+                Log::Warning("Animator on '" + NodeName() + "': the model has no clip '" + s.clip +
+                                 "' (state '" + s.name + "' of " + asset_->source + ")",
+                             this);
+            clipOf_.push_back(clip);
+        }
+        masks_[li].clear();
+        if (!layer.mask.empty()) {
+            std::vector<std::string> missing;
+            rig.MaskOf(layer.mask, masks_[li], &missing);
+            for (const std::string& m : missing)
+                if (FirstWarning("joint " + m))
+                    Log::Warning("Animator on '" + NodeName() + "': the model has no joint '" + m +
+                                     "' for the mask of layer " + std::to_string(li) + " of " +
+                                     asset_->source,
+                                 this);
+        }
+    }
+    rig.RestPose(rest_);
+    result_ = rest_;
+    scratchA_ = rest_;
+    scratchB_ = rest_;
+}
+
+int Animator::ClipOf(int layer, int state) const {
+    if (state < 0 || layer < 0 || layer >= static_cast<int>(stateBase_.size())) return -1;
+    return clipOf_[static_cast<size_t>(stateBase_[static_cast<size_t>(layer)] + state)];
+}
+
+void Animator::SampleState(const AnimatorState& s, int clip, float time, std::span<NodePose> pose) const {
+    const AnimationClip& c = rig_->clips[static_cast<size_t>(clip)];
+    SampleClip(c, ClipTime(c, time, s.loop), pose);
+    // The root stays over the model's origin: a run cycle runs on the spot,
+    // the character's mover carries it (or, with root motion, the travel is
+    // handed over separately).
+    const int root = rig_->root;
+    if (root >= 0 && static_cast<size_t>(root) < pose.size()) {
+        pose[static_cast<size_t>(root)].position.x = rest_[static_cast<size_t>(root)].position.x;
+        pose[static_cast<size_t>(root)].position.z = rest_[static_cast<size_t>(root)].position.z;
+    }
+}
+
+Vec3 Animator::RootTravel(const AnimatorState& s, int clip, float from, float to) const {
+    const AnimationClip& c = rig_->clips[static_cast<size_t>(clip)];
+    const int root = rig_->root;
+    if (root < 0 || c.duration <= 0 || to == from) return Vec3(0.0f);
+    const Vec3 rest = rest_[static_cast<size_t>(root)].position;
+    auto at = [&](float t) { return SampleRootPosition(c, root, t, rest); };
+    Vec3 travel = at(ClipTime(c, to, s.loop)) - at(ClipTime(c, from, s.loop));
+    if (s.loop) {
+        // Each lap that ends in between adds one whole lap's travel.
+        const float laps = std::floor(to / c.duration) - std::floor(from / c.duration);
+        if (laps != 0) travel += (at(c.duration) - at(0)) * laps;
+    }
+    travel.y = 0;
+    return travel;
+}
+
+void Animator::PoseClips() {
+    ClipTarget* target = target_.Get();
+    const Rig* rig = target ? target->TargetRig() : nullptr;
+    if (!rig || rig->nodes.empty()) return;
+    if (rig != rig_) BindRig(*rig);
+    std::span<NodePose> out = target->EditPose();
+    if (out.size() != rest_.size()) return;
+    std::copy(rest_.begin(), rest_.end(), result_.begin());
+    Vec3 travel(0.0f);
+    bool posed = false;
+    for (size_t li = 0; li < layers_.size(); ++li) {
+        const AnimatorLayer& layer = asset_->layers[li];
+        const LayerState& ls = layers_[li];
+        const bool fading = ls.fadeDuration > 0 && ls.previous >= 0;
+        const int current = ClipOf(static_cast<int>(li), ls.state);
+        const int previous = fading ? ClipOf(static_cast<int>(li), ls.previous) : -1;
+        if (current < 0 && previous < 0) continue;
+        posed = true;
+        const float w = fading ? Math::Clamp01(ls.fade / ls.fadeDuration) : 1.0f;
+        const AnimatorState& cs = layer.states[static_cast<size_t>(ls.state)];
+        std::copy(result_.begin(), result_.end(), scratchA_.begin());
+        if (current >= 0) SampleState(cs, current, ls.time, scratchA_);
+        if (fading) {
+            // The state being left, faded out as the new one fades in.
+            const AnimatorState& ps = layer.states[static_cast<size_t>(ls.previous)];
+            std::copy(result_.begin(), result_.end(), scratchB_.begin());
+            if (previous >= 0) SampleState(ps, previous, ls.previousTime, scratchB_);
+            BlendPoses(scratchB_, scratchA_, w);
+            BlendPoses(result_, scratchB_, layer.weight, masks_[li]);
+        } else {
+            BlendPoses(result_, scratchA_, layer.weight, masks_[li]);
+        }
+        if (li == 0 && current >= 0 && cs.rootMotion)
+            travel += RootTravel(cs, current, ls.before, ls.time) * w;
+    }
+    if (!posed) return;
+    std::copy(result_.begin(), result_.end(), out.begin());
+    target->PoseWritten();
+    if (travel != Vec3(0.0f)) {
+        // The travel is in the model's space: under the root's parent.
+        const int parent = rig->nodes[static_cast<size_t>(rig->root)].parent;
+        if (parent >= 0) {
+            Mat4 m(1.0f);
+            for (int n = parent; n >= 0; n = rig->nodes[static_cast<size_t>(n)].parent)
+                m = PoseMatrix(result_[static_cast<size_t>(n)]) * m;
+            travel = Vec3(m * Vec4(travel, 0.0f));
+        }
+        if (Node* n = target->TargetNode())
+            n->SetLocalPosition(n->LocalPosition() + n->LocalRotation() * (travel * n->LocalScale()));
+    }
 }
 
 void Animator::Accumulate(const AnimatorState& s, float time, float weight) {
@@ -321,6 +458,7 @@ void Animator::Advance(float dt) {
         LayerState& ls = layers_[li];
         const AnimatorState& state = layer.states[ls.state];
         const float before = ls.time;
+        ls.before = before;
         ls.time += dt * StateSpeed(state);
         const bool entered = ls.entered;
         ls.entered = false;
@@ -354,6 +492,7 @@ void Animator::Advance(float dt) {
             n->SetLocalRotation(b.restRotation * b.turn);
             n->SetLocalScale(b.restScale * b.scale);
         }
+    if (hasClips_) PoseClips();
 }
 
 }  // namespace orrin

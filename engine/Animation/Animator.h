@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Animation/AnimatorController.h"
+#include "Animation/Clip.h"
 #include "Core/Component.h"
 #include "Core/Math.h"
 #include "Core/Object.h"
@@ -13,6 +14,7 @@
 
 namespace orrin {
 
+class ClipTarget;
 class Node;
 
 struct AnimatorStateInfo {
@@ -23,8 +25,10 @@ struct AnimatorStateInfo {
     bool IsName(std::string_view n) const { return name == n; }
 };
 
-// Drives a controller's state machine from parameters the game sets, and moves
-// the child nodes its states name. Runs after every OnLateUpdate.
+// Drives a controller's state machine from parameters the game sets, moves
+// the child nodes its states' motions name, and plays its states' clips on the
+// first model (ClipTarget) on its node or below, cross-fading over each
+// transition. Runs after every OnLateUpdate.
 class Animator : public Behaviour {
 public:
     std::string controller;      // resource path of the controller asset ("Animation/Firefighter")
@@ -68,6 +72,9 @@ public:
     // One step of the state machine and the motions (the animation system calls it).
     void Advance(float dt);
 
+    // The model the clips play on (null: none, or not found yet).
+    ClipTarget* Target() const { return target_.Get(); }
+
 private:
     struct LayerState {
         int state = -1;
@@ -77,6 +84,7 @@ private:
         float fade = 0;          // seconds into the cross-fade
         float fadeDuration = 0;  // 0: not fading
         bool entered = true;     // the state was just entered: its events at time 0 are due
+        float before = 0;        // the state's time at the start of the step, for root motion
     };
     struct Binding {
         Ref<Node> node;
@@ -100,6 +108,13 @@ private:
     void RestorePose();
     void Accumulate(const AnimatorState& s, float time, float weight);
     void Bind();
+    void BindRig(const Rig& rig);
+    int ClipOf(int layer, int state) const;
+    // Samples a state's clip into `pose`, the root kept in place.
+    void SampleState(const AnimatorState& s, int clip, float time, std::span<NodePose> pose) const;
+    // The root's horizontal travel in a clip between two state times.
+    Vec3 RootTravel(const AnimatorState& s, int clip, float from, float to) const;
+    void PoseClips();
 
     std::shared_ptr<const AnimatorController> asset_;
     std::vector<float> values_;  // one per parameter; ints, bools and triggers as whole numbers
@@ -107,6 +122,13 @@ private:
     std::vector<Binding> bindings_;
     bool bound_ = false;
     bool registered_ = false;
+    bool hasClips_ = false;  // some state names a clip
+    Ref<ClipTarget> target_;
+    const Rig* rig_ = nullptr;                 // the rig the clip indices below are for
+    std::vector<int> stateBase_;               // per layer: its first entry in clipOf_
+    std::vector<int> clipOf_;                  // per state: the clip in rig_, -1 for none
+    std::vector<std::vector<uint8_t>> masks_;  // per layer: the rig nodes it drives (empty: all)
+    std::vector<NodePose> rest_, result_, scratchA_, scratchB_;
     mutable std::vector<std::string> warned_;
 };
 

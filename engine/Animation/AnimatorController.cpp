@@ -230,7 +230,9 @@ void ReadStates(const Reader& r, const Json& l, const std::string& ptr, Animator
             r.Fault(sp, "expected an object");
             continue;
         }
-        r.CheckKeys(s, sp, {"name", "length", "loop", "speed", "speedParameter", "motions", "events"});
+        r.CheckKeys(
+            s, sp,
+            {"name", "length", "loop", "speed", "speedParameter", "motions", "events", "clip", "rootMotion"});
         AnimatorState state;
         if (!r.String(s, "name", state.name, sp) || state.name.empty()) {
             r.Fault(sp, "a state needs a name");
@@ -257,6 +259,8 @@ void ReadStates(const Reader& r, const Json& l, const std::string& ptr, Animator
             else
                 state.speedParameter = p;
         }
+        r.String(s, "clip", state.clip, sp);
+        state.rootMotion = r.Bool(s, "rootMotion", false, sp);
         ReadMotions(r, s, sp, c, state);
         ReadEvents(r, s, sp, state);
         layer.states.push_back(std::move(state));
@@ -380,9 +384,22 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc
             r.Fault(lp, "expected an object");
             continue;
         }
-        r.CheckKeys(l, lp, {"name", "default", "states", "transitions"});
+        r.CheckKeys(l, lp, {"name", "default", "states", "transitions", "mask", "weight"});
         AnimatorLayer layer;
         r.String(l, "name", layer.name, lp);
+        if (const Json* mask = r.Array(l, "mask", lp)) {
+            for (size_t k = 0; k < mask->size(); ++k) {
+                if ((*mask)[k].is_string() && !(*mask)[k].get<std::string>().empty())
+                    layer.mask.push_back((*mask)[k].get<std::string>());
+                else
+                    r.Fault(lp + "/mask/" + std::to_string(k), "expected a joint name");
+            }
+        }
+        layer.weight = r.Number(l, "weight", 1, lp);
+        if (layer.weight < 0 || layer.weight > 1) {
+            r.Fault(lp + "/weight", "a layer's weight goes from 0 to 1");
+            layer.weight = Math::Clamp01(layer.weight);
+        }
         ReadStates(r, l, lp, *c, layer);
         if (layer.states.empty()) {
             r.Fault(lp, "a layer needs at least one state");

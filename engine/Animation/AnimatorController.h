@@ -19,8 +19,7 @@ struct AnimatorParameter {
 };
 
 // What a state does to one child node, computed from the time in the state.
-// Our models are rigid low-poly parts, so states move parts instead of
-// playing skinned clips.
+// For models of rigid parts without clips: states move the parts.
 enum class MotionKind {
     Breathe,  // scale swells along `axis` and thins across it: idle breathing
     Bob,      // hops along `axis` twice a period, rolls by `angle`: walk and run
@@ -59,6 +58,11 @@ struct AnimatorState {
     int speedParameter = -1;  // a float parameter multiplying the speed
     std::vector<AnimatorMotion> motions;
     std::vector<AnimatorEvent> events;
+    // A clip of the model under the animator (its glTF animation name); empty: none.
+    std::string clip;
+    // Hands the clip's horizontal root travel to the model's node instead of
+    // keeping the root in place.
+    bool rootMotion = false;
 };
 
 enum class ConditionOp { True, False, Greater, Less, Equals, NotEqual };
@@ -80,6 +84,10 @@ struct AnimatorTransition {
 struct AnimatorLayer {
     std::string name;
     int defaultState = 0;
+    // Joints whose subtrees the layer's clips drive (empty: all of them), and
+    // how much the layer overrides the layers under it.
+    std::vector<std::string> mask;
+    float weight = 1;
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;
 };

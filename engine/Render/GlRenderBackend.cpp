@@ -37,7 +37,8 @@ struct GlGarbage {
 struct GlMesh final : GpuResource {
     std::shared_ptr<GlGarbage> garbage;
     GLuint vao = 0, vbo = 0, ibo = 0;
-    size_t vboBytes = 0, iboBytes = 0;
+    GLuint skinVbo = 0;  // joints and weights, for skinned meshes
+    size_t vboBytes = 0, iboBytes = 0, skinBytes = 0;
     GLsizei indexCount = 0;
     bool drawable = false;
     ~GlMesh() override {
@@ -45,6 +46,7 @@ struct GlMesh final : GpuResource {
         garbage->arrays.push_back(vao);
         garbage->buffers.push_back(vbo);
         garbage->buffers.push_back(ibo);
+        if (skinVbo) garbage->buffers.push_back(skinVbo);
     }
 };
 
@@ -86,13 +88,15 @@ struct Batch {
     int count;
 };
 
+// Skinned items each have joint matrices of their own, so they never share a call.
 bool SameLook(const DrawItem& a, const DrawItem& b) {
     return a.mesh == b.mesh && a.material == b.material && a.receiveShadows == b.receiveShadows &&
-           a.particle == b.particle;
+           a.particle == b.particle && a.jointRows == b.jointRows;
 }
 bool LookBefore(const DrawItem& a, const DrawItem& b) {
     if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
     if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
+    if (a.jointRows != b.jointRows) return std::less<const Vec4*>()(a.jointRows, b.jointRows);
     if (a.receiveShadows != b.receiveShadows) return a.receiveShadows < b.receiveShadows;
     return a.particle < b.particle;
 }
@@ -118,6 +122,7 @@ enum VariantBit : uint32_t {
     kSoft = 1u << 4,
     kDepthFade = 1u << 5,
     kSoftDot = 1u << 6,
+    kSkinned = 1u << 20,  // the skinned vertex stage
 };
 constexpr int kFogShift = 7;     // two bits: the fog mode
 constexpr int kBlendShift = 9;   // two bits: the blend mode
@@ -156,6 +161,7 @@ struct StandardProgram {
     GLint shadowMap, shadowStrength, shadowBias, shadowTexel, shadowFade;
     GLint fogParams, fogColor, cameraPos;
     GLint depthFade, sceneDepth, viewSize, clip;
+    GLint joints = -1;
     void Locate() {
         auto L = [this](const char* n) { return glGetUniformLocation(id, n); };
         viewProj = L("uViewProj");
@@ -180,12 +186,14 @@ struct StandardProgram {
         sceneDepth = L("uSceneDepth");
         viewSize = L("uViewSize");
         clip = L("uClip");
+        joints = L("uJoints");
     }
 };
 
 struct DepthProgram {
     GLuint id = 0;
     GLint viewProj;
+    GLint joints = -1;
 };
 
 struct SkyProgram {
@@ -212,6 +220,8 @@ struct GlRenderBackend::Impl {
         uint64_t serial = 0;
     } viewState;
     DepthProgram depth;
+    DepthProgram depthSkinned;  // built when a skinned caster first needs it
+    bool depthSkinnedTried = false;
     SkyProgram sky;
     GLuint emptyVao = 0;
 
@@ -242,6 +252,7 @@ struct GlRenderBackend::Impl {
     int depthW = 0, depthH = 0;
 
     std::vector<VertexGpu> vertexScratch;
+    std::vector<uint8_t> skinScratch;
     std::vector<uint8_t> pixelScratch;
     int allocations = 0;
 
@@ -331,6 +342,7 @@ struct GlRenderBackend::Impl {
         for (const StandardProgram& p : standard)
             if (p.id) glDeleteProgram(p.id);
         if (depth.id) glDeleteProgram(depth.id);
+        if (depthSkinned.id) glDeleteProgram(depthSkinned.id);
         if (sky.id) glDeleteProgram(sky.id);
     }
 
@@ -430,8 +442,50 @@ struct GlRenderBackend::Impl {
             ++allocations;
         }
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), idx.data());
+        if (mesh.IsSkinned()) UploadSkin(mesh, res);
         res.indexCount = static_cast<GLsizei>(idx.size());
         res.drawable = res.indexCount >= 3;
+    }
+
+    // Joints (four bytes) and weights (four floats) per vertex, in a buffer of
+    // their own; vertices past the skin's end take joint 0 at full weight.
+    void UploadSkin(const Mesh& mesh, GlMesh& res) {
+        struct SkinGpu {
+            uint8_t j[4];
+            float w[4];
+        };
+        static_assert(sizeof(SkinGpu) == 20);
+        const auto& joints = mesh.Joints();
+        const auto& weights = mesh.Weights();
+        const size_t n = mesh.Vertices().size();
+        skinScratch.resize(n * sizeof(SkinGpu));
+        for (size_t i = 0; i < n; ++i) {
+            SkinGpu v{{0, 0, 0, 0}, {1, 0, 0, 0}};
+            if (i < joints.size()) {
+                for (int k = 0; k < 4; ++k) {
+                    v.j[k] = std::min<uint8_t>(joints[i][k], kMaxSkinJoints - 1);
+                    v.w[k] = weights[i][k];
+                }
+            }
+            std::memcpy(&skinScratch[i * sizeof(SkinGpu)], &v, sizeof v);
+        }
+        glBindVertexArray(res.vao);
+        if (!res.skinVbo) {
+            glGenBuffers(1, &res.skinVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, res.skinVbo);
+            glEnableVertexAttribArray(11);
+            glVertexAttribIPointer(11, 4, GL_UNSIGNED_BYTE, sizeof(SkinGpu), reinterpret_cast<void*>(0));
+            glEnableVertexAttribArray(12);
+            glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, sizeof(SkinGpu), reinterpret_cast<void*>(4));
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, res.skinVbo);
+        if (skinScratch.size() > res.skinBytes) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skinScratch.size()), nullptr,
+                         GL_STATIC_DRAW);
+            res.skinBytes = skinScratch.size();
+            ++allocations;
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(skinScratch.size()), skinScratch.data());
     }
 
     void ApplySampling(const Texture& t, bool mipmapped) {
@@ -722,11 +776,15 @@ struct GlRenderBackend::Impl {
         for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
         std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
             if (items[a].mesh != items[b].mesh) return std::less<const Mesh*>()(items[a].mesh, items[b].mesh);
+            if (items[a].jointRows != items[b].jointRows)
+                return std::less<const Vec4*>()(items[a].jointRows, items[b].jointRows);
             return a < b;
         });
         for (size_t i = 0; i < order.size();) {
             size_t j = i;
-            while (j < order.size() && items[order[j]].mesh == items[order[i]].mesh) ++j;
+            while (j < order.size() && items[order[j]].mesh == items[order[i]].mesh &&
+                   items[order[j]].jointRows == items[order[i]].jointRows)
+                ++j;
             if (GlMesh* m = EnsureMesh(*items[order[i]].mesh)) {
                 Batch b{m, &items[order[i]], static_cast<int>(instances.size()), static_cast<int>(j - i)};
                 for (size_t k = i; k < j; ++k) AddInstance(items[order[k]]);
@@ -815,7 +873,45 @@ struct GlRenderBackend::Impl {
         glUseProgram(depth.id);
         currentProgram = depth.id;
         glUniformMatrix4fv(depth.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        for (const Batch& b : batches) Draw(b);
+        bool skinnedSet = false;
+        for (const Batch& b : batches) {
+            if (b.item->jointRows && b.mesh->skinVbo) {
+                if (!UseSkinnedDepth()) continue;
+                if (!skinnedSet) glUniformMatrix4fv(depthSkinned.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+                skinnedSet = true;
+                SetJoints(depthSkinned.joints, *b.item);
+                Draw(b);
+                continue;
+            }
+            if (currentProgram != depth.id) {
+                glUseProgram(depth.id);
+                currentProgram = depth.id;
+            }
+            Draw(b);
+        }
+    }
+
+    bool UseSkinnedDepth() {
+        if (!depthSkinnedTried) {
+            depthSkinnedTried = true;
+            depthSkinned.id =
+                self->BuildProgram("Depth (skinned)", gl::kSkinnedDepthVertex, gl::kDepthFragment);
+            if (depthSkinned.id) {
+                depthSkinned.viewProj = glGetUniformLocation(depthSkinned.id, "uViewProj");
+                depthSkinned.joints = glGetUniformLocation(depthSkinned.id, "uJoints");
+            }
+        }
+        if (!depthSkinned.id) return false;
+        if (currentProgram != depthSkinned.id) {
+            glUseProgram(depthSkinned.id);
+            currentProgram = depthSkinned.id;
+        }
+        return true;
+    }
+
+    void SetJoints(GLint location, const DrawItem& item) {
+        const int count = std::clamp(item.jointCount, 0, kMaxSkinJoints);
+        if (location >= 0 && count > 0) glUniform4fv(location, count * 3, &item.jointRows[0].x);
     }
 
     StandardProgram* FindStandard(uint32_t key) {
@@ -823,7 +919,8 @@ struct GlRenderBackend::Impl {
             if (p.key == key) return &p;
         StandardProgram p;
         p.key = key;
-        p.id = self->BuildProgram("Standard", gl::kStandardVertex, VariantSource(key).c_str());
+        p.id = self->BuildProgram("Standard", (key & kSkinned) ? gl::kSkinnedVertex : gl::kStandardVertex,
+                                  VariantSource(key).c_str());
         if (p.id) p.Locate();
         standard.push_back(p);
         return &standard.back();
@@ -901,6 +998,7 @@ struct GlRenderBackend::Impl {
         if (transparent && depthOn && mat.depthFade > 0) key |= kDepthFade;
         if (v.settings->fog && mat.fog) key |= static_cast<uint32_t>(v.settings->fogMode) << kFogShift;
         key |= static_cast<uint32_t>(mat.blend) << kBlendShift;
+        if (item.jointRows && item.jointCount > 0 && item.mesh->IsSkinned()) key |= kSkinned;
         return key;
     }
 
@@ -939,6 +1037,7 @@ struct GlRenderBackend::Impl {
             glUniform4f(p.texST, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
                         mat.mainTextureOffset.y);
             glUniform1f(p.depthFade, std::max(0.0f, mat.depthFade));
+            if (key & kSkinned) SetJoints(p.joints, item);
             Draw(b);
         }
         glEnable(GL_CULL_FACE);

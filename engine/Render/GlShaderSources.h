@@ -41,6 +41,81 @@ void main() {
 }
 )";
 
+// Skinned meshes: the standard vertex stage with each vertex moved by up to
+// four joints first. Joint matrices come as three rows each (the fourth is
+// always 0 0 0 1), 64 joints in 192 vectors.
+inline constexpr const char* kSkinnedVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
+layout(location = 11) in uvec4 aJoints;
+layout(location = 12) in vec4 aWeights;
+
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform vec4 uTexST;
+uniform float uShadowNormalBias;
+uniform vec4 uJoints[192];
+
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vShadowPos;
+
+void main() {
+    vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+    for (int k = 0; k < 4; ++k) {
+        int j = int(aJoints[k]) * 3;
+        r0 += uJoints[j] * aWeights[k];
+        r1 += uJoints[j + 1] * aWeights[k];
+        r2 += uJoints[j + 2] * aWeights[k];
+    }
+    vec4 p = vec4(aPosition, 1.0);
+    vec3 skinned = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
+    vec3 n = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(skinned, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = normalize(mat3(iNormal0, iNormal1, iNormal2) * n);
+    vUV = aUV * uTexST.xy + uTexST.zw;
+    vColor = aColor;
+    vShadowPos = uShadowMatrix * vec4(world.xyz + vNormal * uShadowNormalBias, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kSkinnedDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 11) in uvec4 aJoints;
+layout(location = 12) in vec4 aWeights;
+uniform mat4 uViewProj;
+uniform vec4 uJoints[192];
+void main() {
+    vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+    for (int k = 0; k < 4; ++k) {
+        int j = int(aJoints[k]) * 3;
+        r0 += uJoints[j] * aWeights[k];
+        r1 += uJoints[j + 1] * aWeights[k];
+        r2 += uJoints[j + 2] * aWeights[k];
+    }
+    vec4 p = vec4(aPosition, 1.0);
+    vec4 skinned = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
+    gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * skinned);
+}
+)";
+
 // The fragment half is built in variants: the defines below, put in front
 // of it, leave out what a draw does not use (a software rasteriser pays for
 // every sample and every branch on every pixel).

@@ -30,6 +30,8 @@ Mesh::Mesh(const Mesh& other)
       uvs_(other.uvs_),
       colors_(other.colors_),
       indices_(other.indices_),
+      joints_(other.joints_),
+      weights_(other.weights_),
       dynamic_(other.dynamic_) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
@@ -40,6 +42,8 @@ Mesh& Mesh::operator=(const Mesh& other) {
     uvs_.assign(other.uvs_.begin(), other.uvs_.end());
     colors_.assign(other.colors_.begin(), other.colors_.end());
     indices_.assign(other.indices_.begin(), other.indices_.end());
+    joints_.assign(other.joints_.begin(), other.joints_.end());
+    weights_.assign(other.weights_.begin(), other.weights_.end());
     dynamic_ = other.dynamic_;
     MarkChanged();
     return *this;
@@ -51,6 +55,14 @@ void Mesh::Clear() {
     uvs_.clear();
     colors_.clear();
     indices_.clear();
+    joints_.clear();
+    weights_.clear();
+    MarkChanged();
+}
+
+void Mesh::SetSkin(std::span<const glm::u8vec4> joints, std::span<const Vec4> weights) {
+    joints_.assign(joints.begin(), joints.end());
+    weights_.assign(weights.begin(), weights.end());
     MarkChanged();
 }
 

@@ -45,6 +45,13 @@ public:
     void SetColors(std::span<const Color> c);
     void SetTriangles(std::span<const uint32_t> indices);
     void SetTriangles(std::span<const int32_t> indices);
+    // Skinning: per vertex up to four joints (indices into the skin's joint
+    // matrices) and their weights. A skinned mesh only draws with joint
+    // matrices (DrawItem::joints); without, it draws in its bind pose.
+    void SetSkin(std::span<const glm::u8vec4> joints, std::span<const Vec4> weights);
+    const std::vector<glm::u8vec4>& Joints() const { return joints_; }
+    const std::vector<Vec4>& Weights() const { return weights_; }
+    bool IsSkinned() const { return !joints_.empty() && joints_.size() == weights_.size(); }
 
     const std::vector<Vec3>& Vertices() const { return vertices_; }
     const std::vector<Vec3>& Normals() const { return normals_; }
@@ -95,6 +102,8 @@ private:
     std::vector<Vec2> uvs_;
     std::vector<Color> colors_;
     std::vector<uint32_t> indices_;
+    std::vector<glm::u8vec4> joints_;
+    std::vector<Vec4> weights_;
     uint64_t version_ = 1;
     bool dynamic_ = false;
     mutable Bounds bounds_;

@@ -20,7 +20,13 @@ struct DrawItem {
     bool receiveShadows = true;
     bool particle = false;  // unlit; a soft spot when the material has no texture
     uint64_t serial = 0;    // registration order, to keep equal depths in a stable order
+    // A skinned mesh's joint matrices, three rows (of a 4 x 4 matrix) each,
+    // model space of the mesh; null for meshes that are not skinned.
+    const Vec4* jointRows = nullptr;
+    int jointCount = 0;
 };
+// The most joint matrices a skinned draw takes.
+inline constexpr int kMaxSkinJoints = 64;
 
 struct DirectionalLight {
     Vec3 direction{0, -1, 0};  // where the light travels, unit length

@@ -16,6 +16,7 @@
 #include "Render/Light.h"
 #include "Render/MeshRenderer.h"
 #include "Render/NullRenderBackend.h"
+#include "Render/PartsRenderer.h"
 #include "Render/UiRenderer.h"
 
 namespace orrin {
@@ -149,6 +150,12 @@ void RenderSystem::Add(MeshRenderer* r) { AddSlot(renderers_, r, nextSerial_++);
 void RenderSystem::Remove(MeshRenderer* r) { RemoveSlot(renderers_, r); }
 void RenderSystem::Add(BillboardRenderer* b) { AddSlot(billboards_, b, nextSerial_++); }
 void RenderSystem::Remove(BillboardRenderer* b) { RemoveSlot(billboards_, b); }
+void RenderSystem::Add(PartsRenderer* p) {
+    AddSlot(partsRenderers_, p, nextSerial_++);
+}
+void RenderSystem::Remove(PartsRenderer* p) {
+    RemoveSlot(partsRenderers_, p);
+}
 
 // ---- shadows ----
 
@@ -273,6 +280,8 @@ void RenderSystem::BuildView(Camera& cam, ViewPacket& v) {
         }
     }
 
+    if (!partsRenderers_.empty()) AddParts(cam, v, planes);
+
     for (BillboardRenderer* b : billboards_) {
         Node* n = b->GetNode();
         if (!cam.cullingMask.Contains(n->GetLayer()) || b->positions_.empty()) continue;
@@ -318,6 +327,40 @@ void RenderSystem::BuildView(Camera& cam, ViewPacket& v) {
     v.opaque = opaque_;
     v.transparent = transparent_;
     v.casters = casters_;
+}
+
+// Models: each part is a draw item of its own, culled and shadowed like a mesh renderer's.
+void RenderSystem::AddParts(Camera& cam, const ViewPacket& v, const Planes& planes) {
+    const Mat4& sm = v.shadow.viewProjection;
+    const float sx = glm::length(Vec3(sm[0][0], sm[1][0], sm[2][0]));
+    const float sy = glm::length(Vec3(sm[0][1], sm[1][1], sm[2][1]));
+    const float sz = glm::length(Vec3(sm[0][2], sm[1][2], sm[2][2]));
+    for (PartsRenderer* r : partsRenderers_) {
+        if (!cam.cullingMask.Contains(r->GetNode()->GetLayer())) continue;
+        for (const RenderPart& part : r->Parts()) {
+            if (!part.mesh || part.mesh->IsEmpty()) continue;
+            const Material* mat = part.material ? part.material : Material::Missing().get();
+            DrawItem item;
+            item.mesh = part.mesh;
+            item.material = mat;
+            item.model = part.model;
+            item.receiveShadows = r->receiveShadows;
+            item.serial = r->renderSerial_;
+            item.jointRows = part.jointRows;
+            item.jointCount = part.jointCount;
+            item.depth = glm::dot(part.centre - v.position, v.forward);
+            if (SphereVisible(planes, part.centre, part.radius))
+                (mat->IsTransparent() ? transparent_ : opaque_).push_back(item);
+            else
+                ++stats_.culled;
+            if (v.shadow.enabled && r->castShadows && !mat->IsTransparent()) {
+                const Vec4 p = sm * Vec4(part.centre, 1.0f);
+                if (std::fabs(p.x) <= 1.0f + part.radius * sx && std::fabs(p.y) <= 1.0f + part.radius * sy &&
+                    std::fabs(p.z) <= 1.0f + part.radius * sz)
+                    casters_.push_back(item);
+            }
+        }
+    }
 }
 
 void RenderSystem::DrawCamera(Camera& camera) {

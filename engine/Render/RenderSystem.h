@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ class BillboardRenderer;
 class Camera;
 class Light;
 class MeshRenderer;
+class PartsRenderer;
 class RenderSystem;
 
 // Drawing that shares the screen target with the render system and keeps GPU
@@ -92,6 +94,8 @@ public:
     void Remove(Light* l);
     void Add(BillboardRenderer* b);
     void Remove(BillboardRenderer* b);
+    void Add(PartsRenderer* p);
+    void Remove(PartsRenderer* p);
     const std::vector<Camera*>& Cameras() const { return cameras_; }
 
     // The light-space box that holds the shadows seen by a camera: a sphere
@@ -107,6 +111,7 @@ private:
     template <class T>
     static void RemoveSlot(std::vector<T*>& list, T* item);
     void BuildView(Camera& camera, ViewPacket& view);
+    void AddParts(Camera& camera, const ViewPacket& view, const std::array<Vec4, 6>& planes);
     void DrawCamera(Camera& camera);
 
     RenderSettings settings_;
@@ -115,6 +120,7 @@ private:
     std::vector<MeshRenderer*> renderers_;
     std::vector<Light*> lights_;
     std::vector<BillboardRenderer*> billboards_;
+    std::vector<PartsRenderer*> partsRenderers_;
     std::vector<GpuClient*> clients_;
     uint64_t nextSerial_ = 1;
     // Per-view scratch, kept between frames.

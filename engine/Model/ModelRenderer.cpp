@@ -1,0 +1,152 @@
+#include "Model/ModelRenderer.h"
+
+#include <algorithm>
+
+#include "Core/Application.h"
+#include "Core/Log.h"
+#include "Core/Node.h"
+#include "Scene/Resources.h"
+
+namespace orrin {
+
+bool FieldTraits<ModelMaterialSlot>::Read(const Json& j, ModelMaterialSlot& v, FieldReadContext& ctx) {
+    if (!j.is_object()) return detail::Fail(ctx, "expected {\"slot\": name, \"material\": path}");
+    auto slot = j.find("slot");
+    auto material = j.find("material");
+    if (slot == j.end() || !slot->is_string() || material == j.end() || !material->is_string())
+        return detail::Fail(ctx, "a material slot needs \"slot\" and \"material\" as strings");
+    v.slot = slot->get<std::string>();
+    v.material = material->get<std::string>();
+    return true;
+}
+
+Json FieldTraits<ModelMaterialSlot>::Write(const ModelMaterialSlot& v, FieldWriteContext&) {
+    return Json{{"slot", v.slot}, {"material", v.material}};
+}
+
+void ModelRenderer::Describe(TypeBuilder<ModelRenderer>& b) {
+    b.Base<PartsRenderer>();
+    b.Field("model", &ModelRenderer::model)
+        .Field("attachments", &ModelRenderer::attachments)
+        .Field("materials", &ModelRenderer::materials);
+}
+
+void ModelRenderer::OnCreate() {
+    if (asset_ || model.empty()) return;
+    if (Application::IsHeadless() && !poseHeadless_) return;
+    // A missing file is logged by Resources, a broken one by the loader.
+    SetModel(Resources::Load<ModelAsset>(model));
+}
+
+void ModelRenderer::SetModel(std::shared_ptr<const ModelAsset> asset) {
+    asset_ = std::move(asset);
+    partMaterials_.clear();
+    visible_.clear();
+    pose_.clear();
+    nodeMatrices_.clear();
+    joints_.clear();
+    parts_.clear();
+    dirty_ = true;
+    if (!asset_) return;
+    const ModelAsset& a = *asset_;
+    a.rig.RestPose(pose_);
+    nodeMatrices_.resize(pose_.size());
+    joints_.resize(a.skins.size());
+    for (size_t s = 0; s < a.skins.size(); ++s) joints_[s].resize(a.skins[s].joints.size());
+
+    // Optional parts: shown only when listed, and only under shown parents.
+    visible_.assign(a.rig.nodes.size(), 1);
+    for (size_t i = 0; i < a.rig.nodes.size(); ++i) {
+        const RigNode& n = a.rig.nodes[i];
+        bool show = n.parent < 0 || visible_[static_cast<size_t>(n.parent)];
+        if (show && n.name.rfind("Opt_", 0) == 0)
+            show = std::find(attachments.begin(), attachments.end(), n.name) != attachments.end();
+        visible_[i] = show ? 1 : 0;
+    }
+    for (const std::string& name : attachments)
+        if (a.rig.FindNode(name) < 0)
+            Log::Warning(
+                "ModelRenderer on '" + NodeName() + "': " + a.source + " has no attachment '" + name + "'",
+                this);
+
+    // Material slots the renderer replaces.
+    std::vector<std::shared_ptr<Material>> byIndex(a.materials.size());
+    for (size_t m = 0; m < a.materials.size(); ++m) byIndex[m] = a.materials[m].material;
+    for (const ModelMaterialSlot& slot : materials) {
+        bool found = false;
+        for (size_t m = 0; m < a.materials.size(); ++m) {
+            if (a.materials[m].name != slot.slot) continue;
+            found = true;
+            if (auto mat = Resources::Load<Material>(slot.material)) byIndex[m] = std::move(mat);
+        }
+        if (!found)
+            Log::Warning("ModelRenderer on '" + NodeName() + "': " + a.source + " has no material slot '" +
+                             slot.slot + "'",
+                         this);
+    }
+    static const std::shared_ptr<Material> kPlain = std::make_shared<Material>("Model default");
+    for (const ModelPart& p : a.parts)
+        partMaterials_.push_back(p.material >= 0 ? byIndex[static_cast<size_t>(p.material)] : kPlain);
+    parts_.reserve(a.parts.size());
+}
+
+Node* ModelRenderer::TargetNode() const {
+    return GetNode();
+}
+
+void ModelRenderer::Update() {
+    if (!dirty_ || !asset_) return;
+    dirty_ = false;
+    ModelMatrices(asset_->rig, pose_, nodeMatrices_);
+    for (size_t s = 0; s < asset_->skins.size(); ++s) {
+        const ModelSkin& skin = asset_->skins[s];
+        orrin::SkinMatrices(nodeMatrices_, skin.joints, skin.inverseBind, joints_[s]);
+    }
+}
+
+std::span<const Mat4> ModelRenderer::NodeMatrices() {
+    Update();
+    return nodeMatrices_;
+}
+
+std::span<const JointRows> ModelRenderer::SkinMatrices(int skin) {
+    Update();
+    if (skin < 0 || static_cast<size_t>(skin) >= joints_.size()) return {};
+    return joints_[static_cast<size_t>(skin)];
+}
+
+std::span<const RenderPart> ModelRenderer::Parts() {
+    parts_.clear();
+    if (!asset_ || asset_->parts.empty()) return parts_;
+    Update();
+    const Mat4 world = GetNode()->LocalToWorldMatrix();
+    const float scale =
+        std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+    for (size_t i = 0; i < asset_->parts.size(); ++i) {
+        const ModelPart& p = asset_->parts[i];
+        if (!visible_[static_cast<size_t>(p.node)]) continue;
+        RenderPart r;
+        r.mesh = p.mesh.get();
+        r.material = partMaterials_[i].get();
+        const Bounds& b = p.mesh->GetBounds();
+        if (p.skin >= 0) {
+            const auto& rows = joints_[static_cast<size_t>(p.skin)];
+            r.model = world;
+            r.jointRows = &rows[0].row[0];
+            r.jointCount = static_cast<int>(rows.size());
+            // Limbs swing out of the bind pose's box: the whole model's, with room.
+            r.centre = Vec3(world * Vec4(asset_->bounds.center, 1.0f));
+            r.radius = glm::length(asset_->bounds.extents) * scale * 1.5f;
+        } else {
+            r.model = world * nodeMatrices_[static_cast<size_t>(p.node)];
+            const float s = std::max({glm::length(Vec3(r.model[0])), glm::length(Vec3(r.model[1])),
+                                      glm::length(Vec3(r.model[2]))});
+            r.centre = Vec3(r.model * Vec4(b.center, 1.0f));
+            r.radius = glm::length(b.extents) * s;
+        }
+        parts_.push_back(r);
+    }
+    return parts_;
+}
+
+}  // namespace orrin

@@ -1,0 +1,85 @@
+#pragma once
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Animation/ClipTarget.h"
+#include "Core/TypeRegistry.h"
+#include "Model/ModelAsset.h"
+#include "Render/PartsRenderer.h"
+
+namespace orrin {
+
+// A glTF material slot of the model given an engine material instead (how
+// skins recolour one shared rig).
+struct ModelMaterialSlot {
+    std::string slot;      // the glTF material's name
+    std::string material;  // engine material resource path
+};
+
+template <>
+struct FieldTraits<ModelMaterialSlot> {  // {"slot": name, "material": path}
+    static bool Read(const Json& j, ModelMaterialSlot& v, FieldReadContext& ctx);
+    static Json Write(const ModelMaterialSlot& v, FieldWriteContext& ctx);
+};
+
+// Draws a model (`model`, "Models/Firefighter" for assets/Models/Firefighter.glb)
+// at its node: skinned meshes posed by their joints, rigid meshes following
+// their nodes, static models as they are. The first Animator on this node or
+// above plays clips on it. Nodes named "Opt_..." (and all under them) are
+// hidden unless listed in `attachments`.
+//
+// Without a window (headless) nothing is loaded and nothing posed.
+class ModelRenderer : public PartsRenderer, public ClipTarget {
+public:
+    std::string model;
+    std::vector<std::string> attachments;
+    std::vector<ModelMaterialSlot> materials;
+
+    static void Describe(TypeBuilder<ModelRenderer>& b);
+    const char* TypeName() const override { return "ModelRenderer"; }
+    void OnCreate() override;
+
+    // Uses `asset` now (tests, models made at run time); null drops it.
+    // Attachments and material slots are read again.
+    void SetModel(std::shared_ptr<const ModelAsset> asset);
+    const ModelAsset* Model() const { return asset_.get(); }
+    // Poses and draws without a window too (tests and benchmarks).
+    static void PoseHeadless(bool on) { poseHeadless_ = on; }
+
+    // Local pose of every rig node, and their matrices in model space.
+    std::span<const NodePose> Pose() const { return pose_; }
+    std::span<const Mat4> NodeMatrices();
+    // The joint matrices of skin `skin` for the current pose, three rows each.
+    std::span<const JointRows> SkinMatrices(int skin);
+    bool NodeVisible(int node) const {
+        return node >= 0 && static_cast<size_t>(node) < visible_.size() &&
+               visible_[static_cast<size_t>(node)];
+    }
+
+    // PartsRenderer
+    std::span<const RenderPart> Parts() override;
+    // ClipTarget
+    const Rig* TargetRig() const override {
+        return asset_ && !asset_->rig.nodes.empty() ? &asset_->rig : nullptr;
+    }
+    std::span<NodePose> EditPose() override { return pose_; }
+    void PoseWritten() override { dirty_ = true; }
+    Node* TargetNode() const override;
+
+private:
+    void Update();
+
+    static inline bool poseHeadless_ = false;
+    std::shared_ptr<const ModelAsset> asset_;
+    std::vector<std::shared_ptr<Material>> partMaterials_;  // per part: what it draws with
+    std::vector<uint8_t> visible_;
+    std::vector<NodePose> pose_;
+    std::vector<Mat4> nodeMatrices_;
+    std::vector<std::vector<JointRows>> joints_;  // per skin
+    std::vector<RenderPart> parts_;
+    bool dirty_ = true;
+};
+
+}  // namespace orrin

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace orrin {
+
+class TypeRegistry;
+
+void RegisterModelTypes(TypeRegistry& registry);
+
+}  // namespace orrin
