@@ -82,11 +82,11 @@ def lerp3(a, b, t):
     return tuple(x + (y - x) * t for x, y in zip(a, b))
 
 
-def posed_clip(arm, name, seconds, keys, loop=True):
+def posed_clip(arm, name, seconds, keys, loop=True, mirror=False):
     """A clip from a few key poses [(time 0..1, pose, hips offset)], eased
     between them and sampled every frame (smooth in any player)."""
     frames = round(seconds * rig.FPS)
-    clip = rig.Clip(arm, name, frames)
+    clip = rig.Clip(arm, name, frames, mirror=mirror)
     if loop and keys[-1][0] < 1.0:
         keys = keys + [(1.0, keys[0][1], keys[0][2])]
     for f in range(frames + 1):
@@ -103,13 +103,13 @@ def posed_clip(arm, name, seconds, keys, loop=True):
 
 
 def gait_clip(arm, body, name, speed, seconds, stance, hip_drop, hip_bob, lift, kick, lean,
-              arm_swing, upper=None, bounce_phase=0.0):
+              arm_swing, upper=None, mirror=False):
     """A walk or run in place, speed-matched: a foot on the ground moves back
     under the hips at exactly `speed`, so it does not slide once the body
     moves forward at that speed. upper(phase) adds the upper-body pose."""
     frames = round(seconds * rig.FPS)
     stride = speed * seconds * stance  # ground distance the foot covers in contact
-    clip = rig.Clip(arm, name, frames)
+    clip = rig.Clip(arm, name, frames, mirror=mirror)
     worst = 0.0
     for f in range(frames + 1):
         t = f / frames

@@ -68,9 +68,11 @@ def attach(name, bone, parts):
 
 
 P = rig.place
-# The nozzle in the left hand: the barrel runs on from the fist along the
-# forearm, so it points where the forearm points.
-hand = arm.data.bones["Hand.L"]
+# The nozzle in the right hand, on the side the stream leaves from: the
+# barrel runs on from the fist along the forearm, so it points where the
+# forearm points. The clips below are written for a nozzle in the left hand
+# and keyed mirrored.
+hand = arm.data.bones["Hand.R"]
 d = (hand.tail_local - hand.head_local).normalized()
 align = d.to_track_quat("Z", "Y").to_matrix().to_4x4()
 c = hand.head_local + d * 0.06
@@ -80,7 +82,7 @@ def along(offset, *extra):
     return Matrix.Translation(c + d * offset) @ align @ (extra[0] if extra else Matrix())
 
 
-attach("Nozzle", "Hand.L", [
+attach("Nozzle", "Hand.R", [
     (rig.bm_cylinder(0.038, 0.30, segments=8), M("Steel", "#8D99AE"), along(0.12)),
     (rig.bm_cylinder(0.055, 0.06, segments=8, radius2=0.045), M("Brass", "#F1C40F"), along(0.29)),
     (rig.bm_cylinder(0.05, 0.05, segments=8), M("Hose", "#D62828"), along(-0.02)),
@@ -182,9 +184,9 @@ attach("Opt_Rescue_Cross", "Head", [
     (rig.bm_box((0.13, 0.03, 0.045), bevel=0.008), red, at_head(dy=-0.2, dz=0.11, rot=(-22, 0, 0))),
 ])
 attach("Opt_Rescue_Pack", "Hips", [
-    (rig.bm_box((0.12, 0.24, 0.20), bevel=0.03), M("Pack", "#C1121F"), P((-0.27, 0.04, body.hip_z - 0.02))),
-    (rig.bm_box((0.02, 0.04, 0.11)), M("Badge", "#FFFFFF"), P((-0.335, 0.04, body.hip_z - 0.02))),
-    (rig.bm_box((0.02, 0.11, 0.04)), M("Badge", "#FFFFFF"), P((-0.336, 0.04, body.hip_z - 0.02))),
+    (rig.bm_box((0.12, 0.24, 0.20), bevel=0.03), M("Pack", "#C1121F"), P((0.27, 0.04, body.hip_z - 0.02))),
+    (rig.bm_box((0.02, 0.04, 0.11)), M("Badge", "#FFFFFF"), P((0.335, 0.04, body.hip_z - 0.02))),
+    (rig.bm_box((0.02, 0.11, 0.04)), M("Badge", "#FFFFFF"), P((0.336, 0.04, body.hip_z - 0.02))),
 ])
 gold = M("Gold", "#FFD23F")
 attach("Opt_Chief_Comb", "Head", [
@@ -243,7 +245,8 @@ idle_a = pose_of(legs_stand(0.015), NOZZLE_HOLD,
 idle_b = pose_of(legs_stand(0.025), NOZZLE_HOLD,
                  {"Spine": rot(x=1), "Chest": rot(x=-3), "Head": rot(x=-1, z=6),
                   "UpperArm.L": rot(x=-30, y=5), "UpperArm.R": rot(x=1, y=8), "Forearm.R": rot(x=-18)})
-characters.posed_clip(arm, "Idle", 2.0, [(0.0, idle_a, (0, 0, -0.015)), (0.5, idle_b, (0, 0, -0.025))])
+characters.posed_clip(arm, "Idle", 2.0, [(0.0, idle_a, (0, 0, -0.015)), (0.5, idle_b, (0, 0, -0.025))],
+                      mirror=True)
 
 
 def nozzle_arm(t):
@@ -253,10 +256,10 @@ def nozzle_arm(t):
 
 run, run_stride = characters.gait_clip(arm, body, "Run", RUN_SPEED, 0.35, stance=0.2, hip_drop=0.18,
                                        hip_bob=0.12, lift=0.30, kick=0.22, lean=14, arm_swing=42,
-                                       upper=nozzle_arm)
+                                       upper=nozzle_arm, mirror=True)
 walk, walk_stride = characters.gait_clip(arm, body, "Walk", WALK_SPEED, 0.5, stance=0.4, hip_drop=0.14,
                                          hip_bob=0.04, lift=0.14, kick=0.06, lean=6, arm_swing=26,
-                                         upper=nozzle_arm)
+                                         upper=nozzle_arm, mirror=True)
 
 # Spray: braced, both hands on the nozzle, the stream's kick shaking it.
 spray = {"Spine": rot(x=6), "Chest": rot(x=3, z=-14), "Neck": rot(z=6), "Head": rot(x=-6, z=8),
@@ -266,7 +269,7 @@ spray_b = dict(spray, **{"Chest": rot(x=4, z=-12), "UpperArm.L": rot(x=-60, y=4)
                          "UpperArm.R": rot(x=-56, y=-33)})
 spray_c = dict(spray, **{"Chest": rot(x=2, z=-15), "UpperArm.L": rot(x=-63, y=7), "Forearm.L": rot(x=-26)})
 characters.posed_clip(arm, "Spray", 0.6, [(0.0, spray, (0, 0, 0)), (0.33, spray_b, (0, 0, -0.005)),
-                                          (0.66, spray_c, (0, 0, 0.0))])
+                                          (0.66, spray_c, (0, 0, 0.0))], mirror=True)
 
 
 # Cheer: a jump with both arms up, the nozzle waved over the head.
@@ -289,7 +292,7 @@ c0 = cheer_pose(0.14, 120, 0)
 c1 = cheer_pose(0.0, 160, 0.14)
 c2 = cheer_pose(0.0, 150, 0.10)
 characters.posed_clip(arm, "Cheer", 1.0, [(0.0, c0, (0, 0, -0.14)), (0.35, c1, (0, 0, 0.28)),
-                                          (0.6, c2, (0, 0, 0.05)), (0.8, c0, (0, 0, -0.14))])
+                                          (0.6, c2, (0, 0, 0.05)), (0.8, c0, (0, 0, -0.14))], mirror=True)
 
 # Slump: the tank is dry; shoulders drop, head hangs, the nozzle points down.
 stand = pose_of(legs_stand(0.015), NOZZLE_HOLD, {"Spine": rot(x=2)})
@@ -298,7 +301,7 @@ slump = pose_of(legs_stand(0.09), {"Spine": rot(x=16), "Chest": rot(x=14), "Neck
                                    "UpperArm.R": rot(x=-4, y=-10), "Forearm.R": rot(x=-8)})
 slump_end = dict(slump, **{"Head": rot(x=28, z=-6)})
 characters.posed_clip(arm, "Slump", 1.2, [(0.0, stand, (0, 0, -0.015)), (0.45, slump, (0, 0, -0.09)),
-                                          (1.0, slump_end, (0, 0, -0.095))], loop=False)
+                                          (1.0, slump_end, (0, 0, -0.095))], loop=False, mirror=True)
 
 rig.export("Firefighter")
 print(f"triangles: body {body_tris}, attachments {attach_tris}")

@@ -31,7 +31,9 @@ def model(name, pieces):
     return t
 
 
-# Hydrant (Blender axes: the outlet on +X at 0.5 m, as in the level).
+# Hydrant. The game mirrors glTF's X into its own left-handed space, so the
+# hose outlet, on the game's +X at 0.5 m like the level's Outlet node, is
+# made on Blender's -X.
 rig.reset()
 red, cap, steel = M("Hydrant", "#D62828"), M("HydrantCap", "#F1C40F"), M("Steel", "#8D99AE")
 model("Hydrant", [
@@ -42,10 +44,10 @@ model("Hydrant", [
     (rig.bm_cylinder(0.035, 0.07, segments=6), cap, P((0, 0, 0.92))),
     # The hose outlet, open towards +X; a capped one opposite and a big
     # pumper cap in front.
-    (rig.bm_cylinder(0.075, 0.17, segments=8), red, P((0.25, 0, 0.5), rot=(0, 90, 0))),
-    (rig.bm_cylinder(0.085, 0.04, segments=8), steel, P((0.32, 0, 0.5), rot=(0, 90, 0))),
-    (rig.bm_cylinder(0.075, 0.14, segments=8), red, P((-0.23, 0, 0.5), rot=(0, 90, 0))),
-    (rig.bm_cylinder(0.085, 0.05, segments=8, bevel=0.01), cap, P((-0.31, 0, 0.5), rot=(0, 90, 0))),
+    (rig.bm_cylinder(0.075, 0.17, segments=8), red, P((-0.25, 0, 0.5), rot=(0, 90, 0))),
+    (rig.bm_cylinder(0.085, 0.04, segments=8), steel, P((-0.32, 0, 0.5), rot=(0, 90, 0))),
+    (rig.bm_cylinder(0.075, 0.14, segments=8), red, P((0.23, 0, 0.5), rot=(0, 90, 0))),
+    (rig.bm_cylinder(0.085, 0.05, segments=8, bevel=0.01), cap, P((0.31, 0, 0.5), rot=(0, 90, 0))),
     (rig.bm_cylinder(0.1, 0.12, segments=8), red, P((0, -0.2, 0.45), rot=(90, 0, 0))),
     (rig.bm_cylinder(0.11, 0.05, segments=8, bevel=0.012), cap, P((0, -0.27, 0.45), rot=(90, 0, 0))),
 ])

@@ -335,11 +335,26 @@ def local_rotation(arm, bone, q):
     return rest.inverted() @ q @ rest
 
 
+def side_swapped(name):
+    if name.endswith(".L"):
+        return name[:-2] + ".R"
+    if name.endswith(".R"):
+        return name[:-2] + ".L"
+    return name
+
+
+def mirrored(pose):
+    """The same pose mirrored across X: left and right swapped, and every
+    bend's Y and Z turns reversed."""
+    return {side_swapped(k): Quaternion((q.w, q.x, -q.y, -q.z)) for k, q in pose.items()}
+
+
 class Clip:
     """A keyed action: poses per frame, each {bone: quaternion in armature
     axes relative to the parent} plus an optional hips offset."""
 
-    def __init__(self, arm, name, frames, root="Hips"):
+    def __init__(self, arm, name, frames, root="Hips", mirror=False):
+        self.mirror = mirror  # key every pose mirrored across X (left and right swapped)
         self.arm = arm
         self.name = name
         self.frames = frames
@@ -349,6 +364,9 @@ class Clip:
 
     def key(self, frame, pose, offset=(0, 0, 0)):
         arm = self.arm
+        if self.mirror:
+            pose = mirrored(pose)
+            offset = (-offset[0], offset[1], offset[2])
         arm.animation_data_create()
         arm.animation_data.action = self.action
         for pb in arm.pose.bones:
