@@ -1,8 +1,8 @@
 #!/bin/sh
 # Rewrites every model under assets/Models and checks them.
 #   tools/Models/make_all.sh [out dir]
-# A fixed hash seed keeps the exporter's output byte for byte the same from
-# one run to the next, so an unchanged model shows no change in git.
+# A fixed hash seed keeps the scripts' own iteration order fixed (the
+# exporter still orders vertices its own way from run to run).
 set -e
 here=$(dirname "$0")
 export PYTHONHASHSEED=0

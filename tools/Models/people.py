@@ -40,7 +40,7 @@ TYPES = {
                              head_r=0.15, shoulder=(0.16, 0.94), upper_arm=0.18, forearm=0.16, girth=0.72,
                              foot=0.10),
         shirt="#6BCB77", pants="#4D96FF", hair="#E09F3E", shoes="#F4F1DE", skin="#F2C7A5", style="kid",
-        run=(0.3, 0.25, 0.09, 0.06), walk=(0.5, 0.55, 0.08, 0.02), shoe=0.7),
+        run=(0.4, 0.19, 0.09, 0.06), walk=(0.6, 0.46, 0.08, 0.02), shoe=0.7),
 }
 
 

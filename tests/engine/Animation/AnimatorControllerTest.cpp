@@ -95,9 +95,12 @@ struct Shipped {
 TEST_F(AnimatorControllerTest, EveryShippedControllerLoadsCleanWithTheParametersTheGameSets) {
     const Shipped shipped[] = {
         {"Animation/Firefighter",
+         {"Velocity", "Direction", "OnGround", "Crouch", "Jump", "JumpLeg", "Victory", "OutOfWater", "Spraying"},
+         {"Idle", "Walk", "Run", "Victory", "Slump"}},
+        {"Animation/Colleague",
          {"Velocity", "Direction", "OnGround", "Crouch", "Jump", "JumpLeg", "Victory"},
-         {"Idle", "Walk", "Run", "Victory"}},
-        {"Animation/People", {"running", "scare"}, {"Scared", "Idle", "Run"}},
+         {"Idle", "Walk", "Victory"}},
+        {"Animation/People", {"running", "scare", "relieved"}, {"Scared", "Idle", "Run", "Relieved"}},
         {"Animation/Chest", {"open"}, {"Closed", "Open"}},
         {"Animation/UIPop", {"play"}, {"Idle", "Pop"}},
         {"Animation/MissionNotice", {"show"}, {"Hidden", "Show", "Hide"}},

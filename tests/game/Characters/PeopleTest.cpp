@@ -25,6 +25,9 @@ protected:
         firefighter->GetNode()->AddComponent<PlayerController>();
         ambulance = MakeBody("Ambulance", {-8, 0, 6});
         ambulance->GetNode()->AddComponent<Ambo>();
+        Node* van = MakeNode("Model", ambulance->GetNode());
+        vanAnimator = van->AddComponent<Animator>();
+        vanAnimator->controller = "Animation/Ambulance";
         MakePerson();
         Frame();
     }
@@ -54,6 +57,7 @@ protected:
     Collider* ambulance = nullptr;
     NavAgent* agent = nullptr;
     Animator* animator = nullptr;
+    Animator* vanAnimator = nullptr;
     People* person = nullptr;
 };
 
@@ -100,7 +104,10 @@ TEST_F(PeopleTest, FollowRequestsComeEveryTwoSecondsOfRealTimeEvenWithTheGameSto
 TEST_F(PeopleTest, TheAmbulanceEndsTheFollowingForGood) {
     person->OnTriggerEnter(*firefighter);
     Frames(30);
+    EXPECT_FALSE(animator->GetBool("relieved")) << "following is not safe yet";
+    EXPECT_FALSE(vanAnimator->GetBool("open"));
     person->OnTriggerEnter(*ambulance);
+    EXPECT_TRUE(vanAnimator->GetBool("open")) << "the van's doors open for the person";
     EXPECT_EQ(person->target.Get(), nullptr);
     EXPECT_EQ(person->ambo.Get(), ambulance->GetNode()->GetComponent<Ambo>());
     ASSERT_TRUE(agent->HasPath());
@@ -108,6 +115,7 @@ TEST_F(PeopleTest, TheAmbulanceEndsTheFollowingForGood) {
     EXPECT_LT(FlatDistance(goal, ambulance->GetNode()->Position()), 0.3f);
     Frame();
     EXPECT_TRUE(animator->GetBool("scare"));
+    EXPECT_TRUE(animator->GetBool("relieved")) << "at the ambulance the person looks relieved";
 
     // Nothing else counts any more: not a firefighter, not the clock.
     const float lastRequest = person->chaseTime;
@@ -126,6 +134,7 @@ TEST_F(PeopleTest, ABodyWithNeitherComponentChangesNothing) {
     EXPECT_EQ(person->ambo.Get(), nullptr);
     EXPECT_FALSE(agent->HasPath());
     EXPECT_TRUE(animator->GetBool("scare"));
+    EXPECT_FALSE(animator->GetBool("relieved"));
 }
 
 TEST_F(PeopleTest, ASecondFirefighterTakesOver) {
