@@ -655,6 +655,8 @@ def firefighter():
     # The Classic skin until the wearer puts the equipped one in its place;
     # the model carries the tank and holds the nozzle.
     model = {"name": "Model", "children": [{"name": "Classic", "template": "Skins/Classic"}]}
+    # Where the hose leaves the tank on the model's back.
+    tank = {"name": "Tank", "position": [0, 1.05, -0.32]}
     nozzle = {"name": "Nozzle", "position": [0.28, 1.0, 0.42], "components": [
         {"type": "AudioSource", "fields": {"clip": "Sounds/water", "loop": True, "volume": 0.05,
                                            "playOnAwake": True}},
@@ -669,7 +671,7 @@ def firefighter():
         {"type": "PlayerController", "fields": {"actions": "Input/PlayerInput", "forceMode": "Force"}},
         {"type": "Player", "fields": {"rope": "Hose", "tube": "HUD/TankGauge",
                                       "targetMask": [FIRE_LAYER, OBSTACLE_LAYER]}}],
-            "children": [model, nozzle]}
+            "children": [model, tank, nozzle]}
 
 
 # The water stream's tracking points, shared by every nozzle: a place on the

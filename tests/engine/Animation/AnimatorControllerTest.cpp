@@ -22,7 +22,9 @@ struct BrokenCase {
     int transitions;
 };
 
-void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BrokenControllers : public HeadlessTest, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -38,11 +40,12 @@ TEST_P(BrokenControllers, LogOneLineNamingTheFileAndKeepTheRest) {
             EXPECT_EQ(e.text.rfind("Animation/Broken.json: ", 0), 0u) << e.text;
         }
     EXPECT_EQ(static_cast<int>(controller->parameters.size()), c.parameters);
-    const int transitions = controller->layers.empty() ? 0 : static_cast<int>(controller->layers[0].transitions.size());
+    const int transitions =
+        controller->layers.empty() ? 0 : static_cast<int>(controller->layers[0].transitions.size());
     EXPECT_EQ(transitions, c.transitions);
 }
 
-#define LAYER(transitions)                                                                   \
+#define LAYER(transitions)                                                                              \
     R"("layers": [{"name": "Base", "default": "Idle", "states": [{"name": "Idle"}, {"name": "Run"}], )" \
     R"("transitions": [)" transitions R"(]}])"
 
@@ -50,29 +53,34 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenControllers,
     ::testing::Values(
         BrokenCase{"NotJson", R"({"parameters": [)", "Animation/Broken.json: not valid JSON", 0, 0},
-        BrokenCase{"MissingParameter",
-                   R"({"parameters": [{"name": "Velocity", "type": "float"}], )" LAYER(
-                       R"({"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "op": ">", "value": 1}]},
+        BrokenCase{
+            "MissingParameter",
+            R"({"parameters": [{"name": "Velocity", "type": "float"}], )" LAYER(
+                R"({"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "op": ">", "value": 1}]},
                           {"from": "Run", "to": "Idle", "conditions": [{"parameter": "Velocity", "op": "<", "value": 1}]})") "}",
-                   "/layers/0/transitions/0/conditions/0/parameter: no parameter 'Speed'", 1, 1},
+            "/layers/0/transitions/0/conditions/0/parameter: no parameter 'Speed'", 1, 1},
         BrokenCase{"MissingState",
-                   R"({"parameters": [], )" LAYER(R"({"from": "Idle", "to": "Walk"}, {"from": "Run", "to": "Idle"})") "}",
+                   R"({"parameters": [], )" LAYER(
+                       R"({"from": "Idle", "to": "Walk"}, {"from": "Run", "to": "Idle"})") "}",
                    "/layers/0/transitions/0/to: no state 'Walk'", 0, 1},
-        BrokenCase{"UnknownParameterType",
-                   R"({"parameters": [{"name": "a", "type": "double"}, {"name": "b", "type": "bool"}], )" LAYER("") "}",
-                   "/parameters/0/type: unknown parameter type 'double'", 1, 0},
+        BrokenCase{
+            "UnknownParameterType",
+            R"({"parameters": [{"name": "a", "type": "double"}, {"name": "b", "type": "bool"}], )" LAYER(
+                "") "}",
+            "/parameters/0/type: unknown parameter type 'double'", 1, 0},
         BrokenCase{"TypoInAKey",
                    R"({"parameters": [{"name": "b", "type": "bool"}], )" LAYER(
                        R"({"from": "Idle", "to": "Run", "condition": [{"parameter": "b"}]})") "}",
                    "/layers/0/transitions/0/condition: unknown key", 1, 1},
-        BrokenCase{"OpOfTheWrongKind",
-                   R"({"parameters": [{"name": "go", "type": "trigger"}], )" LAYER(
-                       R"({"from": "Idle", "to": "Run", "conditions": [{"parameter": "go", "op": ">", "value": 1}]})") "}",
-                   "/layers/0/transitions/0/conditions/0/op: op '>' does not apply to parameter 'go'", 1, 0},
+        BrokenCase{
+            "OpOfTheWrongKind",
+            R"({"parameters": [{"name": "go", "type": "trigger"}], )" LAYER(
+                R"({"from": "Idle", "to": "Run", "conditions": [{"parameter": "go", "op": ">", "value": 1}]})") "}",
+            "/layers/0/transitions/0/conditions/0/op: op '>' does not apply to parameter 'go'", 1, 0},
         // Beyond a double: the text itself is refused, and nothing is thrown.
         BrokenCase{"NumberBeyondADouble",
-                   R"({"parameters": [{"name": "b", "type": "bool"}], )" LAYER(R"({"from": "Idle", "to": "Run"})")
-                   R"(, "x": [{"length": 1e400}]})",
+                   R"({"parameters": [{"name": "b", "type": "bool"}], )" LAYER(
+                       R"({"from": "Idle", "to": "Run"})") R"(, "x": [{"length": 1e400}]})",
                    "Animation/Broken.json: not valid JSON", 0, 0},
         // Beyond a float: that value is refused, the state keeps its default.
         BrokenCase{"NumberBeyondAFloat",
@@ -95,7 +103,8 @@ struct Shipped {
 TEST_F(AnimatorControllerTest, EveryShippedControllerLoadsCleanWithTheParametersTheGameSets) {
     const Shipped shipped[] = {
         {"Animation/Firefighter",
-         {"Velocity", "Direction", "OnGround", "Crouch", "Jump", "JumpLeg", "Victory", "OutOfWater", "Spraying"},
+         {"Velocity", "Direction", "OnGround", "Crouch", "Jump", "JumpLeg", "Victory", "OutOfWater",
+          "Spraying"},
          {"Idle", "Walk", "Run", "Victory", "Slump"}},
         {"Animation/Colleague",
          {"Velocity", "Direction", "OnGround", "Crouch", "Jump", "JumpLeg", "Victory"},

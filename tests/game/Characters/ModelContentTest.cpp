@@ -15,12 +15,12 @@
 #include "Model/ModelRenderer.h"
 #include "Scene/Resources.h"
 #include "Scene/SceneFile.h"
-#include "support/HeadlessFixture.h"
+#include "support/GameFixture.h"
 
 namespace orrin::test {
 namespace {
 
-class ModelContentTest : public HeadlessTest {
+class ModelContentTest : public GameTest {
 protected:
     // Every state of `controller` with a clip, checked against `model`.
     // Returns how many states it checked.
@@ -34,7 +34,10 @@ protected:
                 if (s.clip.empty()) continue;
                 SCOPED_TRACE(controller.source + " " + layer.name + "/" + s.name + " on " + model);
                 const int clip = asset->rig.FindClip(s.clip);
-                ASSERT_GE(clip, 0) << "no clip " << s.clip;
+                if (clip < 0) {
+                    ADD_FAILURE() << "no clip " << s.clip;
+                    continue;
+                }
                 EXPECT_NEAR(s.length, asset->rig.clips[static_cast<size_t>(clip)].duration, 1e-3f)
                     << "the state's length is not the clip's";
                 ++checked;
@@ -64,7 +67,8 @@ protected:
 TEST_F(ModelContentTest, EveryCharacterStateLastsAsLongAsTheClipItPlays) {
     // The player wears a skin; the colleague, the people (three bodies, the
     // levels pick one) and the ambulance are templates of their own.
-    for (const char* skin : {"Classic", "Night", "Forest", "Arctic", "Desert", "Royal", "Rescue", "Chief", "Volcano"})
+    for (const char* skin :
+         {"Classic", "Night", "Forest", "Arctic", "Desert", "Royal", "Rescue", "Chief", "Volcano"})
         CheckTemplate(std::string("Skins/") + skin);
     CheckTemplate("Colleague/Colleague");
     CheckTemplate("People/People", {"Models/PersonWoman", "Models/PersonKid"});

@@ -26,8 +26,10 @@ protected:
         ambulance = MakeBody("Ambulance", {-8, 0, 6});
         ambulance->GetNode()->AddComponent<Ambo>();
         Node* van = MakeNode("Model", ambulance->GetNode());
+        van->SetActive(false);
         vanAnimator = van->AddComponent<Animator>();
         vanAnimator->controller = "Animation/Ambulance";
+        van->SetActive(true);
         MakePerson();
         Frame();
     }
