@@ -489,7 +489,7 @@ def shop_scene():
            [label("Label", "+500 COINS", 46, key="shop.moreCoins")]),
     ])
     rig = {"name": "PreviewRig", "position": [0, -200, 0], "children": [
-        {"name": "PreviewCamera", "position": [0, 1.05, 4.2], "rotation": [4, 180, 0],
+        {"name": "PreviewCamera", "position": [0, 1.0, 3.8], "rotation": [4, 180, 0],
          "components": [{"type": "Camera", "fields": {
              "fieldOfView": 34, "clearFlags": "SolidColor", "backgroundColor": "#00000000", "depth": -5,
              "cullingMask": [UI_LAYER], "targetTexture": {"width": 512, "height": 512, "depth": 24},
@@ -519,7 +519,7 @@ def reward_scene(kind):
     nodes = [root]
     if is_skin:
         nodes.append({"name": "Rig", "position": [0, -300, 0], "children": [
-            {"name": "Camera", "position": [0, 1.05, 4.2], "rotation": [4, 180, 0],
+            {"name": "Camera", "position": [0, 1.0, 3.8], "rotation": [4, 180, 0],
              "components": [{"type": "Camera", "fields": {
                  "fieldOfView": 34, "clearFlags": "SolidColor", "backgroundColor": "#00000000", "depth": -5,
                  "targetTexture": {"width": 512, "height": 512, "depth": 24}, "nearClipPlane": 0.1,

@@ -8,6 +8,7 @@
 #include "Gameplay/Character/Ambo.h"
 #include "Gameplay/Character/People.h"
 #include "Gameplay/Scripts/PlayerController.h"
+#include "Model/ModelRenderer.h"
 #include "Navigation/NavAgent.h"
 #include "Physics/SphereCollider.h"
 
@@ -27,6 +28,7 @@ protected:
         ambulance->GetNode()->AddComponent<Ambo>();
         Node* van = MakeNode("Model", ambulance->GetNode());
         van->SetActive(false);
+        van->AddComponent<ModelRenderer>()->model = "Models/Ambulance";
         vanAnimator = van->AddComponent<Animator>();
         vanAnimator->controller = "Animation/Ambulance";
         van->SetActive(true);
@@ -41,6 +43,7 @@ protected:
         n->SetActive(false);
         if (withAgent) agent = n->AddComponent<NavAgent>();
         Node* model = MakeNode("Model", n);
+        model->AddComponent<ModelRenderer>()->model = "Models/PersonMan";
         animator = model->AddComponent<Animator>();
         animator->controller = "Animation/People";
         person = n->AddComponent<People>();
