@@ -286,10 +286,7 @@ void Animator::Bind() {
     if (!asset_ || !root) return;
     if (hasClips_) {
         target_.Reset(root->GetComponentInChildren<ClipTarget>());
-        if (!target_ && FirstWarning("no model"))
-            Log::Warning("Animator on '" + NodeName() + "': " + asset_->source +
-                             " plays clips but there is no model on the node or under it",
-                         this);
+        searches_ = 0;
     }
     bindings_.resize(asset_->nodePaths.size());
     for (size_t i = 0; i < asset_->nodePaths.size(); ++i) {
@@ -384,6 +381,18 @@ Vec3 Animator::RootTravel(const AnimatorState& s, int clip, float from, float to
 
 void Animator::PoseClips() {
     ClipTarget* target = target_.Get();
+    if (!target) {
+        // The model may come later (a skin put on after the animator started,
+        // a model node added by a script): look again now and then.
+        if (++searches_ % kSearchFrames != 0) return;
+        if (Node* n = GetNode()) target_.Reset(n->GetComponentInChildren<ClipTarget>());
+        target = target_.Get();
+        if (!target && FirstWarning("no model"))
+            Log::Warning("Animator on '" + NodeName() + "': " + asset_->source +
+                             " plays clips but there is no model on the node or under it",
+                         this);
+        if (!target) return;
+    }
     const Rig* rig = target ? target->TargetRig() : nullptr;
     if (!rig || rig->nodes.empty()) return;
     if (rig != rig_) BindRig(*rig);

@@ -124,6 +124,8 @@ private:
     bool registered_ = false;
     bool hasClips_ = false;  // some state names a clip
     Ref<ClipTarget> target_;
+    static constexpr int kSearchFrames = 30;  // frames between looks for a missing model
+    int searches_ = 0;
     const Rig* rig_ = nullptr;                 // the rig the clip indices below are for
     std::vector<int> stateBase_;               // per layer: its first entry in clipOf_
     std::vector<int> clipOf_;                  // per state: the clip in rig_, -1 for none

@@ -147,20 +147,46 @@ void BlendPoses(std::span<NodePose> pose, std::span<const NodePose> other, float
 }
 
 Mat4 PoseMatrix(const NodePose& p) {
-    Mat4 m = glm::mat4_cast(p.rotation);
-    m[0] *= p.scale.x;
-    m[1] *= p.scale.y;
-    m[2] *= p.scale.z;
+    // Rotation by columns (as mat4_cast), scaled, then the translation.
+    const float x = p.rotation.x, y = p.rotation.y, z = p.rotation.z, w = p.rotation.w;
+    const float xx = x * x, yy = y * y, zz = z * z, xy = x * y, xz = x * z, yz = y * z, wx = w * x,
+                wy = w * y, wz = w * z;
+    Mat4 m;
+    m[0] = Vec4(1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy), 0) * p.scale.x;
+    m[1] = Vec4(2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx), 0) * p.scale.y;
+    m[2] = Vec4(2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy), 0) * p.scale.z;
     m[3] = Vec4(p.position, 1.0f);
     return m;
 }
+
+namespace {
+
+// a * b for transforms whose bottom row is 0 0 0 1, on plain floats: the
+// general 4 x 4 product costs several times as much, and this runs for every
+// node of every character each frame.
+void AffineProduct(const Mat4& a, const Mat4& b, Mat4& out) {
+    const float* A = &a[0][0];
+    const float* B = &b[0][0];
+    float* O = &out[0][0];
+    for (int c = 0; c < 4; ++c) {
+        const float b0 = B[c * 4], b1 = B[c * 4 + 1], b2 = B[c * 4 + 2];
+        const float t = c == 3 ? 1.0f : 0.0f;
+        for (int r = 0; r < 3; ++r) O[c * 4 + r] = A[r] * b0 + A[4 + r] * b1 + A[8 + r] * b2 + A[12 + r] * t;
+        O[c * 4 + 3] = t;
+    }
+}
+
+}  // namespace
 
 void ModelMatrices(const Rig& rig, std::span<const NodePose> pose, std::span<Mat4> out) {
     const size_t n = std::min({rig.nodes.size(), pose.size(), out.size()});
     for (size_t i = 0; i < n; ++i) {
         const int parent = rig.nodes[i].parent;
         const Mat4 local = PoseMatrix(pose[i]);
-        out[i] = parent >= 0 ? out[static_cast<size_t>(parent)] * local : local;
+        if (parent >= 0)
+            AffineProduct(out[static_cast<size_t>(parent)], local, out[i]);
+        else
+            out[i] = local;
     }
 }
 
@@ -180,12 +206,14 @@ Mat4 FromRows(const JointRows& r) {
 void SkinMatrices(std::span<const Mat4> model, std::span<const int> joints, std::span<const Mat4> inverseBind,
                   std::span<JointRows> out) {
     const size_t n = std::min({joints.size(), inverseBind.size(), out.size()});
+    Mat4 m;
     for (size_t j = 0; j < n; ++j) {
         const int node = joints[j];
-        const Mat4 m = node >= 0 && static_cast<size_t>(node) < model.size()
-                           ? model[static_cast<size_t>(node)]
-                           : Mat4(1.0f);
-        out[j] = ToRows(m * inverseBind[j]);
+        if (node >= 0 && static_cast<size_t>(node) < model.size())
+            AffineProduct(model[static_cast<size_t>(node)], inverseBind[j], m);
+        else
+            m = inverseBind[j];
+        out[j] = ToRows(m);
     }
 }
 

@@ -124,12 +124,16 @@ std::span<const RenderPart> ModelRenderer::Parts() {
         std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
     for (size_t i = 0; i < asset_->parts.size(); ++i) {
         const ModelPart& p = asset_->parts[i];
+        // Models made in code are not checked by the loader: parts off the rig draw nothing.
+        if (!p.mesh || p.node < 0 || static_cast<size_t>(p.node) >= visible_.size()) continue;
         if (!visible_[static_cast<size_t>(p.node)]) continue;
         RenderPart r;
         r.mesh = p.mesh.get();
         r.material = partMaterials_[i].get();
         const Bounds& b = p.mesh->GetBounds();
-        if (p.skin >= 0) {
+        const bool skinned = p.skin >= 0 && static_cast<size_t>(p.skin) < joints_.size() &&
+                             !joints_[static_cast<size_t>(p.skin)].empty();
+        if (skinned) {
             const auto& rows = joints_[static_cast<size_t>(p.skin)];
             r.model = world;
             r.jointRows = &rows[0].row[0];

@@ -86,8 +86,40 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"NumberBeyondAFloat",
                    R"({"parameters": [{"name": "s", "type": "float", "default": 1e39}], )" LAYER(
                        R"({"from": "Idle", "to": "Run"})") "}",
-                   "/parameters/0/default: expected a number from", 1, 1}),
+                   "/parameters/0/default: expected a number from", 1, 1},
+        BrokenCase{"ClipThatIsNotAName",
+                   R"({"parameters": [], "layers": [{"states": [{"name": "Idle", "clip": 3}]}]})",
+                   "/layers/0/states/0/clip: expected a string", 0, 0},
+        BrokenCase{"MaskOfNumbers",
+                   R"({"parameters": [], "layers": [{"mask": ["Spine", 2], "states": [{"name": "Idle"}]}]})",
+                   "/layers/0/mask/1: expected a joint name", 0, 0},
+        BrokenCase{"WeightAboveOne",
+                   R"({"parameters": [], "layers": [{"weight": 1.5, "states": [{"name": "Idle"}]}]})",
+                   "/layers/0/weight: a layer's weight goes from 0 to 1", 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Clips, root motion and layer masks as a content author writes them.
+TEST_F(AnimatorControllerTest, ReadsClipsRootMotionMasksAndWeights) {
+    auto c = AnimatorController::Parse(R"({"layers": [
+      {"name": "Base", "states": [{"name": "Idle", "clip": "Idle", "length": 2},
+                                  {"name": "Walk", "clip": "Walk", "rootMotion": true, "loop": false}]},
+      {"name": "Upper", "mask": ["Chest", "UpperArm.L"], "weight": 0.75, "states": [{"name": "Spray", "clip": "Spray"}]},
+      {"name": "Face", "states": [{"name": "Blink"}]}]})",
+                                       "Hero.json");
+    ASSERT_EQ(c->layers.size(), 3u);
+    const AnimatorLayer& base = c->layers[0];
+    EXPECT_EQ(base.states[0].clip, "Idle");
+    EXPECT_FALSE(base.states[0].rootMotion);
+    EXPECT_EQ(base.states[1].clip, "Walk");
+    EXPECT_TRUE(base.states[1].rootMotion);
+    EXPECT_FALSE(base.states[1].loop);
+    EXPECT_TRUE(base.mask.empty());
+    EXPECT_FLOAT_EQ(base.weight, 1.0f);
+    EXPECT_EQ(c->layers[1].mask, (std::vector<std::string>{"Chest", "UpperArm.L"}));
+    EXPECT_FLOAT_EQ(c->layers[1].weight, 0.75f);
+    EXPECT_TRUE(c->layers[2].states[0].clip.empty());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
 
 TEST_F(AnimatorControllerTest, AMissingFileIsNoController) {
     EXPECT_EQ(Resources::Load<AnimatorController>("Animation/NoSuchController"), nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AllocationCounter.h"
 #include "GlTestScene.h"
 #include "Model/ModelRenderer.h"
 #include "Render/Light.h"
@@ -56,6 +57,7 @@ TEST_F(SkinnedOnScreen, TheUpperJointSwingsTheUpperHalf) {
     auto* r = MakeNode("Bar")->AddComponent<ModelRenderer>();
     r->SetModel(Bar());
     Frame();
+    ASSERT_TRUE(RenderSystem::Get().CaptureToPng(ShotPath("skinned_bar_rest")));
     Bitmap img;
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
     const Vec3 top = cam->WorldToScreenPoint(Vec3(0, 1.8f, 0));
@@ -68,11 +70,22 @@ TEST_F(SkinnedOnScreen, TheUpperJointSwingsTheUpperHalf) {
     r->EditPose()[1].rotation = Math::AngleAxis(90, Vec3(0, 0, 1));
     r->PoseWritten();
     Frame();
+    ASSERT_TRUE(RenderSystem::Get().CaptureToPng(ShotPath("skinned_bar_turned")));
     ASSERT_TRUE(RenderSystem::Get().ReadPixels(nullptr, img));
     EXPECT_LT(Luma(At(img, top)), 0.5f) << "turned: the top is gone";
     // A quarter turn about z takes up (the upper half) to one side or the other.
     EXPECT_GT(std::max(Luma(At(img, side)), Luma(At(img, otherSide))), 0.9f);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
+
+    // Warm frames of a posed, shadow-casting skinned model allocate nothing.
+    Frames(3);
+    StartCountingAllocations();
+    for (int i = 0; i < 5; ++i) {
+        r->EditPose()[1].rotation = Math::AngleAxis(static_cast<float>(10 * i), Vec3(0, 0, 1));
+        r->PoseWritten();
+        Frame();
+    }
+    EXPECT_EQ(StopCountingAllocations(), 0);
 }
 
 }  // namespace

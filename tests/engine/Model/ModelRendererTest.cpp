@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "AllocationCounter.h"
 #include "Animation/Animator.h"
 #include "Animation/AnimatorController.h"
 #include "GltfFixture.h"
@@ -255,6 +256,50 @@ TEST_F(ClipPlayback, MaskedLayerDrivesOnlyItsJoints) {
         EXPECT_FLOAT_EQ(At(hips).position.y, 1.0f) << c.weight;
         EXPECT_NEAR(SpineTurn(), c.turn, 0.2f) << c.weight;
     }
+}
+
+// Once warm, frames of sampling, cross-fading and skinning allocate nothing.
+TEST_F(ClipPlayback, WarmFramesAllocateNothing) {
+    SetUpHero(R"({"parameters": [{"name": "Velocity", "type": "float"}], "layers": [
+      {"states": [{"name": "Idle", "length": 1, "clip": "Idle"}, {"name": "Run", "length": 1, "clip": "Run"}],
+       "transitions": [
+         {"from": "Idle", "to": "Run", "duration": 0.2, "conditions": [{"parameter": "Velocity", "op": ">", "value": 0.5}]},
+         {"from": "Run", "to": "Idle", "duration": 0.2, "conditions": [{"parameter": "Velocity", "op": "<", "value": 0.5}]}]},
+      {"mask": ["Spine"], "weight": 0.5, "states": [{"name": "Spray", "length": 1, "clip": "Idle"}]}]})");
+    renderer->attachments = {"Opt_Hat"};
+    renderer->SetModel(FixtureModel());
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            animator->SetFloat("Velocity", (i / 20) % 2 ? 1.0f : 0.0f);
+            Frame();
+            ASSERT_EQ(renderer->Parts().size(), 2u);
+        }
+    };
+    frames(80);
+    StartCountingAllocations();
+    frames(80);
+    EXPECT_EQ(StopCountingAllocations(), 0);
+}
+
+// A model put under the animator after it started is found and played on;
+// one that never comes is reported once.
+TEST_F(ClipPlayback, AModelAddedLaterIsFound) {
+    Node* hero = MakeNode("Late");
+    auto* a = hero->AddComponent<Animator>();
+    a->SetController(AnimatorController::Parse(kHero, "Hero.json"));
+    Frames(3);
+    Node* model = MakeNode("Model", hero);
+    auto* r = Make(model, FixtureModel());
+    Frames(40);
+    const int spine = r->Model()->rig.FindNode("Spine");
+    EXPECT_NE(r->Pose()[static_cast<size_t>(spine)].rotation, r->Model()->rig.nodes[spine].rest.rotation);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+
+    Node* lonely = MakeNode("Lonely");
+    lonely->AddComponent<Animator>()->SetController(AnimatorController::Parse(kHero, "Hero.json"));
+    Frames(100);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.ContainsSubstring("plays clips but there is no model"));
 }
 
 TEST_F(ClipPlayback, MissingClipsAndJointsAreNamedOnce) {
