@@ -96,20 +96,21 @@ def model(name, path, slots=()):
 
 def box_obstacle(name, x, z, w, d, h, yaw, material, roof=False):
     """A static box the firefighter and the aim probe both bump into."""
-    children = [visual("Body", "Cube", material, (0, h / 2, 0), (w, h, d))]
-    if roof:
-        # Houses stand on a pavement a little wider than they are, with a
-        # flower bed under the windows; both stay below the ankle and have
-        # no collider, so only the box above counts for play.
-        children.append(visual("Pavement", "Cube", "Sidewalk", (0, 0.025, 0), (w + 1.0, 0.05, d + 1.0),
-                               shadows=False))
-        children.append(visual("Flowers", "Cube", "FlowerBed", (0, 0.06, -d / 2 - 0.3), (w * 0.75, 0.12, 0.45),
-                               shadows=False))
-        children.append(visual("Roof", "Cube", "Roof", (0, h + 0.15, 0), (w + 0.4, 0.3, d + 0.4)))
-        for i in range(max(1, int(w // 2.5))):
-            wx = -w / 2 + (i + 0.5) * w / max(1, int(w // 2.5))
-            children.append(visual("Window" + str(i), "Cube", "Window", (wx, h * 0.6, -d / 2 - 0.03),
-                                   (0.9, 1.0, 0.06), shadows=False))
+    if not roof:
+        children = [visual("Body", "Cube", material, (0, h / 2, 0), (w, h, d))]
+    else:
+        # A house: the House model (4 by 4 m, 3 m to the eaves) stretched to
+        # the box, its door and front windows towards -z, in the level's
+        # wall colour. It stands on a pavement a little wider than it is,
+        # with a flower bed under the windows; both stay below the ankle and
+        # have no collider, so only the box counts for play.
+        house = model("House", "Models/House", [("Wall", material), ("Roof", "Roof"), ("Window", "Window")])
+        house["scale"] = [r2(w / 4.0), r2(h / 3.0), r2(d / 4.0)]
+        house["rotation"] = [0, 180, 0]
+        children = [house,
+                    visual("Pavement", "Cube", "Sidewalk", (0, 0.025, 0), (w + 1.0, 0.05, d + 1.0), shadows=False),
+                    visual("Flowers", "Cube", "FlowerBed", (0, 0.06, -d / 2 - 0.3), (w * 0.75, 0.12, 0.45),
+                           shadows=False)]
     return {"name": name, "layer": OBSTACLE_LAYER, "position": [r2(x), 0, r2(z)], "rotation": [0, r2(yaw), 0],
             "components": [{"type": "BoxCollider", "fields": {"size": [r2(w), r2(h), r2(d)],
                                                               "center": [0, r2(h / 2), 0]}}],
