@@ -262,12 +262,12 @@ walk, walk_stride = characters.gait_clip(arm, body, "Walk", WALK_SPEED, 0.5, sta
                                          upper=nozzle_arm, mirror=True)
 
 # Spray: braced, both hands on the nozzle, the stream's kick shaking it.
-spray = {"Spine": rot(x=6), "Chest": rot(x=3, z=-14), "Neck": rot(z=6), "Head": rot(x=-6, z=8),
-         "UpperArm.L": rot(x=-62, y=6), "Forearm.L": rot(x=-28), "Hand.L": rot(x=0),
-         "UpperArm.R": rot(x=-58, y=-34), "Forearm.R": rot(x=-48, y=-10), "Hand.R": rot(x=10)}
-spray_b = dict(spray, **{"Chest": rot(x=4, z=-12), "UpperArm.L": rot(x=-60, y=4), "Forearm.L": rot(x=-31),
-                         "UpperArm.R": rot(x=-56, y=-33)})
-spray_c = dict(spray, **{"Chest": rot(x=2, z=-15), "UpperArm.L": rot(x=-63, y=7), "Forearm.L": rot(x=-26)})
+spray = {"Spine": rot(x=6), "Chest": rot(x=3, z=-10), "Neck": rot(z=5), "Head": rot(x=-6, z=6),
+         "UpperArm.L": rot(x=-60, y=26), "Forearm.L": rot(x=-30, z=-18), "Hand.L": rot(x=0),
+         "UpperArm.R": rot(x=-50, y=-18), "Forearm.R": rot(x=-62, z=34), "Hand.R": rot(x=10)}
+spray_b = dict(spray, **{"Chest": rot(x=4, z=-9), "UpperArm.L": rot(x=-58, y=24), "Forearm.L": rot(x=-33, z=-18),
+                         "UpperArm.R": rot(x=-48, y=-17)})
+spray_c = dict(spray, **{"Chest": rot(x=2, z=-11), "UpperArm.L": rot(x=-61, y=27), "Forearm.L": rot(x=-28, z=-17)})
 characters.posed_clip(arm, "Spray", 0.6, [(0.0, spray, (0, 0, 0)), (0.33, spray_b, (0, 0, -0.005)),
                                           (0.66, spray_c, (0, 0, 0.0))], mirror=True)
 
