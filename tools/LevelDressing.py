@@ -115,17 +115,14 @@ def cursor_picture():
 
 # ---- templates ----
 
+BODIES = ["Models/PersonMan", "Models/PersonWoman", "Models/PersonKid"]
+
+
 def people_template():
-    model = {"name": "Model", "components": [{"type": "Animator", "fields": {"controller": "Animation/People"}}],
-             "children": [
-                 visual("LegL", "Cube", "People/Pants", (-0.1, 0.36, 0), (0.15, 0.72, 0.17)),
-                 visual("LegR", "Cube", "People/Pants", (0.1, 0.36, 0), (0.15, 0.72, 0.17)),
-                 visual("Torso", "Capsule", "People/ShirtBlue", (0, 0.98, 0), (0.44, 0.32, 0.28)),
-                 # Arms up: trapped people wave for help.
-                 visual("ArmL", "Cube", "People/ShirtBlue", (-0.3, 1.42, 0), (0.12, 0.55, 0.12), (0, 0, -18)),
-                 visual("ArmR", "Cube", "People/ShirtBlue", (0.3, 1.42, 0), (0.12, 0.55, 0.12), (0, 0, 18)),
-                 visual("Head", "Sphere", "Materials/Skin", (0, 1.45, 0), (0.3, 0.3, 0.3)),
-                 visual("Hair", "Sphere", "People/Hair", (0, 1.55, -0.02), (0.32, 0.17, 0.32), shadows=False)]}
+    # A level picks the body type (the Model node's model) and the shirt.
+    model = {"name": "Model", "components": [
+        {"type": "Animator", "fields": {"controller": "Animation/People"}},
+        {"type": "ModelRenderer", "fields": {"model": BODIES[0]}}]}
     return {"name": "People", "components": [
         {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
         {"type": "SphereCollider", "fields": {"isTrigger": True, "center": [0, 0.9, 0], "radius": 2.2}},
@@ -141,23 +138,9 @@ def ambulance_template():
     body = {"name": "Body", "position": [0, 0, 2.9], "components": [
         {"type": "BoxCollider", "fields": {"size": [2.2, 2.5, 5.0], "center": [0, 1.35, 0]}}],
         "children": [
-            visual("Box", "Cube", "Ambulance/White", (0, 1.5, -0.8), (2.2, 2.0, 3.3)),
-            visual("Cab", "Cube", "Ambulance/White", (0, 1.25, 1.6), (2.1, 1.5, 1.7)),
-            visual("Windshield", "Cube", "Ambulance/Glass", (0, 1.62, 2.46), (1.8, 0.6, 0.05), shadows=False),
-            visual("SideWindowL", "Cube", "Ambulance/Glass", (-1.06, 1.62, 1.7), (0.04, 0.5, 0.9), shadows=False),
-            visual("SideWindowR", "Cube", "Ambulance/Glass", (1.06, 1.62, 1.7), (0.04, 0.5, 0.9), shadows=False),
-            visual("Stripe", "Cube", "Ambulance/Red", (0, 1.05, 0), (2.24, 0.22, 5.0), shadows=False),
-            visual("CrossUpL", "Cube", "Ambulance/Red", (-1.12, 1.95, -0.8), (0.04, 0.75, 0.24), shadows=False),
-            visual("CrossAcrossL", "Cube", "Ambulance/Red", (-1.12, 1.95, -0.8), (0.04, 0.24, 0.75), shadows=False),
-            visual("CrossUpR", "Cube", "Ambulance/Red", (1.12, 1.95, -0.8), (0.04, 0.75, 0.24), shadows=False),
-            visual("CrossAcrossR", "Cube", "Ambulance/Red", (1.12, 1.95, -0.8), (0.04, 0.24, 0.75), shadows=False),
-            visual("Doors", "Cube", "Ambulance/Grey", (0, 1.5, -2.47), (1.9, 1.7, 0.04), shadows=False),
-            visual("LightRed", "Cube", "Ambulance/LightRed", (-0.45, 2.58, 0.5), (0.5, 0.18, 0.28)),
-            visual("LightBlue", "Cube", "Ambulance/LightBlue", (0.45, 2.58, 0.5), (0.5, 0.18, 0.28)),
-            visual("WheelFL", "Cylinder", "Ambulance/Tyre", (-1.02, 0.38, 1.55), (0.76, 0.12, 0.76), (0, 0, 90)),
-            visual("WheelFR", "Cylinder", "Ambulance/Tyre", (1.02, 0.38, 1.55), (0.76, 0.12, 0.76), (0, 0, 90)),
-            visual("WheelBL", "Cylinder", "Ambulance/Tyre", (-1.02, 0.38, -1.55), (0.76, 0.12, 0.76), (0, 0, 90)),
-            visual("WheelBR", "Cylinder", "Ambulance/Tyre", (1.02, 0.38, -1.55), (0.76, 0.12, 0.76), (0, 0, 90))]}
+            {"name": "Model", "components": [
+                {"type": "Animator", "fields": {"controller": "Animation/Ambulance"}},
+                {"type": "ModelRenderer", "fields": {"model": "Models/Ambulance"}}]}]}
     return {"name": "Ambulance", "components": [
         {"type": "Ambo"},
         {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [3.4, 2.0, 2.6], "center": [0, 1.0, 0.6]}}],
@@ -165,23 +148,21 @@ def ambulance_template():
 
 
 def colleague_template():
+    # The firefighter's model in the colleague's blue, with the dome helmet.
     model = {"name": "Model", "components": [
-        {"type": "Animator", "fields": {"controller": "Animation/Firefighter"}},
-        {"type": "StrafeCharacterAnimator"}],
-        "children": [
-            visual("BootL", "Cube", "Materials/Boots", (-0.16, 0.12, 0.04), (0.22, 0.24, 0.34)),
-            visual("BootR", "Cube", "Materials/Boots", (0.16, 0.12, 0.04), (0.22, 0.24, 0.34)),
-            visual("Legs", "Cube", "Colleague/Suit", (0, 0.5, 0), (0.5, 0.6, 0.3)),
-            visual("Body", "Capsule", "Colleague/Suit", (0, 1.05, 0), (0.62, 0.38, 0.42)),
-            visual("Stripe", "Cube", "Colleague/Stripe", (0, 0.98, 0), (0.64, 0.08, 0.44), shadows=False),
-            visual("Head", "Sphere", "Materials/Skin", (0, 1.55, 0.02), (0.34, 0.34, 0.34)),
-            visual("Helmet", "Sphere", "Materials/Helmet", (0, 1.66, 0), (0.42, 0.26, 0.44)),
-            visual("Brim", "Cylinder", "Materials/Helmet", (0, 1.6, 0.02), (0.5, 0.02, 0.52))]}
+        {"type": "Animator", "fields": {"controller": "Animation/Colleague"}},
+        {"type": "StrafeCharacterAnimator"},
+        {"type": "ModelRenderer", "fields": {
+            "model": "Models/Firefighter", "attachments": ["Opt_Classic_Helmet"],
+            "materials": [{"slot": "Suit", "material": "Colleague/Suit"},
+                          {"slot": "Stripe", "material": "Colleague/Stripe"},
+                          {"slot": "Helmet", "material": "Materials/Helmet"},
+                          {"slot": "Boots", "material": "Materials/Boots"},
+                          {"slot": "Skin", "material": "Materials/Skin"}]}}]}
     nozzle = {"name": "Nozzle", "position": [0.28, 1.0, 0.42], "components": [
         {"type": "WaterThrower", "fields": {"stroke": "Stream", "throwMask": [FIRE_LAYER],
                                             "startPoint": "Nozzle/Tip", "particlePrefab": "Water/TrackingPoint"}}],
-        "children": [visual("Pipe", "Cylinder", "Materials/Steel", (0, 0, 0.2), (0.1, 0.22, 0.1), (90, 0, 0)),
-                     {"name": "Tip", "position": [0, 0, 0.45]}]}
+        "children": [{"name": "Tip", "position": [0, 0, 0.45]}]}
     pts = [[r2(0.1 * math.cos(2 * math.pi * i / 8)), r2(0.08 * math.sin(2 * math.pi * i / 8))] for i in range(8)]
     stream = {"name": "Stream", "active": False, "components": [
         {"type": "PolygonOutline", "fields": {"points": pts}},
@@ -427,8 +408,9 @@ def dress_level(level, n):
             children.append({"name": "Person %d" % placed, "template": "People/People",
                              "position": [r2(s[0]), 0, r2(s[1])],
                              "rotation": [0, r2(math.degrees(math.atan2(-s[0], -s[1]))), 0],
-                             "overrides": [{"path": "Model/" + part, "component": "MeshRenderer",
-                                            "fields": {"material": shirt}} for part in ("Torso", "ArmL", "ArmR")]})
+                             "overrides": [{"path": "Model", "component": "ModelRenderer",
+                                            "fields": {"model": BODIES[(n + placed) % len(BODIES)],
+                                                       "materials": [{"slot": "Shirt", "material": shirt}]}}]})
 
     if n in COLLEAGUE_LEVELS:
         start = spot_near(hx, hz, 3.5, 5.0, 0.6) or turned(4.0, 0.0)

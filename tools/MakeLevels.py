@@ -86,22 +86,31 @@ def visual(name, mesh, material, *rest, **kw):
     return ContentKit.visual(name, mesh, "Materials/" + material, *rest, **kw)
 
 
+def model(name, path, slots=()):
+    """A node drawing a model of assets/Models, its slots in level materials."""
+    fields = {"model": path}
+    if slots:
+        fields["materials"] = [{"slot": slot, "material": "Materials/" + m} for slot, m in slots]
+    return {"name": name, "components": [{"type": "ModelRenderer", "fields": fields}]}
+
+
 def box_obstacle(name, x, z, w, d, h, yaw, material, roof=False):
     """A static box the firefighter and the aim probe both bump into."""
-    children = [visual("Body", "Cube", material, (0, h / 2, 0), (w, h, d))]
-    if roof:
-        # Houses stand on a pavement a little wider than they are, with a
-        # flower bed under the windows; both stay below the ankle and have
-        # no collider, so only the box above counts for play.
-        children.append(visual("Pavement", "Cube", "Sidewalk", (0, 0.025, 0), (w + 1.0, 0.05, d + 1.0),
-                               shadows=False))
-        children.append(visual("Flowers", "Cube", "FlowerBed", (0, 0.06, -d / 2 - 0.3), (w * 0.75, 0.12, 0.45),
-                               shadows=False))
-        children.append(visual("Roof", "Cube", "Roof", (0, h + 0.15, 0), (w + 0.4, 0.3, d + 0.4)))
-        for i in range(max(1, int(w // 2.5))):
-            wx = -w / 2 + (i + 0.5) * w / max(1, int(w // 2.5))
-            children.append(visual("Window" + str(i), "Cube", "Window", (wx, h * 0.6, -d / 2 - 0.03),
-                                   (0.9, 1.0, 0.06), shadows=False))
+    if not roof:
+        children = [visual("Body", "Cube", material, (0, h / 2, 0), (w, h, d))]
+    else:
+        # A house: the House model (4 by 4 m, 3 m to the eaves) stretched to
+        # the box, its door and front windows towards -z, in the level's
+        # wall colour. It stands on a pavement a little wider than it is,
+        # with a flower bed under the windows; both stay below the ankle and
+        # have no collider, so only the box counts for play.
+        house = model("House", "Models/House", [("Wall", material), ("Roof", "Roof"), ("Window", "Window")])
+        house["scale"] = [r2(w / 4.0), r2(h / 3.0), r2(d / 4.0)]
+        house["rotation"] = [0, 180, 0]
+        children = [house,
+                    visual("Pavement", "Cube", "Sidewalk", (0, 0.025, 0), (w + 1.0, 0.05, d + 1.0), shadows=False),
+                    visual("Flowers", "Cube", "FlowerBed", (0, 0.06, -d / 2 - 0.3), (w * 0.75, 0.12, 0.45),
+                           shadows=False)]
     return {"name": name, "layer": OBSTACLE_LAYER, "position": [r2(x), 0, r2(z)], "rotation": [0, r2(yaw), 0],
             "components": [{"type": "BoxCollider", "fields": {"size": [r2(w), r2(h), r2(d)],
                                                               "center": [0, r2(h / 2), 0]}}],
@@ -112,8 +121,7 @@ def tree(name, x, z):
     # A tree stands in a round of lawn.
     return {"name": name, "position": [r2(x), 0, r2(z)], "children": [
         visual("Lawn", "Cylinder", "Lawn", (0, 0.03, 0), (2.4, 0.03, 2.4), shadows=False),
-        visual("Trunk", "Cylinder", "TreeTrunk", (0, 0.6, 0), (0.3, 0.6, 0.3)),
-        visual("Leaves", "Sphere", "TreeLeaves", (0, 1.8, 0), (1.6, 1.6, 1.6))]}
+        model("Model", "Models/Tree", [("TreeTrunk", "TreeTrunk"), ("TreeLeaves", "TreeLeaves")])]}
 
 
 def hydrant():
@@ -122,9 +130,7 @@ def hydrant():
     return {"name": "Hydrant", "children": [
         visual("Ring", "Cylinder", "KerbStone", (0, 0.01, 0), (3.6, 0.01, 3.6), shadows=False),
         visual("Circle", "Cylinder", "StartStone", (0, 0.02, 0), (3.0, 0.02, 3.0), shadows=False),
-        visual("Post", "Cylinder", "Hydrant", (0, 0.4, 0), (0.35, 0.4, 0.35)),
-        visual("Cap", "Sphere", "HydrantCap", (0, 0.85, 0), (0.38, 0.25, 0.38)),
-        visual("Nozzle", "Cylinder", "Hydrant", (0.22, 0.5, 0), (0.14, 0.12, 0.14), (0, 0, 90)),
+        model("Model", "Models/Hydrant", [("Hydrant", "Hydrant"), ("HydrantCap", "HydrantCap")]),
         {"name": "Outlet", "position": [0.34, 0.5, 0], "components": [{"type": "Hydrant"}]}]}
 
 
@@ -647,24 +653,17 @@ def result_card():
 
 
 def firefighter():
-    model = {"name": "Model", "children": [
-        visual("BootL", "Cube", "Boots", (-0.16, 0.12, 0.04), (0.22, 0.24, 0.34)),
-        visual("BootR", "Cube", "Boots", (0.16, 0.12, 0.04), (0.22, 0.24, 0.34)),
-        visual("Legs", "Cube", "SuitRed", (0, 0.5, 0), (0.5, 0.6, 0.3)),
-        visual("Body", "Capsule", "SuitRed", (0, 1.05, 0), (0.62, 0.38, 0.42)),
-        visual("Stripe", "Cube", "Stripe", (0, 0.98, 0), (0.64, 0.08, 0.44), shadows=False),
-        visual("Head", "Sphere", "Skin", (0, 1.55, 0.02), (0.34, 0.34, 0.34)),
-        visual("Helmet", "Sphere", "Helmet", (0, 1.66, 0), (0.42, 0.26, 0.44)),
-        visual("Brim", "Cylinder", "Helmet", (0, 1.6, 0.02), (0.5, 0.02, 0.52))]}
-    tank = {"name": "Tank", "position": [0, 1.05, -0.32], "children": [
-        visual("Cylinder", "Cylinder", "Steel", (0, 0, 0), (0.3, 0.32, 0.3))]}
+    # The Classic skin until the wearer puts the equipped one in its place;
+    # the model carries the tank and holds the nozzle.
+    model = {"name": "Model", "children": [{"name": "Classic", "template": "Skins/Classic"}]}
+    # Where the hose leaves the tank on the model's back.
+    tank = {"name": "Tank", "position": [0, 1.05, -0.32]}
     nozzle = {"name": "Nozzle", "position": [0.28, 1.0, 0.42], "components": [
         {"type": "AudioSource", "fields": {"clip": "Sounds/water", "loop": True, "volume": 0.05,
                                            "playOnAwake": True}},
         {"type": "WaterThrower", "fields": {"stroke": "Stream", "hitFX": "Splash", "throwMask": [FIRE_LAYER],
                                             "startPoint": "Player/Nozzle/Tip", "particlePrefab": TRACKING_POINT}}],
-        "children": [visual("Pipe", "Cylinder", "Steel", (0, 0, 0.2), (0.1, 0.22, 0.1), (90, 0, 0)),
-                     {"name": "Tip", "position": [0, 0, 0.45]}]}
+        "children": [{"name": "Tip", "position": [0, 0, 0.45]}]}
     # Layer 8, the character layer: keys and people know the firefighter by it.
     return {"name": "Player", "layer": 8, "position": [0, 0, 1.5], "components": [
         {"type": "Rigidbody", "fields": {"mass": 1, "drag": 0, "freezeRotationX": True, "freezeRotationY": True,

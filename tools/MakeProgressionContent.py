@@ -48,78 +48,51 @@ SKINS = [
 ]
 
 
+# The attachments ("Opt_" nodes of Models/Firefighter.glb) each skin wears;
+# tools/Models/check.py reads the same list.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "Models", "skins.json"), encoding="utf-8") as f:
+    SKIN_ATTACHMENTS = json.load(f)
+
+
 def skin_template(sid, suit, stripe, helmet, boots, style, gear):
+    """The shared firefighter model in the skin's colours with its own
+    helmet and gear: material slots of the model get the skin's materials,
+    and the skin's attachments show."""
     f = "Skins"
-    m_suit = material(f, f"{sid}Suit", suit)
-    m_stripe = material(f, f"{sid}Stripe", stripe)
-    m_helmet = material(f, f"{sid}Helmet", helmet)
-    m_boots = material(f, f"{sid}Boots", boots)
-    m_skin = material(f, "Skin", "#F2C7A5")
-    m_dark = material(f, "Dark", "#1E2430")
-    parts = [
-        part("BootL", "Cube", (-0.16, 0.12, 0.04), (0.22, 0.24, 0.34), m_boots),
-        part("BootR", "Cube", (0.16, 0.12, 0.04), (0.22, 0.24, 0.34), m_boots),
-        part("Legs", "Cube", (0, 0.5, 0), (0.5, 0.6, 0.3), m_suit),
-        part("Body", "Capsule", (0, 1.05, 0), (0.62, 0.38, 0.42), m_suit),
-        part("Stripe", "Cube", (0, 0.98, 0), (0.64, 0.08, 0.44), m_stripe, shadows=False),
-        part("LegStripe", "Cube", (0, 0.42, 0), (0.52, 0.06, 0.32), m_stripe, shadows=False),
-        part("ArmL", "Capsule", (-0.4, 1.02, 0.04), (0.16, 0.28, 0.16), m_suit, rot=(0, 0, 12)),
-        part("ArmR", "Capsule", (0.4, 1.02, 0.04), (0.16, 0.28, 0.16), m_suit, rot=(0, 0, -12)),
-        part("Head", "Sphere", (0, 1.55, 0.02), (0.34, 0.34, 0.34), m_skin),
-        part("EyeL", "Sphere", (-0.07, 1.57, 0.17), (0.05, 0.06, 0.03), m_dark, shadows=False),
-        part("EyeR", "Sphere", (0.07, 1.57, 0.17), (0.05, 0.06, 0.03), m_dark, shadows=False),
-    ]
-    if style in ("dome", "cross", "flap", "chief"):
-        parts.append(part("Helmet", "Sphere", (0, 1.66, 0), (0.42, 0.26, 0.44), m_helmet))
-        parts.append(part("Brim", "Cylinder", (0, 1.6, 0.02), (0.5, 0.02, 0.52), m_helmet))
-    if style == "ranger":
-        parts.append(part("Brim", "Cylinder", (0, 1.64, 0.02), (0.8, 0.02, 0.8), m_helmet))
-        parts.append(part("Crown", "Cylinder", (0, 1.74, 0.02), (0.36, 0.1, 0.36), m_helmet))
-        parts.append(part("Band", "Cylinder", (0, 1.68, 0.02), (0.37, 0.03, 0.37), m_stripe))
-    if style == "hood":
-        parts.append(part("Hood", "Sphere", (0, 1.6, -0.03), (0.5, 0.44, 0.5), m_helmet))
-        parts.append(part("Fur", "Cylinder", (0, 1.52, 0.1), (0.42, 0.04, 0.3), material(f, "Fur", "#FFFFFF"),
-                          rot=(70, 0, 0)))
-    if style == "flap":
-        parts.append(part("Flap", "Cube", (0, 1.48, -0.2), (0.38, 0.2, 0.04), m_helmet))
-    if style == "crest":
-        parts.append(part("Helmet", "Cylinder", (0, 1.7, 0), (0.42, 0.12, 0.44), m_helmet))
-        parts.append(part("Crest", "Cube", (0, 1.86, -0.02), (0.06, 0.16, 0.42), material(f, "Crest", "#C1121F")))
-        parts.append(part("Brim", "Cylinder", (0, 1.6, 0.02), (0.52, 0.02, 0.54), m_helmet))
+    slots = {
+        "Suit": material(f, f"{sid}Suit", suit),
+        "Stripe": material(f, f"{sid}Stripe", stripe),
+        "Helmet": material(f, f"{sid}Helmet", helmet),
+        "Boots": material(f, f"{sid}Boots", boots),
+        "Skin": material(f, "Skin", "#F2C7A5"),
+        "Eyes": material(f, "Dark", "#1E2430"),
+    }
     if style == "cross":
-        red = material(f, "Red", "#D62828")
-        parts.append(part("CrossV", "Cube", (0, 1.72, 0.2), (0.05, 0.14, 0.03), red, shadows=False))
-        parts.append(part("CrossH", "Cube", (0, 1.72, 0.2), (0.14, 0.05, 0.03), red, shadows=False))
+        slots["Red"] = material(f, "Red", "#D62828")
     if style == "chief":
-        parts.append(part("Comb", "Cube", (0, 1.8, -0.02), (0.08, 0.08, 0.4), m_helmet))
-        parts.append(part("Shield", "Cube", (0, 1.74, 0.2), (0.14, 0.12, 0.04), material(f, "Gold", "#FFD23F")))
+        slots["Gold"] = material(f, "Gold", "#FFD23F")
     if style == "heat":
-        parts.append(part("Hood", "Cylinder", (0, 1.62, 0), (0.46, 0.2, 0.46), m_helmet))
-        parts.append(part("Visor", "Cube", (0, 1.56, 0.2), (0.3, 0.14, 0.06), material(f, "GoldVisor", "#FFB703")))
-    if "visor" in gear:
-        parts.append(part("Visor", "Cube", (0, 1.57, 0.18), (0.28, 0.08, 0.04), material(f, "Visor", "#9AD1F5")))
-    if "scarf" in gear:
-        parts.append(part("Scarf", "Cylinder", (0, 1.36, 0.02), (0.36, 0.05, 0.32), material(f, "Scarf", "#2E7D32")))
-    if "goggles" in gear:
-        parts.append(part("Goggles", "Cube", (0, 1.6, 0.17), (0.32, 0.07, 0.06), material(f, "Goggles", "#FF8C1A")))
-    if "shades" in gear:
-        parts.append(part("Shades", "Cube", (0, 1.57, 0.17), (0.28, 0.06, 0.04), m_dark))
-    if "cape" in gear:
-        parts.append(part("Cape", "Cube", (0, 0.95, -0.24), (0.56, 0.8, 0.03), material(f, "Cape", "#C1121F"),
-                          rot=(-8, 0, 0)))
-    if "backpack" in gear:
-        parts.append(part("Backpack", "Cube", (0, 1.05, -0.28), (0.42, 0.46, 0.16), material(f, "Pack", "#C1121F")))
-    if "shoulders" in gear:
-        gold = material(f, "Gold", "#FFD23F")
-        parts.append(part("PadL", "Sphere", (-0.34, 1.28, 0), (0.2, 0.1, 0.2), gold))
-        parts.append(part("PadR", "Sphere", (0.34, 1.28, 0), (0.2, 0.1, 0.2), gold))
-    if "gloves" in gear:
-        glove = material(f, "Gloves", "#FF6B00")
-        parts.append(part("GloveL", "Sphere", (-0.46, 0.76, 0.06), (0.14, 0.14, 0.14), glove))
-        parts.append(part("GloveR", "Sphere", (0.46, 0.76, 0.06), (0.14, 0.14, 0.14), glove))
+        slots["GoldVisor"] = material(f, "GoldVisor", "#FFB703")
+    if style == "crest":
+        slots["Crest"] = material(f, "Crest", "#C1121F")
+    if style == "hood":
+        slots["Fur"] = material(f, "Fur", "#FFFFFF")
+    gear_slots = {"visor": ("Visor", "Visor", "#9AD1F5"), "scarf": ("Scarf", "Scarf", "#2E7D32"),
+                  "goggles": ("Goggles", "Goggles", "#FF8C1A"), "cape": ("Cape", "Cape", "#C1121F"),
+                  "backpack": ("Pack", "Pack", "#C1121F"), "shoulders": ("Gold", "Gold", "#FFD23F"),
+                  "gloves": ("Gloves", "Gloves", "#FF6B00")}
+    for g in gear:
+        if g == "shades":
+            slots["Shades"] = slots["Eyes"]
+        elif g in gear_slots:
+            slot, name, colour = gear_slots[g]
+            slots[slot] = material(f, name, colour)
+    model = {"type": "ModelRenderer", "fields": {
+        "model": "Models/Firefighter",
+        "attachments": SKIN_ATTACHMENTS[sid],
+        "materials": [{"slot": k, "material": v} for k, v in slots.items()]}}
     return {"name": sid,
-            "components": [{"type": "Animator", "fields": {"controller": "Animation/Firefighter"}}],
-            "children": parts}
+            "components": [{"type": "Animator", "fields": {"controller": "Animation/Firefighter"}}, model]}
 
 
 # ------------------------------------------------------------------ arenas
@@ -516,7 +489,7 @@ def shop_scene():
            [label("Label", "+500 COINS", 46, key="shop.moreCoins")]),
     ])
     rig = {"name": "PreviewRig", "position": [0, -200, 0], "children": [
-        {"name": "PreviewCamera", "position": [0, 1.05, 4.2], "rotation": [4, 180, 0],
+        {"name": "PreviewCamera", "position": [0, 1.0, 3.8], "rotation": [4, 180, 0],
          "components": [{"type": "Camera", "fields": {
              "fieldOfView": 34, "clearFlags": "SolidColor", "backgroundColor": "#00000000", "depth": -5,
              "cullingMask": [UI_LAYER], "targetTexture": {"width": 512, "height": 512, "depth": 24},
@@ -546,7 +519,7 @@ def reward_scene(kind):
     nodes = [root]
     if is_skin:
         nodes.append({"name": "Rig", "position": [0, -300, 0], "children": [
-            {"name": "Camera", "position": [0, 1.05, 4.2], "rotation": [4, 180, 0],
+            {"name": "Camera", "position": [0, 1.0, 3.8], "rotation": [4, 180, 0],
              "components": [{"type": "Camera", "fields": {
                  "fieldOfView": 34, "clearFlags": "SolidColor", "backgroundColor": "#00000000", "depth": -5,
                  "targetTexture": {"width": 512, "height": 512, "depth": 24}, "nearClipPlane": 0.1,

@@ -4,7 +4,9 @@
 // to e2e-shots/<test>/ in the build folder (FF_E2E_OUT); nothing is committed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -168,6 +170,64 @@ TEST_F(GameWindow, FirstLevelFromWarmUpThroughSprayingToAWin) {
             ++won;
     }
     EXPECT_GE(won, 1) << "no screenshot after the fire shows the win card";
+}
+
+// The firefighter's model moves its limbs: standing in warm-up it only
+// breathes, so the shape of its suit in two frames 0.2 s apart is alike;
+// running (the stick held down, away from the first fire, so no stream joins
+// in) its legs swing and the same two frames differ. The follow camera keeps
+// a runner in one place on screen, a little lower than where the firefighter
+// stands at warm-up; the regions are its body and legs, under the helmet and
+// clear of the hose, which trails up the screen behind a runner. Only the
+// suit's shape counts, not the road and kerbs going by behind it.
+bool Suit(ShotCheck::Rgb c) {
+    return c.r >= 60 && c.r * 5 >= c.g * 8 && c.r * 5 >= c.b * 8;
+}
+
+TEST_F(GameWindow, TheFirefighterStandsStillIdleAndSwingsItsLimbsRunning) {
+    constexpr Region kStanding{225, 490, 315, 600};
+    constexpr Region kRunning{220, 590, 320, 700};
+    const std::string script = std::string(kAgree) +
+                               "# run towards the camera with the stick held\n"
+                               "5.0 down 270 780\n"
+                               "5.1 move 270 820\n"
+                               "5.2 move 270 860\n";
+    std::vector<std::string> args{"--input-script", Write("run.txt", script), "--quit-after", "7.1"};
+    // Pairs of frames 0.2 s apart, a few of each: a slow machine's frames
+    // land late, and a pair that happens to span a whole stride looks alike.
+    const std::vector<double> idleAt{4.2, 4.4, 4.6}, runAt{6.5, 6.6, 6.7, 6.8, 6.9};
+    for (double t : idleAt) {
+        args.push_back("--screenshot-at");
+        args.push_back(std::to_string(t) + "=" + (out / Name("idle", t)).string());
+    }
+    for (double t : runAt) {
+        args.push_back("--screenshot-at");
+        args.push_back(std::to_string(t) + "=" + (out / Name("run", t)).string());
+    }
+    const GameProcess::Result run = Play(args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto mostChange = [&](const char* what, const std::vector<double>& at, Region r, std::string& seen) {
+        float most = 0;
+        for (size_t i = 0; i < at.size(); ++i)
+            for (size_t j = i + 1; j < at.size(); ++j) {
+                if (std::fabs(at[j] - at[i] - 0.2) > 1e-6) continue;
+                const ShotCheck a = Shot(Name(what, at[i])), b = Shot(Name(what, at[j]));
+                ExpectDrawn(a, Name(what, at[i]));
+                EXPECT_GT(a.Share(r, Suit), 0.04f) << Name(what, at[i]) << ": no suit in " << Describe(r);
+                const float d = a.ShapeChange(b, r, Suit, 16);
+                seen += Name(what, at[i]) + " to " + Name(what, at[j]) + ": " + std::to_string(d) + "; ";
+                most = std::max(most, d);
+            }
+        return most;
+    };
+    std::string idleSeen, runSeen;
+    const float idle = mostChange("idle", idleAt, kStanding, idleSeen);
+    const float running = mostChange("run", runAt, kRunning, runSeen);
+    // Measured: standing under 0.05; running 0.4 to 0.55 at best, and about
+    // 0.3 when the run clip is swapped for the idle one (the turn of the body
+    // and the trailing hose), so the bar sits between.
+    EXPECT_LT(idle, 0.15f) << "standing still, the suit's shape changed: " << idleSeen;
+    EXPECT_GT(running, 0.4f) << "running, the suit's shape hardly changed: " << runSeen;
 }
 
 // --debug: the developer panel over the game; its Next button loads the

@@ -1,5 +1,7 @@
 #include "ShotCheck.h"
 
+#include <vector>
+
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
@@ -77,6 +79,41 @@ float ShotCheck::Difference(const ShotCheck& other, Region r) const {
             if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++differ;
         }
     return all > 0 ? static_cast<float>(differ) / static_cast<float>(all) : 0.0f;
+}
+
+float ShotCheck::ShapeChange(const ShotCheck& other, Region r, Test test, int slack) const {
+    const int x0 = std::max(0, r.x0), y0 = std::max(0, r.y0);
+    const int x1 = std::min(r.x1, image_.width), y1 = std::min(r.y1, image_.height);
+    if (x1 <= x0 || y1 <= y0) return 0.0f;
+    const int w = x1 - x0, h = y1 - y0;
+    // Both masks over the region grown by the slack, outside the picture false.
+    const int gw = w + 2 * slack, gh = h + 2 * slack;
+    std::vector<uint8_t> a(static_cast<size_t>(gw * gh), 0), b(a.size(), 0);
+    for (int y = 0; y < gh; ++y)
+        for (int x = 0; x < gw; ++x) {
+            const int px = x0 - slack + x, py = y0 - slack + y;
+            const size_t i = static_cast<size_t>(y * gw + x);
+            if (px >= 0 && py >= 0 && px < image_.width && py < image_.height) a[i] = test(At(px, py));
+            if (px >= 0 && py >= 0 && px < other.image_.width && py < other.image_.height)
+                b[i] = test(other.At(px, py));
+        }
+    float best = 1.0f;
+    bool any = false;
+    for (int dy = -slack; dy <= slack; ++dy)
+        for (int dx = -slack; dx <= slack; ++dx) {
+            int either = 0, one = 0;
+            for (int y = slack; y < slack + h; ++y)
+                for (int x = slack; x < slack + w; ++x) {
+                    const bool pa = a[static_cast<size_t>(y * gw + x)];
+                    const bool pb = b[static_cast<size_t>((y + dy) * gw + x + dx)];
+                    either += pa || pb;
+                    one += pa != pb;
+                }
+            if (either == 0) continue;
+            any = true;
+            best = std::min(best, static_cast<float>(one) / static_cast<float>(either));
+        }
+    return any ? best : 0.0f;
 }
 
 namespace shades {

@@ -39,6 +39,12 @@ public:
     // Share of the region's pixels that differ clearly from `other`'s.
     float Difference(const ShotCheck& other, Region r) const;
     Found Find(Region r, Test test) const;
+    // How much the shape of a colour in the region changed in `other`,
+    // whatever happens around it: of the pixels that pass `test` in either
+    // picture, the share that pass in only one, with `other` moved by up to
+    // `slack` pixels each way to where it fits best (so a shape that only
+    // moved a little on screen counts as unchanged).
+    float ShapeChange(const ShotCheck& other, Region r, Test test, int slack = 0) const;
 
 private:
     Rgb At(int x, int y) const;

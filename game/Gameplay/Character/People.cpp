@@ -41,6 +41,8 @@ void People::OnUpdate() {
     if (Animator* anim = animator.Get()) {
         anim->SetBool("running", a && glm::length(a->Velocity()) > 0.5f);
         anim->SetBool("scare", !target);
+        // Safe at the ambulance: the relieved look once there.
+        anim->SetBool("relieved", ambo.Get() != nullptr);
     }
 }
 
@@ -50,6 +52,9 @@ void People::OnTriggerEnter(Collider& other) {
     ambo = node->GetComponent<Ambo>();
     if (Ambo* ambulance = ambo.Get()) {
         target = nullptr;
+        // The van's rear doors swing open for the first one to get there.
+        if (Animator* van = ambulance->GetNode()->GetComponentInChildren<Animator>(true))
+            if (van->HasParameter("open")) van->SetBool("open", true);
         if (NavAgent* a = agent.Get()) a->SetDestination(ambulance->GetNode()->Position());
         return;
     }

@@ -22,7 +22,9 @@ struct BrokenCase {
     int transitions;
 };
 
-void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BrokenControllers : public HeadlessTest, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -38,11 +40,12 @@ TEST_P(BrokenControllers, LogOneLineNamingTheFileAndKeepTheRest) {
             EXPECT_EQ(e.text.rfind("Animation/Broken.json: ", 0), 0u) << e.text;
         }
     EXPECT_EQ(static_cast<int>(controller->parameters.size()), c.parameters);
-    const int transitions = controller->layers.empty() ? 0 : static_cast<int>(controller->layers[0].transitions.size());
+    const int transitions =
+        controller->layers.empty() ? 0 : static_cast<int>(controller->layers[0].transitions.size());
     EXPECT_EQ(transitions, c.transitions);
 }
 
-#define LAYER(transitions)                                                                   \
+#define LAYER(transitions)                                                                              \
     R"("layers": [{"name": "Base", "default": "Idle", "states": [{"name": "Idle"}, {"name": "Run"}], )" \
     R"("transitions": [)" transitions R"(]}])"
 
@@ -132,9 +135,13 @@ struct Shipped {
 TEST_F(AnimatorControllerTest, EveryShippedControllerLoadsCleanWithTheParametersTheGameSets) {
     const Shipped shipped[] = {
         {"Animation/Firefighter",
+         {"Velocity", "Direction", "OnGround", "Crouch", "Jump", "JumpLeg", "Victory", "OutOfWater",
+          "Spraying"},
+         {"Idle", "Walk", "Run", "Victory", "Slump"}},
+        {"Animation/Colleague",
          {"Velocity", "Direction", "OnGround", "Crouch", "Jump", "JumpLeg", "Victory"},
-         {"Idle", "Walk", "Run", "Victory"}},
-        {"Animation/People", {"running", "scare"}, {"Scared", "Idle", "Run"}},
+         {"Idle", "Walk", "Victory"}},
+        {"Animation/People", {"running", "scare", "relieved"}, {"Scared", "Idle", "Run", "Relieved"}},
         {"Animation/Chest", {"open"}, {"Closed", "Open"}},
         {"Animation/UIPop", {"play"}, {"Idle", "Pop"}},
         {"Animation/MissionNotice", {"show"}, {"Hidden", "Show", "Hide"}},

@@ -8,6 +8,7 @@
 #include "Gameplay/Character/Ambo.h"
 #include "Gameplay/Character/People.h"
 #include "Gameplay/Scripts/PlayerController.h"
+#include "Model/ModelRenderer.h"
 #include "Navigation/NavAgent.h"
 #include "Physics/SphereCollider.h"
 
@@ -25,6 +26,12 @@ protected:
         firefighter->GetNode()->AddComponent<PlayerController>();
         ambulance = MakeBody("Ambulance", {-8, 0, 6});
         ambulance->GetNode()->AddComponent<Ambo>();
+        Node* van = MakeNode("Model", ambulance->GetNode());
+        van->SetActive(false);
+        van->AddComponent<ModelRenderer>()->model = "Models/Ambulance";
+        vanAnimator = van->AddComponent<Animator>();
+        vanAnimator->controller = "Animation/Ambulance";
+        van->SetActive(true);
         MakePerson();
         Frame();
     }
@@ -36,6 +43,7 @@ protected:
         n->SetActive(false);
         if (withAgent) agent = n->AddComponent<NavAgent>();
         Node* model = MakeNode("Model", n);
+        model->AddComponent<ModelRenderer>()->model = "Models/PersonMan";
         animator = model->AddComponent<Animator>();
         animator->controller = "Animation/People";
         person = n->AddComponent<People>();
@@ -54,6 +62,7 @@ protected:
     Collider* ambulance = nullptr;
     NavAgent* agent = nullptr;
     Animator* animator = nullptr;
+    Animator* vanAnimator = nullptr;
     People* person = nullptr;
 };
 
@@ -100,7 +109,10 @@ TEST_F(PeopleTest, FollowRequestsComeEveryTwoSecondsOfRealTimeEvenWithTheGameSto
 TEST_F(PeopleTest, TheAmbulanceEndsTheFollowingForGood) {
     person->OnTriggerEnter(*firefighter);
     Frames(30);
+    EXPECT_FALSE(animator->GetBool("relieved")) << "following is not safe yet";
+    EXPECT_FALSE(vanAnimator->GetBool("open"));
     person->OnTriggerEnter(*ambulance);
+    EXPECT_TRUE(vanAnimator->GetBool("open")) << "the van's doors open for the person";
     EXPECT_EQ(person->target.Get(), nullptr);
     EXPECT_EQ(person->ambo.Get(), ambulance->GetNode()->GetComponent<Ambo>());
     ASSERT_TRUE(agent->HasPath());
@@ -108,6 +120,7 @@ TEST_F(PeopleTest, TheAmbulanceEndsTheFollowingForGood) {
     EXPECT_LT(FlatDistance(goal, ambulance->GetNode()->Position()), 0.3f);
     Frame();
     EXPECT_TRUE(animator->GetBool("scare"));
+    EXPECT_TRUE(animator->GetBool("relieved")) << "at the ambulance the person looks relieved";
 
     // Nothing else counts any more: not a firefighter, not the clock.
     const float lastRequest = person->chaseTime;
@@ -126,6 +139,7 @@ TEST_F(PeopleTest, ABodyWithNeitherComponentChangesNothing) {
     EXPECT_EQ(person->ambo.Get(), nullptr);
     EXPECT_FALSE(agent->HasPath());
     EXPECT_TRUE(animator->GetBool("scare"));
+    EXPECT_FALSE(animator->GetBool("relieved"));
 }
 
 TEST_F(PeopleTest, ASecondFirefighterTakesOver) {

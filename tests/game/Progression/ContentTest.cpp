@@ -5,6 +5,8 @@
 
 #include "Animation/Animator.h"
 #include "Manager/SceneManager/SceneMaster.h"
+#include "Model/ModelAsset.h"
+#include "Model/ModelRenderer.h"
 #include "Physics/Collider.h"
 #include "ProgressionTest.h"
 #include "Scene/SceneManager.h"
@@ -35,22 +37,6 @@ protected:
         EXPECT_TRUE(t) << path;
         return t ? Instantiate(*t) : nullptr;
     }
-    // The mesh and material of every part of a template, as its look.
-    static void Look(const Json& node, std::multiset<std::string>& out) {
-        std::string mesh, material;
-        for (const Json& c : node.value("components", Json::array())) {
-            const Json fields = c.value("fields", Json::object());
-            if (fields.contains("mesh")) mesh = fields["mesh"].get<std::string>();
-            if (fields.contains("material")) material = fields["material"].get<std::string>();
-        }
-        if (!mesh.empty()) out.insert(mesh + " " + material + " " + node.value("position", Json()).dump());
-        for (const Json& child : node.value("children", Json::array())) Look(child, out);
-    }
-    static int Parts(const Json& node) {
-        int n = node.contains("components") ? 1 : 0;
-        for (const Json& child : node.value("children", Json::array())) n += Parts(child);
-        return n;
-    }
     template <class T>
     T* InScene(const std::string& scene) {
         for (Scene* s : engine->Scenes().LoadedScenes())
@@ -70,17 +56,39 @@ TEST_F(ContentTest, NineDistinctSkinsEachAnimatedWithAPicture) {
     ASSERT_NE(define, nullptr);
     EXPECT_EQ(define->PrefabFolder(), "Skins");
     ASSERT_GE(define->list.size(), 9u);
+    // Every skin is the one firefighter model: its look is the gear it shows
+    // and the materials it puts in the model's slots, each of which the
+    // model has.
+    auto rig = ModelAsset::LoadResource("Models/Firefighter");
+    ASSERT_TRUE(rig && !rig->IsEmpty());
+    auto hasSlot = [&](const std::string& slot) {
+        for (const ModelMaterial& m : rig->materials)
+            if (m.name == slot) return true;
+        return false;
+    };
     std::set<std::multiset<std::string>> looks;
     for (const std::string& id : define->list) {
+        SCOPED_TRACE(id);
         Node* skin = Build(define->PrefabFolder() + "/" + id);
-        ASSERT_NE(skin, nullptr) << id;
+        ASSERT_NE(skin, nullptr);
         Animator* animator = skin->GetComponent<Animator>();
-        ASSERT_NE(animator, nullptr) << id << ": the shop previews the animated root";
-        EXPECT_NE(animator->Controller(), nullptr) << id;
-        const Json& file = OutfitItem::Instance()->GetPrefab(id)->Root();
-        EXPECT_GE(Parts(file), 11) << id;
+        ASSERT_NE(animator, nullptr) << "the shop previews the animated root";
+        EXPECT_NE(animator->Controller(), nullptr);
+        ModelRenderer* model = skin->GetComponent<ModelRenderer>();
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->model, "Models/Firefighter");
+        EXPECT_FALSE(model->attachments.empty()) << "a skin wears its own helmet or hat";
         std::multiset<std::string> look;
-        Look(file, look);
+        for (const std::string& a : model->attachments) {
+            EXPECT_EQ(a.rfind("Opt_", 0), 0u) << a;
+            EXPECT_GE(rig->rig.FindNode(a), 0) << "the model has no " << a;
+            look.insert(a);
+        }
+        for (const ModelMaterialSlot& m : model->materials) {
+            EXPECT_TRUE(hasSlot(m.slot)) << "the model has no material slot " << m.slot;
+            EXPECT_NE(Resources::Load<Material>(m.material), nullptr) << m.material;
+            look.insert(m.slot + "=" + m.material);
+        }
         looks.insert(look);
         EXPECT_NE(OutfitItem::Instance()->GetPreview(id), nullptr) << id << " has no preview picture";
     }
