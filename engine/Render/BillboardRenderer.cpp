@@ -6,7 +6,10 @@
 namespace orrin {
 
 void BillboardRenderer::Describe(TypeBuilder<BillboardRenderer>& b) {
-    b.Field("material", &BillboardRenderer::material).Field("worldSpace", &BillboardRenderer::worldSpace);
+    b.Field("material", &BillboardRenderer::material)
+        .Field("worldSpace", &BillboardRenderer::worldSpace)
+        .Field("sheetColumns", &BillboardRenderer::sheetColumns)
+        .Field("sheetRows", &BillboardRenderer::sheetRows);
 }
 
 void BillboardRenderer::OnEnable() {
@@ -24,6 +27,7 @@ void BillboardRenderer::SetParticles(const BillboardData& data) {
     sizes_.assign(data.sizes.begin(), data.sizes.end());
     colors_.assign(data.colors.begin(), data.colors.end());
     rotations_.assign(data.rotations.begin(), data.rotations.end());
+    frames_.assign(data.frames.begin(), data.frames.end());
 }
 
 void BillboardRenderer::ClearParticles() {
@@ -31,6 +35,7 @@ void BillboardRenderer::ClearParticles() {
     sizes_.clear();
     colors_.clear();
     rotations_.clear();
+    frames_.clear();
 }
 
 }  // namespace orrin
