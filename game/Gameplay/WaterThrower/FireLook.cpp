@@ -86,6 +86,13 @@ void FireLook::OnStart() {
     }
     draws_ = !Application::IsHeadless();
     if (groundLight) groundScale_ = groundLight->LocalScale();
+    // The steam waits inactive in the template, so the fire's set-up (done by
+    // now) does not take it for a flame and turn it down with the strength.
+    // Woken and sized here, a puff later costs no allocation.
+    if (steam) {
+        steam->GetNode()->SetActive(true);
+        steam->Emit(0);
+    }
     listener_ = fire->SubscribeTargetDestroyEvent([this](ITarget&) { Puff(); }, this);
     // The first frame already shows the right state: a fire restored as out
     // has its patch from the start.
@@ -100,18 +107,14 @@ void FireLook::OnDestroy() {
 void FireLook::Puff() {
     ++puffs_;
     if (!steam) return;
-    // Kept inactive in the template, so the fire's set-up does not take it
-    // for a flame and turn it down with the strength.
-    Node* n = steam->GetNode();
-    n->SetPosition(GetNode()->Position() + Vec3(0, 0.3f, 0));
-    if (!n->ActiveSelf()) n->SetActive(true);
+    steam->GetNode()->SetPosition(GetNode()->Position() + Vec3(0, 0.3f, 0));
     steam->Emit(steamPuff);
 }
 
 void FireLook::OnLateUpdate() {
     if (!fire) return;
     const bool out = fire->EmptyFire();
-    if (scorch && scorch->ActiveSelf() != out) scorch->SetActive(out);
+    if (scorch && scorch->Enabled() != out) scorch->SetEnabled(out);
     shape_ = out ? FlameShape{} : FlameShapeAt(fire->tweenCurve.Evaluate(fire->volume), flameHeight);
     if (draws_) Draw(Time::time);
 }

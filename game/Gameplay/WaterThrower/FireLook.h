@@ -7,6 +7,7 @@
 #include "Gameplay/WaterThrower/Fire.h"
 #include "Particles/ParticleSystem.h"
 #include "Render/BillboardRenderer.h"
+#include "Render/MeshRenderer.h"
 
 namespace kestrel {
 
@@ -36,8 +37,8 @@ public:
     orrin::Ref<Fire> fire;  // the same node's when not set
     orrin::Ref<orrin::BillboardRenderer> tongues;
     orrin::Ref<orrin::BillboardRenderer> halo;
-    orrin::Ref<orrin::Node> groundLight;  // a flat additive glow under the flames
-    orrin::Ref<orrin::Node> scorch;       // the burnt patch
+    orrin::Ref<orrin::Node> groundLight;     // a flat additive glow under the flames
+    orrin::Ref<orrin::MeshRenderer> scorch;  // the burnt patch, drawn once the fire is out
     orrin::Ref<orrin::ParticleSystem> steam;
     float flameHeight = 3.2f;
     int steamPuff = 18;  // particles of the puff

@@ -61,11 +61,13 @@ void StreamLook::OnStart() {
         for (int i = 0; i < Puddles::kSlots; ++i) {
             Node* n = Instantiate(*puddlePrefab, GetNode());
             if (!n) break;
-            n->SetActive(false);
             patchNodes_[i] = n;
+            // Shown and hidden by its renderer alone: waking a node costs more.
             if (auto* r = n->GetComponentInChildren<MeshRenderer>(true)) {
+                patchRenderers_[i] = r;
                 patchMaterials_[i] = r->InstanceMaterial();
                 patchColor_ = patchMaterials_[i]->color;
+                r->SetEnabled(false);
             }
         }
     }
@@ -108,14 +110,15 @@ void StreamLook::Draw(bool streaming, float t) {
     }
     for (int i = 0; i < Puddles::kSlots; ++i) {
         Node* n = patchNodes_[i].Get();
-        if (!n) continue;
-        const float r = puddles.Radius(i);
-        const bool show = r > 0.01f;
-        if (n->ActiveSelf() != show) n->SetActive(show);
+        MeshRenderer* r = patchRenderers_[i];
+        if (!n || !r) continue;
+        const float radius = puddles.Radius(i);
+        const bool show = radius > 0.01f;
+        if (r->Enabled() != show) r->SetEnabled(show);
         if (!show) continue;
         const Vec3 at = puddles.At(i).at;
         n->SetPosition(Vec3(at.x, at.y + kPatchLift + 0.002f * static_cast<float>(i), at.z));
-        n->SetLocalScale(Vec3(r / kPlaneHalf, 1.0f, r / kPlaneHalf));
+        n->SetLocalScale(Vec3(radius / kPlaneHalf, 1.0f, radius / kPlaneHalf));
         if (Material* m = patchMaterials_[i]) {
             m->color = patchColor_;
             m->color.a = patchColor_.a * puddles.Alpha(i);

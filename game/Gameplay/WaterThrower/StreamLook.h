@@ -67,6 +67,7 @@ private:
     bool landed_ = false;
     orrin::Vec3 landing_{0.0f};
     std::array<orrin::Ref<orrin::Node>, Puddles::kSlots> patchNodes_;
+    std::array<orrin::MeshRenderer*, Puddles::kSlots> patchRenderers_{};
     std::array<orrin::Material*, Puddles::kSlots> patchMaterials_{};
     orrin::Color patchColor_;
     orrin::Material* foam_ = nullptr;

@@ -12,6 +12,7 @@
 #include "Gameplay/WaterThrower/Fire.h"
 #include "Gameplay/WaterThrower/FireLook.h"
 #include "Particles/ParticleSystem.h"
+#include "Render/MeshRenderer.h"
 #include "Scene/Resources.h"
 #include "Scene/SceneFile.h"
 #include "Storage/Prefs.h"
@@ -146,8 +147,8 @@ TEST_F(FireLookTest, WaterPutsItOutWithOnePuffOfSteamAndLeavesABurntPatch) {
     Look* look = LookOf(node);
     ASSERT_TRUE(fire && look && look->scorch && look->steam);
     Frame();
-    EXPECT_FALSE(look->scorch->ActiveInHierarchy()) << "no patch under a burning fire";
-    EXPECT_FALSE(look->steam->GetNode()->ActiveInHierarchy());
+    EXPECT_FALSE(look->scorch->Enabled()) << "no patch under a burning fire";
+    EXPECT_EQ(look->steam->ParticleCount(), 0) << "steam before the fire is out";
     // The steam is no flame: the fire's set-up must not have taken it.
     for (const auto& pc : fire->particleControls) EXPECT_NE(pc.particle.Get(), look->steam.Get());
 
@@ -155,7 +156,7 @@ TEST_F(FireLookTest, WaterPutsItOutWithOnePuffOfSteamAndLeavesABurntPatch) {
     EXPECT_EQ(look->Puffs(), 1);
     EXPECT_TRUE(look->steam->GetNode()->ActiveInHierarchy());
     EXPECT_EQ(look->steam->ParticleCount(), look->steamPuff);
-    EXPECT_TRUE(look->scorch->ActiveInHierarchy());
+    EXPECT_TRUE(look->scorch->Enabled());
     // Water on an out fire changes nothing: no second puff.
     for (int i = 0; i < 10; ++i) {
         fire->Blow(Vec3(0, 0, 1), 6);
@@ -165,7 +166,7 @@ TEST_F(FireLookTest, WaterPutsItOutWithOnePuffOfSteamAndLeavesABurntPatch) {
     // The puff rises and is gone; the patch stays.
     RunFor(4);
     EXPECT_EQ(look->steam->ParticleCount(), 0);
-    EXPECT_TRUE(look->scorch->ActiveInHierarchy());
+    EXPECT_TRUE(look->scorch->Enabled());
 }
 
 // Put one of two fires out, save the level's state, and load the level
@@ -185,7 +186,10 @@ TEST_F(FireLookTest, BurntPatchComesBackOnceAfterAReload) {
     auto patches = [](Node* fireNode, bool shownOnly) {
         int count = 0;
         for (const auto& ch : fireNode->Children())
-            if (ch->GetName() == "Scorch" && (!shownOnly || ch->ActiveInHierarchy())) ++count;
+            if (ch->GetName() == "Scorch") {
+                const auto* r = ch->GetComponent<MeshRenderer>();
+                if (!shownOnly || (r && r->Enabled() && ch->ActiveInHierarchy())) ++count;
+            }
         return count;
     };
 
