@@ -4,7 +4,8 @@
 //   make_effect_textures <output folder>
 //
 //   FlameSheet.png  4 x 4 flip-book of a flickering flame tongue (a loop)
-//   Glow.png        soft round glow, for halos and the warm light on the ground
+//   Glow.png        soft round glow, for the halo around the flames
+//   Warmth.png      broad soft disc, the warm light on the ground
 //   Smoke.png       a puff of smoke or steam, white, shaded by its alpha
 //   Scorch.png      the burnt patch a fire leaves on the ground
 //   StreamFoam.png  the water stream's body with foam streaks (tiles both ways)
@@ -86,9 +87,19 @@ double Fbm(double x, double y, int period, uint32_t seed, int octaves = 4) {
     return sum / norm;
 }
 
-// Sixteen frames of one flame tongue that sways and licks upwards; the last
-// frame leads back into the first. White-yellow at the root, orange, then red
-// where it thins out; alpha carries the shape.
+// Sixteen frames of a flame that sways and licks upwards; the last frame
+// leads back into the first. A tall middle tongue and two shorter ones
+// beside it, each on its own beat, over a round hot root: white-yellow at
+// the root, orange, then red where the tongues thin out; alpha carries the
+// shape.
+double Tongue(double u, double v, double centre, double height, double width, double phase) {
+    const double h = v / height;  // 0..1 up this tongue
+    if (h >= 1) return 0;
+    const double sway = 0.14 * h * h * std::sin(phase + h * 4.0) * height;
+    const double w = width * std::pow(std::max(0.0, 1 - h), 0.7);
+    return Smooth(1.0, 0.45, std::fabs(u - centre - sway) / std::max(w, 1e-3));
+}
+
 Image FlameSheet() {
     constexpr int kCell = 64, kCols = 4, kRows = 4, kFrames = kCols * kRows;
     Image img(kCell * kCols, kCell * kRows);
@@ -99,22 +110,24 @@ Image FlameSheet() {
             for (int x = 0; x < kCell; ++x) {
                 const double u = (x + 0.5) / kCell * 2 - 1;  // -1..1 across
                 const double v = 1 - (y + 0.5) / kCell;      // 0 at the bottom, 1 at the top
-                // The tongue leans with a wave that grows towards the tip.
-                const double sway =
-                    0.16 * v * v * std::sin(phase + v * 4.0) + 0.05 * v * std::sin(2 * phase + 1.3);
-                // Wide round base, narrowing to a point near the top.
-                const double width = 0.8 * std::pow(std::max(0.0, 1 - v), 0.55) * Smooth(0.0, 0.18, v + 0.06);
-                const double d = std::fabs(u - sway) / std::max(width, 1e-3);
                 // Turbulence that rises through the loop: scrolled by whole periods, so frame 16 is frame 0.
                 const double n = Fbm(u * 2.5 + 8, v * 3 - f * (3.0 / kFrames), 3, 11, 3);
-                const double body = Smooth(1.0, 0.35, d + (n - 0.5) * 0.9 * v);
-                // Tongues break off near the top.
-                const double cut = Smooth(0.95, 0.55, v + (n - 0.5) * 0.5);
-                const double a = std::clamp(body * cut, 0.0, 1.0);
-                const double heat = std::clamp(a * (1.15 - v * 0.9), 0.0, 1.0);
-                const double r = Mix(0.80, 1.0, Smooth(0.0, 0.3, heat));
-                const double g = Mix(0.18, 0.95, Smooth(0.15, 0.95, heat));
-                const double b = Mix(0.04, 0.62, Smooth(0.7, 1.0, heat));
+                const double wob = (n - 0.5) * 0.5;
+                // Heights breathe on their own beats, all whole cycles in the loop.
+                const double main = Tongue(u + wob * v, v, 0.0, 0.9 + 0.06 * std::sin(phase), 0.42, phase);
+                const double left = Tongue(u + wob * v, v, -0.3, 0.55 + 0.1 * std::sin(2 * phase + 1.0), 0.26,
+                                           2 * phase + 2.0);
+                const double right =
+                    Tongue(u + wob * v, v, 0.3, 0.6 + 0.1 * std::sin(3 * phase + 2.5), 0.26, 3 * phase + 4.0);
+                // The round root the tongues rise from.
+                const double ry = (v - 0.14) / 0.16, rx = u / 0.62;
+                const double root = Smooth(1.0, 0.6, std::sqrt(rx * rx + ry * ry));
+                const double a =
+                    std::clamp(std::max({main, left, right, root}) * Smooth(0.0, 0.05, v), 0.0, 1.0);
+                const double heat = std::clamp(a * (1.2 - v * 1.1) + 0.25 * root, 0.0, 1.0);
+                const double r = Mix(0.82, 1.0, Smooth(0.0, 0.3, heat));
+                const double g = Mix(0.16, 0.95, Smooth(0.2, 0.95, heat));
+                const double b = Mix(0.04, 0.6, Smooth(0.75, 1.0, heat));
                 img.Set(ox + x, oy + y, r, g, b, a);
             }
     }
@@ -130,6 +143,19 @@ Image Glow() {
             const double r = std::sqrt(dx * dx + dy * dy);
             const double a = std::pow(std::clamp(1 - r, 0.0, 1.0), 1.8);
             img.Set(x, y, 1, 1, 1, a);
+        }
+    return img;
+}
+
+// The warm light a fire throws on the ground: broad and even, soft at the edge.
+Image Warmth() {
+    constexpr int kSize = 64;
+    Image img(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const double dx = (x + 0.5) / kSize * 2 - 1, dy = (y + 0.5) / kSize * 2 - 1;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            img.Set(x, y, 1, 1, 1, std::pow(Smooth(1.0, 0.0, r), 0.7));
         }
     return img;
 }
@@ -247,9 +273,9 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         Image (*paint)();
-    } textures[] = {{"FlameSheet.png", FlameSheet}, {"Glow.png", Glow},
-                    {"Smoke.png", Smoke},           {"Scorch.png", Scorch},
-                    {"StreamFoam.png", StreamFoam}, {"Puddle.png", Puddle}};
+    } textures[] = {{"FlameSheet.png", FlameSheet}, {"Glow.png", Glow},     {"Warmth.png", Warmth},
+                    {"Smoke.png", Smoke},           {"Scorch.png", Scorch}, {"StreamFoam.png", StreamFoam},
+                    {"Puddle.png", Puddle}};
     for (const auto& t : textures)
         if (!Save(dir / t.name, t.paint())) {
             std::fprintf(stderr, "make_effect_textures: cannot write %s\n", (dir / t.name).c_str());

@@ -16,7 +16,7 @@ namespace {
 
 // Below this factor a fire is a few sparks: no tongues at all.
 constexpr float kLeastFactor = 0.02f;
-// From this factor on the two side licks join the three main layers.
+// From this factor on the side lick joins the three main layers.
 constexpr float kLicksFrom = 0.3f;
 
 // One tongue of the layered flame, for a fire at full height: where it
@@ -29,13 +29,13 @@ struct TongueLayer {
     float phase;
 };
 // Back to front as the camera usually sees them: a deep orange body, a
-// brighter middle, a white-hot core, and two licks at the sides.
+// brighter middle, a white-hot core, and a lick at the side. Few and
+// no bigger than needed: every one is blended over the whole of its quad.
 constexpr TongueLayer kLayers[FireLook::kMaxTongues] = {
     {{0.0f, 0.0f, 0.04f}, 1.0f, {1.0f, 0.42f, 0.12f, 0.9f}, 0.0f},
     {{0.05f, 0.0f, -0.02f}, 0.78f, {1.0f, 0.6f, 0.2f, 0.92f}, 0.37f},
     {{-0.02f, 0.0f, -0.04f}, 0.52f, {1.0f, 0.88f, 0.55f, 0.95f}, 0.71f},
-    {{0.14f, 0.0f, 0.05f}, 0.42f, {1.0f, 0.55f, 0.2f, 0.8f}, 0.19f},
-    {{-0.13f, 0.0f, -0.05f}, 0.38f, {1.0f, 0.55f, 0.2f, 0.8f}, 0.58f},
+    {{0.15f, 0.0f, 0.03f}, 0.42f, {1.0f, 0.55f, 0.2f, 0.85f}, 0.19f},
 };
 
 // A flicker around 1 made of two unrelated waves, different per layer.
@@ -140,8 +140,8 @@ void FireLook::Draw(float t) {
             halo->ClearParticles();
         } else {
             haloPosition_ = base + Vec3(0, shape_.height * 0.42f, 0);
-            haloSize_ = shape_.height * 1.45f;
-            haloColor_ = Color{1.0f, 0.5f, 0.16f, 0.3f * shape_.glow * flicker};
+            haloSize_ = shape_.height * 0.9f;
+            haloColor_ = Color{1.0f, 0.5f, 0.16f, 0.35f * shape_.glow * flicker};
             BillboardData d;
             d.positions = std::span<const Vec3>(&haloPosition_, 1);
             d.sizes = std::span<const float>(&haloSize_, 1);
@@ -150,7 +150,7 @@ void FireLook::Draw(float t) {
         }
     }
     // The fire's own curve scales the light's parent; the light breathes on top.
-    if (groundLight) groundLight->SetLocalScale(groundScale_ * Vec3(flicker, 1.0f, flicker));
+    if (groundLight) groundLight->SetLocalScale(groundScale_ * Vec3(flicker, flicker, 1.0f));
 }
 
 }  // namespace kestrel

@@ -32,16 +32,16 @@ FlameShape FlameShapeAt(float factor, float fullHeight);
 // particles are kept up: nobody draws the billboards, so none are built.
 class FireLook : public orrin::Behaviour {
 public:
-    static constexpr int kMaxTongues = 5;
+    static constexpr int kMaxTongues = 4;
 
     orrin::Ref<Fire> fire;  // the same node's when not set
     orrin::Ref<orrin::BillboardRenderer> tongues;
     orrin::Ref<orrin::BillboardRenderer> halo;
-    orrin::Ref<orrin::Node> groundLight;     // a flat additive glow under the flames
+    orrin::Ref<orrin::Node> groundLight;     // a warm glow lying flat under the flames
     orrin::Ref<orrin::MeshRenderer> scorch;  // the burnt patch, drawn once the fire is out
     orrin::Ref<orrin::ParticleSystem> steam;
     float flameHeight = 3.2f;
-    int steamPuff = 18;  // particles of the puff
+    int steamPuff = 10;  // particles of the puff
 
     // The shape of the last frame, and how many puffs were let off so far.
     const FlameShape& Shape() const { return shape_; }

@@ -15,8 +15,8 @@ namespace {
 
 // A patch sits this far above the ground, clear of it in the depth buffer.
 constexpr float kPatchLift = 0.04f;
-// Plane meshes are 10 units across: a scale of r / 5 gives a radius of r.
-constexpr float kPlaneHalf = 5.0f;
+// Patches are unit quads turned to lie flat: a scale of 2 r gives a radius of r.
+constexpr float kQuadDiameter = 2.0f;
 
 // Repeatable per-droplet scatter, -1..1.
 float Hash(int k, int salt) {
@@ -118,7 +118,7 @@ void StreamLook::Draw(bool streaming, float t) {
         if (!show) continue;
         const Vec3 at = puddles.At(i).at;
         n->SetPosition(Vec3(at.x, at.y + kPatchLift + 0.002f * static_cast<float>(i), at.z));
-        n->SetLocalScale(Vec3(radius / kPlaneHalf, 1.0f, radius / kPlaneHalf));
+        n->SetLocalScale(Vec3(radius * kQuadDiameter, radius * kQuadDiameter, 1.0f));
         if (Material* m = patchMaterials_[i]) {
             m->color = patchColor_;
             m->color.a = patchColor_.a * puddles.Alpha(i);

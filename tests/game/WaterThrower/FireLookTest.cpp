@@ -81,7 +81,7 @@ TEST_F(FireLookTest, FlamesFollowTheStrengthThroughTheFiresCurve) {
     fire->ChangeVolume(1);
     Frame();
     EXPECT_NEAR(look->Shape().height, look->flameHeight * 0.5f, 1e-4f);
-    EXPECT_EQ(look->Shape().tongues, 5);
+    EXPECT_EQ(look->Shape().tongues, Look::kMaxTongues);
     EXPECT_LT(look->Shape().glow, 1.0f);
 
     fire->ChangeVolume(0);
@@ -91,7 +91,7 @@ TEST_F(FireLookTest, FlamesFollowTheStrengthThroughTheFiresCurve) {
 }
 
 // What the factor does at its ends: nothing drawn for a dead or broken value,
-// growth past 1 but bounded, the side licks only on a fair fire.
+// growth past 1 but bounded, the side lick only on a fair fire.
 TEST(FlameShape, EndsOfTheFactor) {
     struct Case {
         float factor;
@@ -100,7 +100,7 @@ TEST(FlameShape, EndsOfTheFactor) {
     };
     const Case cases[] = {
         {0.0f, 0, 0},    {-0.5f, 0, 0},   {std::nanf(""), 0, 0}, {0.01f, 0, 0},   {0.1f, 0.1f, 3},
-        {0.5f, 0.5f, 5}, {1.0f, 1.0f, 5}, {1.4f, 1.4f, 5},       {4.0f, 1.5f, 5},
+        {0.5f, 0.5f, 4}, {1.0f, 1.0f, 4}, {1.4f, 1.4f, 4},       {4.0f, 1.5f, 4},
     };
     for (const Case& c : cases) {
         const FlameShape s = kestrel::FlameShapeAt(c.factor, 2.0f);
