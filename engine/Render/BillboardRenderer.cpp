@@ -1,5 +1,7 @@
 #include "Render/BillboardRenderer.h"
 
+#include <algorithm>
+
 #include "Render/RenderSystem.h"
 #include "Scene/SceneFile.h"
 
@@ -28,6 +30,23 @@ void BillboardRenderer::SetParticles(const BillboardData& data) {
     colors_.assign(data.colors.begin(), data.colors.end());
     rotations_.assign(data.rotations.begin(), data.rotations.end());
     frames_.assign(data.frames.begin(), data.frames.end());
+}
+
+void BillboardRenderer::Reserve(int particles) {
+    const size_t n = static_cast<size_t>(std::max(particles, 0));
+    positions_.reserve(n);
+    sizes_.reserve(n);
+    colors_.reserve(n);
+    rotations_.reserve(n);
+    frames_.reserve(n);
+    order_.reserve(n);
+    depths_.reserve(n);
+    world_.reserve(n);
+    mesh_.EditVertices().reserve(4 * n);
+    mesh_.EditNormals().reserve(4 * n);
+    mesh_.EditUVs().reserve(4 * n);
+    mesh_.EditColors().reserve(4 * n);
+    mesh_.EditIndices().reserve(6 * n);
 }
 
 void BillboardRenderer::ClearParticles() {

@@ -29,6 +29,9 @@ public:
     // Copies the particles, keeping capacity; see BillboardData for the arrays' rules.
     void SetParticles(const BillboardData& data);
     void ClearParticles();
+    // Makes room for `particles` at once (the copies, the quads and the draw
+    // order), so a renderer that first draws later, or more, allocates nothing then.
+    void Reserve(int particles);
     int ParticleCount() const { return static_cast<int>(positions_.size()); }
     BillboardData Data() const {
         return {positions_, sizes_, colors_, rotations_, frames_, sheetColumns, sheetRows};

@@ -16,8 +16,6 @@ namespace {
 
 // Below this factor a fire is a few sparks: no tongues at all.
 constexpr float kLeastFactor = 0.02f;
-// From this factor on the side lick joins the three main layers.
-constexpr float kLicksFrom = 0.3f;
 
 // One tongue of the layered flame, for a fire at full height: where it
 // stands off the fire's foot (in shares of the full height), its size (the
@@ -29,13 +27,13 @@ struct TongueLayer {
     float phase;
 };
 // Back to front as the camera usually sees them: a deep orange body, a
-// brighter middle, a white-hot core, and a lick at the side. Few and
-// no bigger than needed: every one is blended over the whole of its quad.
+// brighter middle and a white-hot core (the flip-book's own side tongues
+// give the licks). Few and no bigger than needed: every one is blended over
+// the whole of its quad.
 constexpr TongueLayer kLayers[FireLook::kMaxTongues] = {
     {{0.0f, 0.0f, 0.04f}, 1.0f, {1.0f, 0.42f, 0.12f, 0.9f}, 0.0f},
-    {{0.05f, 0.0f, -0.02f}, 0.78f, {1.0f, 0.6f, 0.2f, 0.92f}, 0.37f},
+    {{0.07f, 0.0f, -0.02f}, 0.72f, {1.0f, 0.6f, 0.2f, 0.92f}, 0.37f},
     {{-0.02f, 0.0f, -0.04f}, 0.52f, {1.0f, 0.88f, 0.55f, 0.95f}, 0.71f},
-    {{0.15f, 0.0f, 0.03f}, 0.42f, {1.0f, 0.55f, 0.2f, 0.85f}, 0.19f},
 };
 
 // A flicker around 1 made of two unrelated waves, different per layer.
@@ -55,7 +53,7 @@ FlameShape FlameShapeAt(float factor, float fullHeight) {
     const float f = std::min(factor, 1.5f);
     s.height = fullHeight * f;
     s.glow = std::pow(Math::Clamp01(factor), 0.8f);
-    s.tongues = factor < kLicksFrom ? 3 : FireLook::kMaxTongues;
+    s.tongues = FireLook::kMaxTongues;
     return s;
 }
 
@@ -92,6 +90,13 @@ void FireLook::OnStart() {
     if (steam) {
         steam->GetNode()->SetActive(true);
         steam->Emit(0);
+    }
+    if (draws_) {
+        if (tongues) tongues->Reserve(kMaxTongues);
+        if (halo) halo->Reserve(1);
+        if (steam)
+            if (auto* r = steam->GetNode()->GetComponent<BillboardRenderer>())
+                r->Reserve(steam->maxParticles);
     }
     listener_ = fire->SubscribeTargetDestroyEvent([this](ITarget&) { Puff(); }, this);
     // The first frame already shows the right state: a fire restored as out
@@ -140,7 +145,7 @@ void FireLook::Draw(float t) {
             halo->ClearParticles();
         } else {
             haloPosition_ = base + Vec3(0, shape_.height * 0.42f, 0);
-            haloSize_ = shape_.height * 0.9f;
+            haloSize_ = shape_.height * 0.75f;
             haloColor_ = Color{1.0f, 0.5f, 0.16f, 0.35f * shape_.glow * flicker};
             BillboardData d;
             d.positions = std::span<const Vec3>(&haloPosition_, 1);

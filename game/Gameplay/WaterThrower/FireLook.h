@@ -21,6 +21,7 @@ struct FlameShape {
 
 // `fullHeight` is the tallest tongue of a fire at factor 1. Above 1 the
 // flames grow on (a strong fire is bigger) but no more than by half.
+// Every burning fire shows all its tongues, only smaller.
 FlameShape FlameShapeAt(float factor, float fullHeight);
 
 // The living look of a fire on top of its particle systems: layered flame
@@ -32,7 +33,7 @@ FlameShape FlameShapeAt(float factor, float fullHeight);
 // particles are kept up: nobody draws the billboards, so none are built.
 class FireLook : public orrin::Behaviour {
 public:
-    static constexpr int kMaxTongues = 4;
+    static constexpr int kMaxTongues = 3;
 
     orrin::Ref<Fire> fire;  // the same node's when not set
     orrin::Ref<orrin::BillboardRenderer> tongues;
@@ -40,7 +41,7 @@ public:
     orrin::Ref<orrin::Node> groundLight;     // a warm glow lying flat under the flames
     orrin::Ref<orrin::MeshRenderer> scorch;  // the burnt patch, drawn once the fire is out
     orrin::Ref<orrin::ParticleSystem> steam;
-    float flameHeight = 3.2f;
+    float flameHeight = 2.9f;
     int steamPuff = 10;  // particles of the puff
 
     // The shape of the last frame, and how many puffs were let off so far.

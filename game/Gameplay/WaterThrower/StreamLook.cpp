@@ -57,6 +57,7 @@ void StreamLook::OnStart() {
     draws_ = !Application::IsHeadless();
     if (!draws_) return;
     if (tube) foam_ = tube->InstanceMaterial();
+    if (droplets) droplets->Reserve(kMaxDroplets);
     if (puddlePrefab) {
         for (int i = 0; i < Puddles::kSlots; ++i) {
             Node* n = Instantiate(*puddlePrefab, GetNode());

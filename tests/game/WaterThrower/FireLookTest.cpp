@@ -91,7 +91,7 @@ TEST_F(FireLookTest, FlamesFollowTheStrengthThroughTheFiresCurve) {
 }
 
 // What the factor does at its ends: nothing drawn for a dead or broken value,
-// growth past 1 but bounded, the side lick only on a fair fire.
+// growth past 1 but bounded, every tongue on any burning fire.
 TEST(FlameShape, EndsOfTheFactor) {
     struct Case {
         float factor;
@@ -100,7 +100,7 @@ TEST(FlameShape, EndsOfTheFactor) {
     };
     const Case cases[] = {
         {0.0f, 0, 0},    {-0.5f, 0, 0},   {std::nanf(""), 0, 0}, {0.01f, 0, 0},   {0.1f, 0.1f, 3},
-        {0.5f, 0.5f, 4}, {1.0f, 1.0f, 4}, {1.4f, 1.4f, 4},       {4.0f, 1.5f, 4},
+        {0.5f, 0.5f, 3}, {1.0f, 1.0f, 3}, {1.4f, 1.4f, 3},       {4.0f, 1.5f, 3},
     };
     for (const Case& c : cases) {
         const FlameShape s = kestrel::FlameShapeAt(c.factor, 2.0f);
