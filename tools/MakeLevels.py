@@ -662,7 +662,8 @@ def firefighter():
         {"type": "AudioSource", "fields": {"clip": "Sounds/water", "loop": True, "volume": 0.05,
                                            "playOnAwake": True}},
         {"type": "WaterThrower", "fields": {"stroke": "Stream", "hitFX": "Splash", "throwMask": [FIRE_LAYER],
-                                            "startPoint": "Player/Nozzle/Tip", "particlePrefab": TRACKING_POINT}}],
+                                            "startPoint": "Player/Nozzle/Tip", "particlePrefab": TRACKING_POINT,
+                                            "dropCurve": DROP_CURVE}}],
         "children": [{"name": "Tip", "position": [0, 0, 0.45]}]}
     # Layer 8, the character layer: keys and people know the firefighter by it.
     return {"name": "Player", "layer": 8, "position": [0, 0, 1.5], "components": [
@@ -673,6 +674,14 @@ def firefighter():
         {"type": "Player", "fields": {"rope": "Hose", "tube": "HUD/TankGauge",
                                       "targetMask": [FIRE_LAYER, OBSTACLE_LAYER]}}],
             "children": [model, tank, nozzle]}
+
+
+# The stream's sag below the nozzle's aim, over the share of the drop range
+# (15 units, or the distance to the fire when farther): a falling arc,
+# 1.2 x share squared, so a near stream runs almost straight and a far one
+# bends down into the fire. Its end stays within the hit sphere of a fire's
+# collider at every range (1.2 below the aim line at most).
+DROP_CURVE = [[0, 0, 0, 0], [0.5, -0.3, -1.2, -1.2], [1, -1.2, -2.4, -2.4]]
 
 
 # The water stream's tracking points, shared by every nozzle: a place on the
@@ -688,14 +697,24 @@ def tracking_point():
 def stream():
     # An eleven-sided cross-section, slightly flattened, and a width that
     # swells towards the end where the water breaks up.
-    pts = [[r2(0.15 * math.cos(2 * math.pi * i / 11)), r2(0.13 * math.sin(2 * math.pi * i / 11))] for i in range(11)]
+    pts = [[r2(0.19 * math.cos(2 * math.pi * i / 11)), r2(0.16 * math.sin(2 * math.pi * i / 11))] for i in range(11)]
     return {"name": "Stream", "components": [
         {"type": "PolygonOutline", "fields": {"points": pts}},
         {"type": "Stroke", "fields": {"polygon": "Stream", "curve": [[0, 0.8, 0, 0.6], [0.7, 1.3, 0.8, 0.8],
                                                                       [1, 2.2, 3, 0]],
                                       "noiseScale": 0.15, "noiseFrequence": 1.2}},
         {"type": "MeshFilter"},
-        {"type": "MeshRenderer", "fields": {"material": "Materials/Water", "castShadows": False}}]}
+        {"type": "MeshRenderer", "fields": {"material": "Water/Stream", "castShadows": False}}]}
+
+
+def stream_fx():
+    # Droplets along the stream and the wet patches where it lands; on a node
+    # of its own, since the stream's node is hidden while the stream is in.
+    return {"name": "StreamFX", "components": [
+        {"type": "StreamLook", "fields": {"thrower": "Player/Nozzle", "droplets": "StreamFX/Droplets",
+                                          "tube": "Stream", "puddlePrefab": "Water/Puddle"}}],
+            "children": [{"name": "Droplets", "components": [
+                {"type": "BillboardRenderer", "fields": {"material": "Water/Droplets", "worldSpace": True}}]}]}
 
 
 def gameplay_scene():
@@ -710,6 +729,7 @@ def gameplay_scene():
             "privacyPanel": "Privacy/PrivacyPanel"}}]},
         firefighter(),
         stream(),
+        stream_fx(),
         {"name": "Hose", "components": [
             {"type": "Rope", "fields": {"attachment": "Player/Tank", "restLength": 2, "radius": 0.09,
                                         "segmentLength": 0.8, "iterations": 8,

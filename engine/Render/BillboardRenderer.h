@@ -18,6 +18,8 @@ class BillboardRenderer : public Behaviour {
 public:
     std::shared_ptr<Material> material;
     bool worldSpace = true;  // positions in world space; off: in the node's space
+    int sheetColumns = 1;    // the material's texture as a flip-book (see BillboardData)
+    int sheetRows = 1;
 
     static void Describe(TypeBuilder<BillboardRenderer>& b);
     const char* TypeName() const override { return "BillboardRenderer"; }
@@ -27,8 +29,13 @@ public:
     // Copies the particles, keeping capacity; see BillboardData for the arrays' rules.
     void SetParticles(const BillboardData& data);
     void ClearParticles();
+    // Makes room for `particles` at once (the copies, the quads and the draw
+    // order), so a renderer that first draws later, or more, allocates nothing then.
+    void Reserve(int particles);
     int ParticleCount() const { return static_cast<int>(positions_.size()); }
-    BillboardData Data() const { return {positions_, sizes_, colors_, rotations_}; }
+    BillboardData Data() const {
+        return {positions_, sizes_, colors_, rotations_, frames_, sheetColumns, sheetRows};
+    }
 
 private:
     friend class RenderSystem;
@@ -38,6 +45,7 @@ private:
     std::vector<float> sizes_;
     std::vector<Color> colors_;
     std::vector<float> rotations_;
+    std::vector<float> frames_;
     // Per view: the camera-facing quads, the draw order and world positions.
     Mesh mesh_{"Billboards"};
     std::vector<uint32_t> order_;

@@ -13,6 +13,20 @@ T Pick(std::span<const T> values, size_t i, T fallback) {
 }
 }  // namespace
 
+void SheetCell(float frame, int columns, int rows, Vec2& min, Vec2& max) {
+    columns = std::max(columns, 1);
+    rows = std::max(rows, 1);
+    const int cells = columns * rows;
+    // NaN fails both comparisons and lands on the first cell.
+    const float f = frame > 0.0f ? std::min(frame, 1.0f) : 0.0f;
+    const int cell = std::min(static_cast<int>(f * static_cast<float>(cells)), cells - 1);
+    const int col = cell % columns, row = cell / columns;
+    const float w = 1.0f / static_cast<float>(columns), h = 1.0f / static_cast<float>(rows);
+    // Rows count from the top of the picture; texture coordinates from its bottom.
+    min = {static_cast<float>(col) * w, 1.0f - static_cast<float>(row + 1) * h};
+    max = {min.x + w, min.y + h};
+}
+
 void BuildBillboards(const BillboardData& data, const Vec3& right, const Vec3& up, Mesh& out,
                      std::span<const uint32_t> order) {
     const size_t count = order.empty() ? data.positions.size() : order.size();
@@ -28,6 +42,7 @@ void BuildBillboards(const BillboardData& data, const Vec3& right, const Vec3& u
     indices.resize(count * 6);
     const Vec3 facing = glm::cross(up, right);  // towards the camera
     const float toRad = std::numbers::pi_v<float> / 180.0f;
+    const bool sheet = !data.frames.empty() && data.sheetColumns * data.sheetRows > 1;
     size_t written = 0;
     for (size_t k = 0; k < count; ++k) {
         const size_t i = order.empty() ? k : order[k];
@@ -50,10 +65,12 @@ void BuildBillboards(const BillboardData& data, const Vec3& right, const Vec3& u
         verts[v + 1] = p - r + u;
         verts[v + 2] = p + r + u;
         verts[v + 3] = p + r - u;
-        uvs[v + 0] = {0, 0};
-        uvs[v + 1] = {0, 1};
-        uvs[v + 2] = {1, 1};
-        uvs[v + 3] = {1, 0};
+        Vec2 t0{0, 0}, t1{1, 1};
+        if (sheet) SheetCell(Pick(data.frames, i, 0.0f), data.sheetColumns, data.sheetRows, t0, t1);
+        uvs[v + 0] = {t0.x, t0.y};
+        uvs[v + 1] = {t0.x, t1.y};
+        uvs[v + 2] = {t1.x, t1.y};
+        uvs[v + 3] = {t1.x, t0.y};
         for (int j = 0; j < 4; ++j) {
             normals[v + j] = facing;
             colors[v + j] = c;

@@ -13,10 +13,21 @@ namespace orrin {
 // (used for all), or one per position; a shorter array repeats its last value.
 struct BillboardData {
     std::span<const Vec3> positions;
-    std::span<const float> sizes;      // full width, world units
+    std::span<const float> sizes;  // full width, world units
     std::span<const Color> colors;
     std::span<const float> rotations;  // degrees, clockwise as seen by the camera
+    // Flip-book: the texture is a grid of `sheetColumns` x `sheetRows` cells,
+    // read left to right from the top row; `frames` places each particle in
+    // the run, 0 the first cell and 1 the end of the last (clamped). With no
+    // frames or a one-cell sheet every quad shows the whole texture.
+    std::span<const float> frames;
+    int sheetColumns = 1;
+    int sheetRows = 1;
 };
+
+// Texture rectangle of flip-book position `frame` in a sheet of `columns`
+// x `rows` cells: its bottom-left corner in `min`, top-right in `max`.
+void SheetCell(float frame, int columns, int rows, Vec2& min, Vec2& max);
 
 // Writes one camera-facing quad per particle into `out` (4 vertices, 6
 // indices each), refilling it in place. `right` and `up` are the camera's

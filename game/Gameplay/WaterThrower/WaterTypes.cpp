@@ -2,7 +2,9 @@
 
 #include "Core/TypeRegistry.h"
 #include "Gameplay/WaterThrower/Fire.h"
+#include "Gameplay/WaterThrower/FireLook.h"
 #include "Gameplay/WaterThrower/PolygonOutline.h"
+#include "Gameplay/WaterThrower/StreamLook.h"
 #include "Gameplay/WaterThrower/Stroke.h"
 #include "Gameplay/WaterThrower/WaterThrower.h"
 
@@ -11,4 +13,6 @@ void RegisterWaterTypes(orrin::TypeRegistry& registry) {
     registry.Register<kestrel::Stroke>("Stroke");
     registry.Register<kestrel::WaterThrower>("WaterThrower");
     registry.Register<kestrel::Fire>("Fire");
+    registry.Register<kestrel::FireLook>("FireLook");
+    registry.Register<kestrel::StreamLook>("StreamLook");
 }

@@ -30,8 +30,8 @@ struct PrimitiveCase {
     int vertices;
     int indices;
     Vec3 extents;
-    bool closed;         // a convex solid around the origin
-    Vec3 facing;         // for open shapes: the side their faces show
+    bool closed;  // a convex solid around the origin
+    Vec3 facing;  // for open shapes: the side their faces show
 };
 
 class Primitive : public ::testing::TestWithParam<PrimitiveCase> {};
@@ -82,13 +82,14 @@ TEST_P(Primitive, FacesPointOutwardsAndAgreeWithTheirNormals) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, Primitive,
-    ::testing::Values(PrimitiveCase{PrimitiveType::Cube, 24, 36, {0.5f, 0.5f, 0.5f}, true, {}},
-                      PrimitiveCase{PrimitiveType::Sphere, 17 * 11, 6 * 16 * 9, {0.5f, 0.5f, 0.5f}, true, {}},
-                      PrimitiveCase{PrimitiveType::Cylinder, 2 * 17 + 2 * 17, 12 * 16, {0.5f, 1.0f, 0.5f}, true, {}},
-                      PrimitiveCase{PrimitiveType::Capsule, 10 * 17, 12 * 16 * 4, {0.5f, 1.0f, 0.5f}, true, {}},
-                      PrimitiveCase{PrimitiveType::Cone, 17 + 16 + 17, 6 * 16, {0.5f, 0.5f, 0.5f}, true, {}},
-                      PrimitiveCase{PrimitiveType::Plane, 121, 600, {5.0f, 0.0f, 5.0f}, false, {0, 1, 0}},
-                      PrimitiveCase{PrimitiveType::Quad, 4, 6, {0.5f, 0.5f, 0.0f}, false, {0, 0, -1}}),
+    ::testing::Values(
+        PrimitiveCase{PrimitiveType::Cube, 24, 36, {0.5f, 0.5f, 0.5f}, true, {}},
+        PrimitiveCase{PrimitiveType::Sphere, 17 * 11, 6 * 16 * 9, {0.5f, 0.5f, 0.5f}, true, {}},
+        PrimitiveCase{PrimitiveType::Cylinder, 2 * 17 + 2 * 17, 12 * 16, {0.5f, 1.0f, 0.5f}, true, {}},
+        PrimitiveCase{PrimitiveType::Capsule, 10 * 17, 12 * 16 * 4, {0.5f, 1.0f, 0.5f}, true, {}},
+        PrimitiveCase{PrimitiveType::Cone, 17 + 16 + 17, 6 * 16, {0.5f, 0.5f, 0.5f}, true, {}},
+        PrimitiveCase{PrimitiveType::Plane, 121, 600, {5.0f, 0.0f, 5.0f}, false, {0, 1, 0}},
+        PrimitiveCase{PrimitiveType::Quad, 4, 6, {0.5f, 0.5f, 0.0f}, false, {0, 0, -1}}),
     [](const auto& info) { return std::string(Primitives::Name(info.param.type)); });
 
 TEST(Primitives, SphereAndCapsuleSurfacesLieAtTheirRadius) {
@@ -103,8 +104,8 @@ TEST(Primitives, SphereAndCapsuleSurfacesLieAtTheirRadius) {
 }
 
 TEST(Primitives, NamesRoundTripAndSharedMeshesAreOnePerShape) {
-    for (auto t : {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Cylinder, PrimitiveType::Capsule,
-                   PrimitiveType::Cone, PrimitiveType::Plane, PrimitiveType::Quad}) {
+    for (auto t : {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Cylinder,
+                   PrimitiveType::Capsule, PrimitiveType::Cone, PrimitiveType::Plane, PrimitiveType::Quad}) {
         EXPECT_EQ(Primitives::FromName(Primitives::Name(t)), t);
         EXPECT_EQ(Primitives::Shared(t), Primitives::Shared(t));
     }
@@ -179,7 +180,8 @@ TEST(Tube, BendsWithoutTwisting) {
     ASSERT_EQ(m.VertexCount(), 13 * 7);
     for (size_t r = 0; r < pts.size(); ++r) {
         ExpectVec3Near(m.Vertices()[r * 7], pts[r] + Vec3(0, 0.1f, 0));
-        for (size_t s = 0; s < 7; ++s) EXPECT_NEAR(glm::length(m.Vertices()[r * 7 + s] - pts[r]), 0.1f, 1e-5f);
+        for (size_t s = 0; s < 7; ++s)
+            EXPECT_NEAR(glm::length(m.Vertices()[r * 7 + s] - pts[r]), 0.1f, 1e-5f);
     }
 }
 
@@ -189,7 +191,8 @@ TEST(Tube, RepeatedPointsCountOnceAndTooFewPointsLeaveItEmpty) {
     BuildTube(std::vector<Vec3>{{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 0.1f, 5, repeated);
     EXPECT_EQ(repeated.Vertices(), once.Vertices());
     EXPECT_EQ(repeated.Indices(), once.Indices());
-    for (const auto& pts : {std::vector<Vec3>{}, std::vector<Vec3>{{1, 2, 3}}, std::vector<Vec3>{{1, 2, 3}, {1, 2, 3}}}) {
+    for (const auto& pts :
+         {std::vector<Vec3>{}, std::vector<Vec3>{{1, 2, 3}}, std::vector<Vec3>{{1, 2, 3}, {1, 2, 3}}}) {
         Mesh m;
         BuildTube(std::vector<Vec3>{{0, 0, 0}, {0, 0, 1}}, 0.1f, 4, m);
         BuildTube(pts, 0.1f, 4, m);
@@ -246,8 +249,9 @@ TEST(Billboards, ShortArraysRepeatTheirLastValueAndEmptyOnesTakeDefaults) {
     Mesh m;
     BuildBillboards({pos, oneSize, colors, {}}, {1, 0, 0}, {0, 1, 0}, m);
     for (int q = 0; q < 3; ++q)
-        EXPECT_NEAR(m.Vertices()[static_cast<size_t>(q) * 4 + 2].x - m.Vertices()[static_cast<size_t>(q) * 4].x,
-                    2.0f, 1e-5f);
+        EXPECT_NEAR(
+            m.Vertices()[static_cast<size_t>(q) * 4 + 2].x - m.Vertices()[static_cast<size_t>(q) * 4].x, 2.0f,
+            1e-5f);
     EXPECT_EQ(m.Colors()[0], (Color{1, 0, 0, 1}));
     EXPECT_EQ(m.Colors()[4], (Color{0, 0, 1, 1}));
     EXPECT_EQ(m.Colors()[8], (Color{0, 0, 1, 1}));
@@ -264,6 +268,51 @@ TEST(Billboards, RotationTurnsTheQuadClockwiseOnScreen) {
     // The corner that is top-left unturned ends top-right after a quarter turn clockwise.
     ExpectVec3Near(m.Vertices()[1], Vec3(0.5f, 0.5f, 0));
     ExpectVec3Near(m.Vertices()[0], Vec3(-0.5f, 0.5f, 0));
+}
+
+// A 4 x 2 flip-book: cells run left to right from the top row, and the
+// quad's corners take the cell's corners in the order a whole-texture quad
+// takes (0, 0), (0, 1), (1, 1), (1, 0).
+TEST(Billboards, FlipBookFramesPickTheirCellFromTheTopRowDown) {
+    struct Case {
+        float frame;
+        Vec2 min, max;
+    };
+    const Case cases[] = {
+        {0.0f, {0.0f, 0.5f}, {0.25f, 1.0f}},   // first cell: top-left
+        {0.2f, {0.25f, 0.5f}, {0.5f, 1.0f}},   // 0.2 x 8 = cell 1
+        {0.5f, {0.0f, 0.0f}, {0.25f, 0.5f}},   // cell 4 starts the bottom row
+        {0.99f, {0.75f, 0.0f}, {1.0f, 0.5f}},  // the last cell
+        {1.0f, {0.75f, 0.0f}, {1.0f, 0.5f}},   // the end is still the last cell
+        {7.0f, {0.75f, 0.0f}, {1.0f, 0.5f}},   // past the end: clamped
+        {-3.0f, {0.0f, 0.5f}, {0.25f, 1.0f}},  // before the start: clamped
+    };
+    for (const Case& c : cases) {
+        const std::vector<Vec3> pos{{0, 0, 0}};
+        const std::vector<float> frames{c.frame};
+        BillboardData data{pos, {}, {}, {}, frames, 4, 2};
+        Mesh m;
+        BuildBillboards(data, {1, 0, 0}, {0, 1, 0}, m);
+        ASSERT_EQ(m.UVs().size(), 4u);
+        const auto& uv = m.UVs();
+        const std::string what = "frame " + std::to_string(c.frame);
+        EXPECT_NEAR(uv[0].x, c.min.x, 1e-6f) << what;
+        EXPECT_NEAR(uv[0].y, c.min.y, 1e-6f) << what;
+        EXPECT_NEAR(uv[1].x, c.min.x, 1e-6f) << what;
+        EXPECT_NEAR(uv[1].y, c.max.y, 1e-6f) << what;
+        EXPECT_NEAR(uv[2].x, c.max.x, 1e-6f) << what;
+        EXPECT_NEAR(uv[2].y, c.max.y, 1e-6f) << what;
+        EXPECT_NEAR(uv[3].x, c.max.x, 1e-6f) << what;
+        EXPECT_NEAR(uv[3].y, c.min.y, 1e-6f) << what;
+    }
+    // A one-cell sheet, or no frames, keeps the whole texture.
+    const std::vector<Vec3> pos{{0, 0, 0}, {1, 0, 0}};
+    const std::vector<float> frames{0.6f};
+    Mesh whole;
+    BuildBillboards({pos, {}, {}, {}, frames, 1, 1}, {1, 0, 0}, {0, 1, 0}, whole);
+    EXPECT_EQ(whole.UVs()[6], Vec2(1, 1));
+    BuildBillboards({pos, {}, {}, {}, {}, 4, 4}, {1, 0, 0}, {0, 1, 0}, whole);
+    EXPECT_EQ(whole.UVs()[2], Vec2(1, 1));
 }
 
 TEST(Billboards, BackToFrontOrderDrivesTheQuadOrder) {
