@@ -22,11 +22,7 @@ bool HoseReach::NearEnd(float distance, float restLength, float fullLength, floa
     return distance >= showFrom * restLength;
 }
 
-void HoseReach::OnStart() {
-    ShowRenderer(false);
-    if (Application::IsHeadless()) return;
-    if (auto* r = GetNode()->GetComponent<MeshRenderer>()) material_ = r->InstanceMaterial();
-}
+void HoseReach::OnStart() { ShowRenderer(false); }
 
 void HoseReach::ShowRenderer(bool on) {
     if (on == rendererOn_) return;
@@ -91,6 +87,9 @@ void HoseReach::OnLateUpdate() {
     // Laid just above the ground so it does not flicker with it.
     GetNode()->SetPosition(Vec3(a.x, 0.04f, a.z));
     if (std::fabs(builtRadius_ - radius_) > 0.05f) BuildRing(radius_);
+    // Its own copy of the material, taken when first drawn: the fade is this ring's.
+    if (!material_)
+        if (auto* mr = GetNode()->GetComponent<MeshRenderer>()) material_ = mr->InstanceMaterial();
     if (material_) material_->color.a = opacity * fade_ * fade_ * (3 - 2 * fade_);
     ShowRenderer(true);
 }
