@@ -102,6 +102,7 @@ void Player::TurnNozzle(const Vec3& towards) {
 }
 
 void Player::OnUpdate() {
+    UpdatePose();
     if (!thrower) return;
     const float dt = Time::deltaTime;
     // The hose grows to its length, never shrinks.
@@ -123,7 +124,6 @@ void Player::OnUpdate() {
         else ShowOutcome(false);
         return;
     }
-    UpdatePose();
     Node* body = playerController_ ? playerController_->GetNode() : GetNode();
     const Vec3 bodyForward = body->Forward();
     if (!OutOfWater) {
