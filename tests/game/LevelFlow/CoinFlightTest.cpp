@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Core/Application.h"
+#include "Core/Time.h"
 #include "LevelFlowFixture.h"
+#include "engine/Render/AllocationCounter.h"
 #include "UI/GlobalCoin/CoinFlight.h"
 #include "UI/GlobalCoin/GlobalCoin.h"
 #include "UI/Image.h"
@@ -129,6 +132,27 @@ TEST_F(CoinFlightTest, CoinsInTheAirWhenTheFlightGoesAreCountedIn) {
     Frames(2);
     EXPECT_EQ(CoinFlight::Held(), 0);
     EXPECT_EQ(Shown(), before + 25);
+}
+
+TEST_F(CoinFlightTest, AWarmFlightAndItsCounterAllocateNothing) {
+    Application::SetHeadless(false);
+    Profile::Instance()->AddCoins(80);
+    flight->Launch({100, 100}, 80);
+    Frame();  // finds the counter, shows the first coins
+    long allocations = 0;
+    int frames = 0;
+    GlobalCoin* counter = text->GetNode()->GetComponent<GlobalCoin>();
+    for (; frames < 120 && flight->Flying(); ++frames) {
+        Time::unscaledDeltaTime = 1.0f / 60.0f;
+        StartCountingAllocations();
+        flight->OnUpdate();
+        counter->OnUpdate();
+        allocations += StopCountingAllocations();
+    }
+    Application::SetHeadless(true);
+    EXPECT_FALSE(flight->Flying());
+    EXPECT_GT(frames, 20);
+    EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace

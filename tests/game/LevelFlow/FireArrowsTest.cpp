@@ -9,6 +9,7 @@
 #include "LevelFlowFixture.h"
 #include "Render/Camera.h"
 #include "UI/Canvas.h"
+#include "engine/Render/AllocationCounter.h"
 #include "UI/FireFinder/FireArrows.h"
 #include "UI/RectTransform.h"
 #include "UI/Text.h"
@@ -89,10 +90,39 @@ public:
     }
     int Gather() { return arrows->Gather(*camera, {0, 0, 0}, groups); }
 
+    // The HUD's arrow pool under a canvas, as the scene has it: an arrow
+    // with a label that holds the text.
+    FireArrows* BuildHud() {
+        world().BeginConstruction();
+        Node* hud = MakeNode("HUD");
+        hud->AddComponent<RectTransform>();
+        hud->AddComponent<Canvas>();
+        pool = MakeNode("FireArrows", hud);
+        auto* rt = pool->AddComponent<RectTransform>();
+        rt->SetAnchors({0, 0}, {1, 1});
+        rt->SetSizeDelta({0, 0});
+        Node* arrow = MakeNode("Arrow", pool);
+        arrow->AddComponent<RectTransform>()->SetSizeDelta({100, 100});
+        Node* label = MakeNode("Label", arrow);
+        label->AddComponent<RectTransform>();
+        label->AddComponent<Text>();
+        auto* shown = pool->AddComponent<FireArrows>();
+        world().EndConstruction();
+        world().RunCreationHooks(hud);
+        return shown;
+    }
+    // A frame as a window draws it (the arrows are not placed headless).
+    void WindowFrame() {
+        Application::SetHeadless(false);
+        Frame();
+        Application::SetHeadless(true);
+    }
+
     Camera* camera = nullptr;
     FireArrows* arrows = nullptr;
     FakeFire* a = nullptr;
     FakeFire* b = nullptr;
+    Node* pool = nullptr;
     std::array<FireArrows::Group, FireArrows::kMaxArrows> groups{};
 };
 
@@ -133,28 +163,11 @@ TEST_F(ArrowGather, FiresTheSameWayShareAnArrowThatCountsThem) {
 TEST_F(ArrowGather, TheArrowStandsAtItsMarkWithTheDistanceOnItsLabel) {
     a->GetNode()->SetPosition({0, 0, 6});
     b->GetNode()->SetPosition({0, 0, -12});
-    // A camera the HUD sees as the main one, and the HUD's arrow pool.
-    world().BeginConstruction();
-    Node* hud = MakeNode("HUD");
-    hud->AddComponent<RectTransform>();
-    hud->AddComponent<Canvas>();
-    Node* root = MakeNode("FireArrows", hud);
-    auto* rt = root->AddComponent<RectTransform>();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetSizeDelta({0, 0});
-    Node* arrow = MakeNode("Arrow", root);
-    arrow->AddComponent<RectTransform>()->SetSizeDelta({100, 100});
-    Node* label = MakeNode("Label", arrow);
-    label->AddComponent<RectTransform>();
-    label->AddComponent<Text>();
-    auto* shown = root->AddComponent<FireArrows>();
-    world().EndConstruction();
-    world().RunCreationHooks(hud);
+    FireArrows* shown = BuildHud();
+    Node* root = pool;
     ASSERT_EQ(root->ChildCount(), FireArrows::kMaxArrows) << "the pool";
 
-    Application::SetHeadless(false);
-    Frame();
-    Application::SetHeadless(true);
+    WindowFrame();
     ASSERT_EQ(shown->ShownCount(), 1);
     int active = 0;
     Node* up = nullptr;
@@ -168,11 +181,29 @@ TEST_F(ArrowGather, TheArrowStandsAtItsMarkWithTheDistanceOnItsLabel) {
 
     // Put out: the arrow goes.
     b->out = true;
-    Application::SetHeadless(false);
-    Frame();
-    Application::SetHeadless(true);
+    WindowFrame();
     EXPECT_EQ(shown->ShownCount(), 0);
     EXPECT_FALSE(up->ActiveSelf());
+}
+
+TEST_F(ArrowGather, WarmArrowsAllocateNothingWhileTheirFiresMove) {
+    FireArrows* shown = BuildHud();
+    a->GetNode()->SetPosition({-20, 0, 2});
+    b->GetNode()->SetPosition({0, 0, -12});
+    WindowFrame();
+    ASSERT_EQ(shown->ShownCount(), 2);
+    long allocations = 0;
+    for (int i = 0; i < 40; ++i) {
+        // Distances change every few frames, so the labels are rewritten.
+        b->GetNode()->SetPosition({0.1f * static_cast<float>(i), 0, -12 - 0.3f * static_cast<float>(i)});
+        Application::SetHeadless(false);
+        StartCountingAllocations();
+        shown->OnLateUpdate();
+        allocations += StopCountingAllocations();
+        Application::SetHeadless(true);
+    }
+    EXPECT_EQ(shown->ShownCount(), 2);
+    EXPECT_EQ(allocations, 0);
 }
 
 // Level 1 as shipped: its one fire is in view at the start; once it lies

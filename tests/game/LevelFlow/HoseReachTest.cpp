@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "Core/Application.h"
+#include "Core/Time.h"
 #include "Gameplay/Scripts/HoseReach.h"
 #include "Kits/Rope.h"
 #include "Render/Material.h"
 #include "Render/Mesh.h"
 #include "Render/MeshFilter.h"
 #include "Render/MeshRenderer.h"
+#include "engine/Render/AllocationCounter.h"
 #include "support/GameFixture.h"
 
 namespace orrin::test {
@@ -104,6 +106,22 @@ TEST_F(HoseReachRing, InAWindowTheRingLiesAtTheReachAndIsOnlyDrawnWhileShown) {
     tank->SetPosition({0, 1, 4});
     RunFor(0.5f, 0.1f);
     EXPECT_FALSE(renderer->Enabled()) << "faded out: not drawn";
+}
+
+TEST_F(HoseReachRing, AWarmRingFadesWithoutAllocating) {
+    Application::SetHeadless(false);
+    tank->SetPosition({0, 1, 26});
+    RunFor(0.5f, 0.1f);  // built and shown
+    long allocations = 0;
+    for (int i = 0; i < 40; ++i) {
+        // In and out across the threshold: fading both ways.
+        tank->SetPosition({0, 1, (i / 5) % 2 ? 10.0f : 26.0f});
+        Time::deltaTime = 0.05f;
+        StartCountingAllocations();
+        reach->OnLateUpdate();
+        allocations += StopCountingAllocations();
+    }
+    EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace
