@@ -22,8 +22,8 @@ public:
     orrin::Ref<Player> player;
     float showFrom = 0.8f;  // share of the hose's length out at which the ring shows
     float fadeTime = 0.3f;  // seconds to fade fully in or out
-    float opacity = 0.45f;  // at full fade
-    float width = 0.22f;    // metres
+    float opacity = 0.5f;   // at full fade
+    float width = 0.3f;     // metres
     int segments = 96;
 
     // True when the hose is near its end: out to at least `showFrom` of a

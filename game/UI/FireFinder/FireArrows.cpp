@@ -18,7 +18,7 @@
 
 using namespace orrin;
 
-FireArrows::Mark FireArrows::Place(const Vec3& camera, float tanHalfFov, Vec2 screen, float inset) {
+FireArrows::Mark FireArrows::Place(const Vec3& camera, float tanHalfFov, Vec2 screen, Vec4 inset) {
     Mark m;
     const float halfW = screen.x * 0.5f, halfH = screen.y * 0.5f;
     const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
@@ -35,7 +35,9 @@ FireArrows::Mark FireArrows::Place(const Vec3& camera, float tanHalfFov, Vec2 sc
     }
     // Straight behind: the way back is down the screen.
     if (glm::dot(d, d) < 1e-8f) d = Vec2(0, -1);
-    const float ex = std::max(halfW - inset, 1.0f), ey = std::max(halfH - inset, 1.0f);
+    // Room from the centre to the inset edge on the side the point lies.
+    const float ex = std::max(d.x >= 0 ? halfW - inset.z : halfW - inset.x, 1.0f);
+    const float ey = std::max(d.y >= 0 ? halfH - inset.w : halfH - inset.y, 1.0f);
     const float tx = std::fabs(d.x) > 1e-8f ? ex / std::fabs(d.x) : INFINITY;
     const float ty = std::fabs(d.y) > 1e-8f ? ey / std::fabs(d.y) : INFINITY;
     m.point = Vec2(halfW, halfH) + d * std::min(tx, ty);
@@ -56,7 +58,7 @@ int FireArrows::Gather(Camera& camera, const Vec3& from, std::array<Group, kMaxA
     for (kestrel::ITarget* t : g->targets) {
         if (!t || t->EmptyFire()) continue;
         const Vec3 at = t->Position();
-        const Mark mark = Place(Vec3(view * Vec4(at, 1.0f)), tanHalf, screen, margin * scale);
+        const Mark mark = Place(Vec3(view * Vec4(at, 1.0f)), tanHalf, screen, margins * scale);
         if (mark.onScreen) continue;
         const Vec3 flat(at.x - from.x, 0, at.z - from.z);
         const float distance = glm::length(flat);
@@ -145,7 +147,8 @@ void FireArrows::OnLateUpdate() {
     Gameplay* g = Gameplay::Instance;
     Camera* cam = Camera::Main();
     RectTransform* space = RectTransform::Of(GetNode());
-    const bool live = g && (g->State == GameState::WarmUp || g->State == GameState::Play);
+    // Only in play: the warm-up's panels fill the edges, and nothing is lost yet.
+    const bool live = g && g->State == GameState::Play;
     // A headless game has no one to point at anything.
     if (Application::IsHeadless() || !live || !cam || !space || !g->player) {
         if (shown_ || slots_[0].node) HideAll();

@@ -22,7 +22,10 @@ class FireArrows : public orrin::Behaviour {
 public:
     static constexpr int kMaxArrows = 4;
 
-    float margin = 70;      // from the screen's edge to the arrow's centre, screen pixels at 1080 wide
+    // From the screen's edges to the arrow's centre, in UI units (1080 wide):
+    // left, bottom, right, top. The sides keep clear of the tank gauge and
+    // the fever meter, the top of the coin bar.
+    orrin::Vec4 margins{175, 90, 175, 260};
     float labelInset = 95;  // from the arrow towards the screen's centre, same units
     float groupAngle = 24;  // degrees: fires closer than this in direction share an arrow
     std::string distanceKey = "hud.fireDistance";  // "{0} m"
@@ -33,14 +36,15 @@ public:
     // tangent of half the vertical field of view, `screen` the view in
     // pixels. A point in front of the camera and inside the view is on
     // screen; any other gets a spot on the rectangle `inset` pixels inside
-    // the edge, in the point's direction from the centre (a point behind the
-    // camera is taken in the direction it lies, not mirrored through it).
+    // the edges (left, bottom, right, top), where the line from the screen's
+    // centre in the point's direction meets it (a point behind the camera is
+    // taken in the direction it lies, not mirrored through it).
     struct Mark {
         bool onScreen = false;
         orrin::Vec2 point{0.0f};  // pixels from the bottom-left corner
         float angle = 0;          // radians, 0 to the right, counter-clockwise
     };
-    static Mark Place(const orrin::Vec3& camera, float tanHalfFov, orrin::Vec2 screen, float inset);
+    static Mark Place(const orrin::Vec3& camera, float tanHalfFov, orrin::Vec2 screen, orrin::Vec4 inset);
 
     // The arrows the burning fires need this frame, at most kMaxArrows:
     // directions within `groupAngle` of a group's first fire join it; the
@@ -61,7 +65,7 @@ public:
 
     const char* TypeName() const override { return "FireArrows"; }
     static void Describe(orrin::TypeBuilder<FireArrows>& b) {
-        b.Field("margin", &FireArrows::margin);
+        b.Field("margins", &FireArrows::margins);
         b.Field("labelInset", &FireArrows::labelInset);
         b.Field("groupAngle", &FireArrows::groupAngle);
         b.Field("distanceKey", &FireArrows::distanceKey);

@@ -18,9 +18,10 @@ namespace orrin::test {
 namespace {
 
 // A portrait screen at the HUD's reference size, a 80-degree view and the
-// arrows 70 pixels in from the edge: the inset rectangle runs from 70 to
+// arrows 70 pixels in from every edge: the inset rectangle runs from 70 to
 // 1010 across and from 70 to 1850 up.
-constexpr float kW = 1080, kH = 1920, kInset = 70;
+constexpr float kW = 1080, kH = 1920;
+const Vec4 kInset{70, 70, 70, 70};
 const float kTanHalf = std::tan(40.0f * std::numbers::pi_v<float> / 180.0f);
 // The view's half-width in camera space at unit depth.
 const float kTanX = kTanHalf * kW / kH;
@@ -31,13 +32,14 @@ struct PlaceRow {
     bool onScreen;
     Vec2 point;
     float degrees;
+    Vec4 inset = kInset;
 };
 
 class ArrowPlace : public ::testing::TestWithParam<PlaceRow> {};
 
 TEST_P(ArrowPlace, PointsFromTheScreensEdgeTheWayTheFireLies) {
     const PlaceRow& r = GetParam();
-    const FireArrows::Mark m = FireArrows::Place(r.camera, kTanHalf, {kW, kH}, kInset);
+    const FireArrows::Mark m = FireArrows::Place(r.camera, kTanHalf, {kW, kH}, r.inset);
     EXPECT_EQ(m.onScreen, r.onScreen) << r.name;
     EXPECT_NEAR(m.point.x, r.point.x, 0.5f) << r.name;
     EXPECT_NEAR(m.point.y, r.point.y, 0.5f) << r.name;
@@ -64,7 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceRow{"behind, right and below", {3, -3, -5}, false, {1010, 490}, -45},
         PlaceRow{"towards the top-right corner", {4.7f, 8.9f, 1}, false, {1010, 1850}, 62.17f},
         PlaceRow{"towards the bottom-left corner", {-4.7f, -8.9f, -1}, false, {70, 70}, -117.83f},
-        PlaceRow{"level with the camera, to the right", {5, 0, 0}, false, {1010, 960}, 0}),
+        PlaceRow{"level with the camera, to the right", {5, 0, 0}, false, {1010, 960}, 0},
+        // Wider margins on one side move the spot along the same line from
+        // the centre: 45 degrees up-left meets a left margin of 240 at 300
+        // pixels from the centre, before the top one.
+        PlaceRow{"up-left with a wide left margin", {-3, 3, 5}, false, {240, 1260}, 135, {240, 70, 70, 300}},
+        PlaceRow{"up-right with a wide top margin", {3, 3, 5}, false, {1010, 1430}, 45, {70, 70, 70, 300}},
+        PlaceRow{"straight up with a wide top margin", {0, 9, 5}, false, {540, 1620}, 90, {70, 70, 70, 300}}),
     [](const ::testing::TestParamInfo<PlaceRow>& info) {
         std::string s;
         for (const char* c = info.param.name; *c; ++c) s += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
@@ -159,14 +167,17 @@ TEST_F(ArrowGather, FiresTheSameWayShareAnArrowThatCountsThem) {
 }
 
 // The arrows drawn: the pool from the first child, one shown per group at
-// its mark, its label the distance in the player's language.
+// its mark while playing, its label the distance in the player's language.
 TEST_F(ArrowGather, TheArrowStandsAtItsMarkWithTheDistanceOnItsLabel) {
     a->GetNode()->SetPosition({0, 0, 6});
     b->GetNode()->SetPosition({0, 0, -12});
     FireArrows* shown = BuildHud();
     Node* root = pool;
     ASSERT_EQ(root->ChildCount(), FireArrows::kMaxArrows) << "the pool";
+    WindowFrame();
+    EXPECT_EQ(shown->ShownCount(), 0) << "none over the warm-up's panels";
 
+    G()->Play();
     WindowFrame();
     ASSERT_EQ(shown->ShownCount(), 1);
     int active = 0;
@@ -190,6 +201,7 @@ TEST_F(ArrowGather, WarmArrowsAllocateNothingWhileTheirFiresMove) {
     FireArrows* shown = BuildHud();
     a->GetNode()->SetPosition({-20, 0, 2});
     b->GetNode()->SetPosition({0, 0, -12});
+    G()->Play();
     WindowFrame();
     ASSERT_EQ(shown->ShownCount(), 2);
     long allocations = 0;
