@@ -59,6 +59,7 @@ void CoinFlight::OnCreate() {
 void CoinFlight::OnDestroy() {
     // Whatever is still in the air is the counter's now.
     if (flying_ > 0) LandAll();
+    if (Node* icon = counter_.Get(); icon && pulse_ > 0) icon->SetLocalScale(counterScale_);
     if (listening_)
         if (auto* bus = EventManager::Existing())
             bus->RemoveEvent(GameEvent::OnLevelEnd, OnEvent(this, &CoinFlight::OnLevelEnd));
@@ -96,7 +97,10 @@ Vec2 CoinFlight::SourcePoint() const {
 }
 
 Vec2 CoinFlight::CounterPoint() {
-    if (!counter_) counter_ = World::Get().FindNode(counterPath);
+    if (!counter_) {
+        counter_ = World::Get().FindNode(counterPath);
+        if (Node* n = counter_.Get()) counterScale_ = n->LocalScale();
+    }
     if (Node* n = counter_.Get())
         if (RectTransform* rt = RectTransform::Of(n)) return rt->WorldRect().Center();
     return Vec2(static_cast<float>(Application::ScreenWidth()) * 0.12f,
@@ -132,6 +136,11 @@ void CoinFlight::LandAll() {
 }
 
 void CoinFlight::OnUpdate() {
+    if (pulse_ > 0) {
+        // The counter's icon bumps as each coin lands and settles back.
+        pulse_ = std::max(0.0f, pulse_ - Time::unscaledDeltaTime / 0.18f);
+        if (Node* icon = counter_.Get()) icon->SetLocalScale(counterScale_ * (1 + 0.3f * pulse_));
+    }
     if (flying_ <= 0) return;
     clock_ += Time::unscaledDeltaTime;
     const bool drawn = !Application::IsHeadless();
@@ -150,6 +159,7 @@ void CoinFlight::OnUpdate() {
             landed_ += c.share;
             --flying_;
             if (n && n->ActiveSelf()) n->SetActive(false);
+            if (drawn) pulse_ = 1;
             continue;
         }
         if (!n || !space || t < 0) continue;

@@ -74,4 +74,6 @@ private:
     int32_t landed_ = 0;
     bool listening_ = false;
     orrin::Ref<orrin::Node> counter_;
+    orrin::Vec3 counterScale_{1.0f};  // the counter icon's own scale
+    float pulse_ = 0;                  // the icon's bump as a coin lands, 1 fading to 0
 };
