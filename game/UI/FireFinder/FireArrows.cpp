@@ -45,6 +45,14 @@ FireArrows::Mark FireArrows::Place(const Vec3& camera, float tanHalfFov, Vec2 sc
     return m;
 }
 
+namespace {
+// Between two directions, the short way round.
+float AngleBetween(float a, float b) {
+    const float diff = std::fabs(a - b);
+    return diff > std::numbers::pi_v<float> ? 2 * std::numbers::pi_v<float> - diff : diff;
+}
+}  // namespace
+
 int FireArrows::Gather(Camera& camera, const Vec3& from, std::array<Group, kMaxArrows>& out) const {
     Gameplay* g = Gameplay::Instance;
     if (!g) return 0;
@@ -62,30 +70,19 @@ int FireArrows::Gather(Camera& camera, const Vec3& from, std::array<Group, kMaxA
         if (mark.onScreen) continue;
         const Vec3 flat(at.x - from.x, 0, at.z - from.z);
         const float distance = glm::length(flat);
-        int joined = -1;
-        for (int i = 0; i < n && joined < 0; ++i) {
-            float diff = std::fabs(mark.angle - out[i].mark.angle);
-            if (diff > std::numbers::pi_v<float>) diff = 2 * std::numbers::pi_v<float> - diff;
-            if (diff < limit) joined = i;
-        }
-        if (joined >= 0) {
-            Group& grp = out[joined];
+        // The nearest arrow's way, if close enough; with every arrow taken
+        // the fire counts on the nearest anyway, so none is left uncounted.
+        int best = -1;
+        float bestDiff = INFINITY;
+        for (int i = 0; i < n; ++i)
+            if (const float diff = AngleBetween(mark.angle, out[i].mark.angle); diff < bestDiff)
+                bestDiff = diff, best = i;
+        if (best >= 0 && (bestDiff < limit || n == kMaxArrows)) {
+            Group& grp = out[best];
             ++grp.count;
             grp.distance = std::min(grp.distance, distance);
-        } else if (n < kMaxArrows) {
-            out[n++] = Group{mark, distance, 1};
         } else {
-            // More directions than arrows: the fire counts on the arrow
-            // nearest its way, so none is left out of the counts.
-            int best = 0;
-            float bestDiff = INFINITY;
-            for (int i = 0; i < n; ++i) {
-                float diff = std::fabs(mark.angle - out[i].mark.angle);
-                if (diff > std::numbers::pi_v<float>) diff = 2 * std::numbers::pi_v<float> - diff;
-                if (diff < bestDiff) bestDiff = diff, best = i;
-            }
-            ++out[best].count;
-            out[best].distance = std::min(out[best].distance, distance);
+            out[n++] = Group{mark, distance, 1};
         }
     }
     return n;

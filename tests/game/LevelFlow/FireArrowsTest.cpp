@@ -166,6 +166,26 @@ TEST_F(ArrowGather, FiresTheSameWayShareAnArrowThatCountsThem) {
     EXPECT_LT(std::cos(groups[0].mark.angle) * std::cos(groups[1].mark.angle), 0.0f) << "one left, one right";
 }
 
+TEST_F(ArrowGather, MoreWaysThanArrowsCountEveryFireOnTheNearestArrow) {
+    a->GetNode()->SetPosition({0, 0, 6});  // in view
+    b->GetNode()->SetPosition({0, 0, 6});
+    // Six fires round the firefighter, 60 degrees apart, far enough to be
+    // out of view every one.
+    for (int i = 0; i < 6; ++i) {
+        const float turn = static_cast<float>(i) * std::numbers::pi_v<float> / 3;
+        Node* n = MakeNode("Ring fire");
+        n->SetPosition({60 * std::cos(turn), 0, 60 * std::sin(turn)});
+        G()->targets.push_back(n->AddComponent<FakeFire>());
+    }
+    ASSERT_EQ(Gather(), FireArrows::kMaxArrows);
+    int counted = 0;
+    for (int i = 0; i < FireArrows::kMaxArrows; ++i) {
+        counted += groups[i].count;
+        EXPECT_NEAR(groups[i].distance, 60.0f, 1e-3f);
+    }
+    EXPECT_EQ(counted, 6) << "every burning fire out of view is on some arrow";
+}
+
 // The arrows drawn: the pool from the first child, one shown per group at
 // its mark while playing, its label the distance in the player's language.
 TEST_F(ArrowGather, TheArrowStandsAtItsMarkWithTheDistanceOnItsLabel) {
