@@ -654,7 +654,7 @@ def result_card():
         "outOfWaterObject": "ResultCard/Panel/Card/OutOfWater", "giveUpObject": "ResultCard/Panel/Card/GiveUp"}})
     # The payout's coins fly over the card from the fire to the counter; the
     # pool is made from the one coin.
-    coins = ui("Coins", (0, 0), (1, 1), components=[{"type": "CoinFlight"}], children=[
+    coins = ui("CoinFlight", (0, 0), (1, 1), components=[{"type": "CoinFlight"}], children=[
         ui("Coin", (0.5, 0.5), (0.5, 0.5), (0, 0), (84, 84), active=False,
            components=[image("#FFC83DFF", sprite="Icons/coin")])])
     return {"name": "ResultCard", "layer": 5,
