@@ -740,8 +740,7 @@ def gameplay_scene():
         {"name": "HoseReach", "components": [
             {"type": "HoseReach", "fields": {"rope": "Hose", "player": "Player"}},
             {"type": "MeshFilter"},
-            {"type": "MeshRenderer", "fields": {"material": "Materials/HoseReach", "castShadows": False,
-                                                "receiveShadows": False}}]},
+            {"type": "MeshRenderer", "fields": {"material": "Materials/HoseReach", "castShadows": False}}]},
         # Where the stream lands on a fire; the nozzle shows and places it.
         {"name": "Splash", "template": "Water/Splash"},
         {"name": "Ground", "components": [
@@ -830,7 +829,9 @@ def materials():
     write("Materials/Street.json", {"color": "#FFFFFF", "texture": "Materials/Street", "scale": [8, 1],
                                     "flatShading": True})
     write("Materials/Water.json", {"color": "#1E6FE6D8", "blend": "Alpha", "lit": True, "doubleSided": True})
-    write("Materials/HoseReach.json", {"color": "#FFF6E0FF", "blend": "Alpha", "lit": False, "doubleSided": True})
+    # Lit and see-through like the water, so the ring's first showing finds
+    # the stream's shader already built rather than building one mid-play.
+    write("Materials/HoseReach.json", {"color": "#FFF6E0FF", "blend": "Alpha", "lit": True, "doubleSided": True})
 
 
 def main():

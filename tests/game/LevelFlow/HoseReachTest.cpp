@@ -113,14 +113,18 @@ TEST_F(HoseReachRing, AWarmRingFadesWithoutAllocating) {
     tank->SetPosition({0, 1, 26});
     RunFor(0.5f, 0.1f);  // built and shown
     long allocations = 0;
-    for (int i = 0; i < 40; ++i) {
-        // In and out across the threshold: fading both ways.
-        tank->SetPosition({0, 1, (i / 5) % 2 ? 10.0f : 26.0f});
+    int hidden = 0;
+    for (int i = 0; i < 60; ++i) {
+        // In and out across the threshold, fading both ways and hiding
+        // fully in between.
+        tank->SetPosition({0, 1, (i / 10) % 2 ? 10.0f : 26.0f});
         Time::deltaTime = 0.05f;
         StartCountingAllocations();
         reach->OnLateUpdate();
         allocations += StopCountingAllocations();
+        if (!renderer->Enabled()) ++hidden;
     }
+    EXPECT_GT(hidden, 0) << "the loop hid the ring and showed it again";
     EXPECT_EQ(allocations, 0);
 }
 
