@@ -610,6 +610,15 @@ def hud():
                      components=[image("#FFFFFF40", sprite="Icons/ring")],
                      children=[ui("Knob", (0.5, 0.5), (0.5, 0.5), (0, 0), (130, 130),
                                   components=[image("#FFFFFFC0", sprite="Icons/knob")])])])
+    # Arrows at the screen's edge towards burning fires out of view, each
+    # with the distance or the number of fires that way (FireArrows fills
+    # the label and makes the pool from the first arrow).
+    arrows = ui("FireArrows", (0, 0), (1, 1), (0, 0), (0, 0), components=[{"type": "FireArrows"}], children=[
+        ui("Arrow", (0.5, 0.5), (0.5, 0.5), (0, 0), (104, 104), active=False,
+           components=[image("#FFFFFFFF", sprite="Icons/arrow")],
+           children=[ui("Label", (0.5, 0.5), (0.5, 0.5), (0, 0), (150, 64),
+                        components=[image("#0000008C", sprite="Icons/pill")],
+                        children=[ui("Text", (0, 0), (1, 1), components=[text("", 44)])])])])
     give_up = ui("GiveUp", (1, 1), (1, 1), (-40, -220), (260, 100), (1, 1), active=False, components=[
         image("#00000080", raycast=True),
         {"type": "Button", "fields": {"onClick": [{"target": "Gameplay", "component": "Gameplay",
@@ -629,14 +638,17 @@ def hud():
                      components=[image("#FFFFFFFF", sprite="Icons/gear")])])
     return {"name": "HUD", "layer": 5,
             "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 0}}],
-            "children": [stick, top, gear, caption, hint, tank, give_up]}
+            "children": [stick, arrows, top, gear, caption, hint, tank, give_up]}
 
 
 def result_card():
     def message(name, label, color, key):
         return ui(name, (0, 0.5), (1, 0.5), (0, 90), (0, 200), active=False,
                   components=[text(label, 120, color), loc(key)])
-    panel = ui("Panel", (0, 0), (1, 1), components=[image("#0B1A2ACC", raycast=True)], children=[
+    # The whole screen takes the touches, but the shade stops under the top
+    # bar: the coin counter counts the payout's coins in as they land.
+    panel = ui("Panel", (0, 0), (1, 1), components=[image("#0B1A2A00", raycast=True)], children=[
+        ui("Shade", (0, 0), (1, 1), (0, 0), (0, -190), (0.5, 0), components=[image("#0B1A2ACC")]),
         ui("Card", (0.5, 0.5), (0.5, 0.5), (0, 60), (900, 620), components=[image("#FFFFFFF2")], children=[
             message("Win", "LEVEL CLEAR!", "#2FA84FFF", "result.win"),
             message("OutOfWater", "OUT OF WATER", "#E0533BFF", "result.outOfWater"),
@@ -646,10 +658,15 @@ def result_card():
     panel["components"].append({"type": "ResultUI", "fields": {
         "earnText": "ResultCard/Panel/Card/Earn", "winObject": "ResultCard/Panel/Card/Win",
         "outOfWaterObject": "ResultCard/Panel/Card/OutOfWater", "giveUpObject": "ResultCard/Panel/Card/GiveUp"}})
+    # The payout's coins fly over the card from the fire to the counter; the
+    # pool is made from the one coin.
+    coins = ui("CoinFlight", (0, 0), (1, 1), components=[{"type": "CoinFlight"}], children=[
+        ui("Coin", (0.5, 0.5), (0.5, 0.5), (0, 0), (84, 84), active=False,
+           components=[image("#FFC83DFF", sprite="Icons/coin")])])
     return {"name": "ResultCard", "layer": 5,
             "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 500}},
                            {"type": "ResultCard", "fields": {"panel": "ResultCard/Panel", "showTime": 2.0}}],
-            "children": [panel]}
+            "children": [panel, coins]}
 
 
 def firefighter():
@@ -738,6 +755,11 @@ def gameplay_scene():
             {"type": "MeshFilter"},
             {"type": "MeshRenderer", "fields": {"material": "Materials/HoseRed", "castShadows": True}},
             {"type": "HoseRenderer", "fields": {"sides": 8}}]},
+        # The hose's reach, a faint ring round the hydrant near the hose's end.
+        {"name": "HoseReach", "components": [
+            {"type": "HoseReach", "fields": {"rope": "Hose", "player": "Player"}},
+            {"type": "MeshFilter"},
+            {"type": "MeshRenderer", "fields": {"material": "Materials/HoseReach", "castShadows": False}}]},
         # Where the stream lands on a fire; the nozzle shows and places it.
         {"name": "Splash", "template": "Water/Splash"},
         {"name": "Ground", "components": [
@@ -747,8 +769,10 @@ def gameplay_scene():
         {"name": "Main Camera", "position": [0, 14, -8.5], "components": [
             {"type": "Camera", "fields": {"fieldOfView": 80, "backgroundColor": "#9FD3F0FF",
                                           "nearClipPlane": 0.3, "farClipPlane": 200}},
+            # The warm-up frames the firefighter closer; play eases out to the follow.
             {"type": "FollowCamera", "fields": {"target": "Player", "offset": [0, 7.5, -6],
-                                                "lookOffset": [0, 0, 3.5]}}]},
+                                                "lookOffset": [0, 0, 3.5], "warmUpOffset": [0, 5.6, -5.4],
+                                                "warmUpLookOffset": [0, 0.6, 2.6]}}]},
         # Low from the front right: the faces the camera sees are lit and the
         # shadows fall long to the left, where they read.
         {"name": "Sun", "rotation": [42, -48, 0], "components": [
@@ -824,6 +848,9 @@ def materials():
     write("Materials/Street.json", {"color": "#FFFFFF", "texture": "Materials/Street", "scale": [8, 1],
                                     "flatShading": True})
     write("Materials/Water.json", {"color": "#1E6FE6D8", "blend": "Alpha", "lit": True, "doubleSided": True})
+    # Lit and see-through like the water, so the ring's first showing finds
+    # the stream's shader already built rather than building one mid-play.
+    write("Materials/HoseReach.json", {"color": "#FFF6E0FF", "blend": "Alpha", "lit": True, "doubleSided": True})
 
 
 def main():

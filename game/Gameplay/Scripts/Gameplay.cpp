@@ -134,8 +134,9 @@ void Gameplay::ChangeState(GameState _state) {
     switch (_state) {
     case GameState::End: {
         if (auto* bus = EventManager::Instance()) bus->PostNotification(GameEvent::OnLevelEnd, this);
-        Player::Earned = static_cast<int32_t>(std::floor(Player::ThrowWaterAmount * 10.0f));
+        Player::Earned = Payout(Player::ThrowWaterAmount);
         if (player && player->GetPlayerController()) player->GetPlayerController()->Active = false;
+        if (player) player->ShowOutcome(IsWin);
         Profile* profile = Profile::Instance();
         if (profile) profile->AddCoins(Player::Earned);
         const char* sound = "lose";

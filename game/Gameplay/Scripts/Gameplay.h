@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
     // numbers up to `count` map straight, later ones cycle over the
     // templates from `repeatFrom` on; 0 or less reads as level 1.
     static int32_t TemplateIndex(int32_t number, int32_t count, int32_t repeatFrom);
+    // The coins a level pays for the water thrown: ten a unit, rounded down.
+    static int32_t Payout(float thrown) { return static_cast<int32_t>(std::floor(thrown * 10.0f)); }
 
     void Init();
     void Play();

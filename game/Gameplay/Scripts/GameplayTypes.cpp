@@ -4,6 +4,7 @@
 #include "Gameplay/Scripts/AutoPlayer.h"
 #include "Gameplay/Scripts/FollowCamera.h"
 #include "Gameplay/Scripts/Gameplay.h"
+#include "Gameplay/Scripts/HoseReach.h"
 #include "Gameplay/Scripts/HoseRenderer.h"
 #include "Gameplay/Scripts/Hydrant.h"
 #include "Gameplay/Scripts/JoystickControl.h"
@@ -26,6 +27,7 @@ void RegisterGameplayTypes(orrin::TypeRegistry& registry) {
     registry.Register<Hydrant>("Hydrant");
     registry.Register<FollowCamera>("FollowCamera");
     registry.Register<HoseRenderer>("HoseRenderer");
+    registry.Register<HoseReach>("HoseReach");
     registry.Register<StartOnTouch>("StartOnTouch");
     registry.Register<AutoPlayer>("AutoPlayer");
     registry.Register<ResultCard>("ResultCard");

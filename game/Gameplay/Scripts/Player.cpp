@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Animation/Animator.h"
 #include "Core/Math.h"
 #include "Core/Node.h"
 #include "Core/Time.h"
@@ -44,11 +45,35 @@ void Player::OnDisable() { UpgradeButton::OnUpgrade.RemoveListeners(this); }
 void Player::Play() {
     if (thrower) thrower->SetEnable(true);
     OutOfWater = false;
+    cheer_ = slump_ = false;
     if (playerController_) playerController_->Active = true;
 }
 
 void Player::End() {
     if (playerController_) playerController_->Active = false;
+}
+
+void Player::ShowOutcome(bool won) {
+    cheer_ = won;
+    slump_ = !won && OutOfWater;
+    poseUntil_ = Time::unscaledTime + kPoseHold;
+    UpdatePose();
+}
+
+Animator* Player::PlayerAnimator() {
+    // A skin put on in the shop replaces the model and its animator.
+    if (!animator_) animator_ = GetNode()->GetComponentInChildren<Animator>(true);
+    return animator_.Get();
+}
+
+void Player::UpdatePose() {
+    if (Time::unscaledTime >= poseUntil_) cheer_ = slump_ = false;
+    Animator* a = PlayerAnimator();
+    if (!a) return;
+    if (a->GetBool("Victory") != cheer_) a->SetBool("Victory", cheer_);
+    if (a->GetBool("OutOfWater") != slump_) a->SetBool("OutOfWater", slump_);
+    const bool spraying = thrower && thrower->Throwring();
+    if (a->GetBool("Spraying") != spraying) a->SetBool("Spraying", spraying);
 }
 
 void Player::UpdateProfile(UpgradeType) {
@@ -77,6 +102,7 @@ void Player::TurnNozzle(const Vec3& towards) {
 }
 
 void Player::OnUpdate() {
+    UpdatePose();
     if (!thrower) return;
     const float dt = Time::deltaTime;
     // The hose grows to its length, never shrinks.
@@ -95,6 +121,7 @@ void Player::OnUpdate() {
         OutOfWater = true;
         thrower->SetEnable(false);
         if (Gameplay::Instance) Gameplay::Instance->End();
+        else ShowOutcome(false);
         return;
     }
     Node* body = playerController_ ? playerController_->GetNode() : GetNode();

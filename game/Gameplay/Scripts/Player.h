@@ -12,6 +12,9 @@
 namespace kestrel {
 class WaterThrower;
 }
+namespace orrin {
+class Animator;
+}
 class PlayerController;
 class Tube;
 
@@ -43,6 +46,18 @@ public:
     void End();
     void UpdateProfile(UpgradeType _type);
 
+    // The firefighter's pose for how the level ended: a cheer at a win, a
+    // slump when the tank ran dry. The pose is class-wide like the totals:
+    // the level end reloads the scene at once, so the next attempt's
+    // firefighter holds it behind the result card for `kPoseHold` seconds,
+    // or until play starts.
+    static constexpr float kPoseHold = 2.0f;
+    void ShowOutcome(bool won);
+    static bool Cheering() { return cheer_; }
+    static bool Slumping() { return slump_; }
+    // The animator of the worn model (first one on the player or below).
+    orrin::Animator* PlayerAnimator();
+
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -53,5 +68,10 @@ public:
 
 private:
     void TurnNozzle(const orrin::Vec3& towards);
+    void UpdatePose();
     orrin::Ref<::PlayerController> playerController_;
+    orrin::Ref<orrin::Animator> animator_;
+    static inline bool cheer_ = false;
+    static inline bool slump_ = false;
+    static inline float poseUntil_ = 0;  // unscaled seconds
 };

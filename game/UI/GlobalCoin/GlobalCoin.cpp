@@ -3,6 +3,8 @@
 #include "Core/TextFormat.h"
 #include "Manager/EventManager.h"
 #include "Manager/Profile.h"
+#include "UI/GlobalCoin/CoinFlight.h"
+#include "UI/NumberText.h"
 
 using namespace orrin;
 
@@ -26,7 +28,18 @@ void GlobalCoin::OnDisable() {
 
 void GlobalCoin::OnCoinChange(GameEvent, Component*, const std::any&) {
     Profile* p = Profile::Instance();
-    if (coinText && p) coinText->text = FormatComposite(coinFormat, p->Coins());
+    shownHeld_ = CoinFlight::Held();
+    if (coinText && p) coinText->text = FormatComposite(coinFormat, p->Coins() - shownHeld_);
+}
+
+void GlobalCoin::OnUpdate() {
+    const int32_t held = CoinFlight::Held();
+    if (held == shownHeld_) return;
+    shownHeld_ = held;
+    Profile* p = Profile::Instance();
+    if (!coinText || !p) return;
+    FormatNumberInto(scratch_, coinFormat, p->Coins() - held);
+    coinText->text = scratch_;
 }
 
 void GlobalCoin::OnGemChange(GameEvent, Component*, const std::any&) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <cstdint>
 #include <string>
 
 #include "Core/Component.h"
@@ -8,6 +9,7 @@
 #include "UI/Text.h"
 
 // Coin and gem counters; plain text, refreshed from the profile's events.
+// The coin count leaves out a payout's coins still flying to it.
 class GlobalCoin : public orrin::Behaviour {
 public:
     orrin::Ref<orrin::Text> coinText;
@@ -21,6 +23,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // Counts up as the coins of a payout land.
+    void OnUpdate() override;
 
     const char* TypeName() const override { return "GlobalCoin"; }
     static void Describe(orrin::TypeBuilder<GlobalCoin>& b) {
@@ -28,4 +32,8 @@ public:
         b.Field("coinFormat", &GlobalCoin::coinFormat);
         b.Field("gemText", &GlobalCoin::gemText);
     }
+
+private:
+    int32_t shownHeld_ = 0;
+    std::string scratch_;
 };

@@ -1,6 +1,8 @@
 #include "UI/GlobalCoin/GlobalCoinTypes.h"
 
 #include "Core/TypeRegistry.h"
+#include "UI/FireFinder/FireArrows.h"
+#include "UI/GlobalCoin/CoinFlight.h"
 #include "UI/GlobalCoin/GameStateListener.h"
 #include "UI/GlobalCoin/GlobalCoin.h"
 #include "UI/GlobalCoin/LevelUI.h"
@@ -11,4 +13,6 @@ void RegisterGlobalCoinTypes(orrin::TypeRegistry& registry) {
     registry.Register<LevelUI>("LevelUI");
     registry.Register<TutorialUI>("TutorialUI");
     registry.Register<GameStateListener>("GameStateListener");
+    registry.Register<CoinFlight>("CoinFlight");
+    registry.Register<FireArrows>("FireArrows");
 }

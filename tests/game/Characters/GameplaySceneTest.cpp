@@ -98,12 +98,12 @@ TEST_P(ShippedLevelLook, ReachesTheMainCamera) {
     EXPECT_EQ(cam->backgroundColor, config->backgroundColor);
     EXPECT_EQ(cam->nearClipPlane, config->nearClipPlane);
     EXPECT_EQ(cam->farClipPlane, config->farClipPlane);
-    // The place is the follow camera's from the first frame on: no glide in
-    // from where the level's template camera stands.
+    // The place is the follow camera's warm-up framing from the first frame
+    // on: no glide in from where the level's template camera stands.
     const FollowCamera* follow = cam->GetNode()->GetComponent<FollowCamera>();
     ASSERT_NE(follow, nullptr);
     ASSERT_TRUE(follow->target);
-    ExpectVecNear(cam->GetNode()->Position(), follow->target->Position() + follow->offset, 0.05f, "camera");
+    ExpectVecNear(cam->GetNode()->Position(), follow->target->Position() + follow->warmUpOffset, 0.05f, "camera");
     // The fog's distances are the level's (its colour may take the arena's tint).
     const RenderSettings& rs = RenderSettings::Get();
     EXPECT_EQ(rs.fog, settings->fog);

@@ -1,6 +1,9 @@
+#include "Animation/Animator.h"
 #include "Core/Time.h"
 #include "Gameplay/Scripts/PlayerController.h"
 #include "Gameplay/Scripts/Tube.h"
+#include "Gameplay/WaterThrower/PolygonOutline.h"
+#include "Gameplay/WaterThrower/Stroke.h"
 #include "Gameplay/WaterThrower/WaterThrower.h"
 #include "Kits/Rope.h"
 #include "Kits/RopeCursor.h"
@@ -8,6 +11,7 @@
 #include "Physics/BoxCollider.h"
 #include "Physics/Collider.h"
 #include "Physics/SphereCollider.h"
+#include "Render/MeshFilter.h"
 #include "Storage/Prefs.h"
 #include "UI/Image.h"
 #include "UI/RectTransform.h"
@@ -22,7 +26,8 @@ constexpr int kFireLayer = 9, kWallLayer = 10;
 // before its hooks run, as a scene file would.
 class PlayerRig : public GameTest {
 public:
-    Player* Build() {
+    // `withStream`: the nozzle gets a stream to show, so it really sprays.
+    Player* Build(bool withStream = false) {
         Player::OutOfWater = false;  // class-wide: the last test may have left it set
         World& w = world();
         w.BeginConstruction();
@@ -44,6 +49,19 @@ public:
         nozzle = MakeNode("Nozzle", root);
         nozzle->SetLocalPosition({0, 1, 0.5f});
         thrower = nozzle->AddComponent<kestrel::WaterThrower>();
+        if (withStream) {
+            Node* tip = MakeNode("Tip", nozzle);
+            Node* streamNode = MakeNode("Stream", nozzle);
+            streamNode->AddComponent<MeshFilter>();
+            auto* stroke = streamNode->AddComponent<kestrel::Stroke>();
+            stroke->curve = Curve::Constant(0, 1, 1);
+            auto* outline = streamNode->AddComponent<kestrel::PolygonOutline>();
+            outline->points = {{0.1f, 0}, {0, 0.1f}, {-0.1f, 0}, {0, -0.1f}};
+            stroke->polygon = outline;
+            thrower->stroke = stroke;
+            thrower->startPoint = tip;
+            thrower->throwMask = LayerMask::Of({kFireLayer});
+        }
 
         Node* hydrant = MakeNode("Hydrant");
         hydrant->SetPosition({0, 0, -1});
@@ -187,6 +205,102 @@ TEST_F(PlayerRig, TheNozzleFollowsTheBodyByThreeTimesTheFrameTime) {
     EXPECT_NEAR(glm::distance(nozzle->Forward(), expected), 0.0f, 1e-4f);
     RunFor(3.0f, dt);
     EXPECT_NEAR(glm::distance(nozzle->Forward(), body), 0.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace orrin::test
+
+namespace orrin::test {
+namespace {
+
+// The worn model's animator, put on after the player was made (as a skin
+// from the shop is).
+Animator* PutOnModel(HeadlessTest& t, Node* playerRoot) {
+    t.world().BeginConstruction();
+    Node* model = t.MakeNode("Model", playerRoot);
+    auto* a = model->AddComponent<Animator>();
+    a->controller = "Animation/Firefighter";
+    t.world().EndConstruction();
+    t.world().RunCreationHooks(model);
+    return a;
+}
+
+// Warnings the animator gave about the pose's parameters (undeclared or of
+// another type).
+std::string PoseWarnings(const LogCapture& log) {
+    std::string out;
+    for (const LogEntry& e : log.Entries())
+        if (e.level != LogLevel::Info)
+            for (const char* p : {"Victory", "OutOfWater", "Spraying"})
+                if (e.text.find(p) != std::string::npos) out += e.text + "\n";
+    return out;
+}
+
+TEST_F(PlayerRig, TheAnimatorSpraysWhileTheStreamIsOutAndSlumpsWhenTheTankRunsDry) {
+    Build(true);
+    Animator* a = PutOnModel(*this, root);
+    ASSERT_NE(a->Controller(), nullptr);
+    thrower->SetEnable(true);
+    FakeFire* fire = FireAt("Fire", {0, 1, 4});
+    RunFor(0.5f);
+    ASSERT_TRUE(thrower->Throwring());
+    EXPECT_TRUE(a->GetBool("Spraying"));
+    EXPECT_FALSE(a->GetBool("OutOfWater"));
+    fire->out = true;
+    RunFor(0.5f);
+    ASSERT_FALSE(thrower->Throwring());
+    EXPECT_FALSE(a->GetBool("Spraying")) << "the stream is back in";
+
+    fill->SetFillAmount(0.03f);
+    Frame();
+    EXPECT_TRUE(a->GetBool("OutOfWater"));
+    EXPECT_FALSE(a->GetBool("Victory"));
+    fill->SetFillAmount(0.8f);  // refilled (an upgrade bought), and a new start
+    player->Play();
+    Frame();
+    EXPECT_FALSE(a->GetBool("OutOfWater")) << "a new start stands up again";
+    EXPECT_EQ(PoseWarnings(log), "") << "the controller declares every parameter the player sets";
+}
+
+// The level end reloads the scene at once: the next attempt's firefighter
+// holds the pose behind the result card, and play starting ends it.
+class PlayerPoseFlow : public LevelFlowTest {};
+
+TEST_F(PlayerPoseFlow, AWinCheersIntoTheNextAttemptUntilPlayAndAGiveUpDoesNot) {
+    Launch();
+    Animator* a = PutOnModel(*this, G()->player->GetNode());
+    G()->Play();
+    Frame();
+    for (FakeFire* f : Fires()) f->out = true;
+    G()->OnFireStop(*Fires()[0]);
+    ASSERT_TRUE(G()->IsWin);
+    EXPECT_TRUE(a->GetBool("Victory")) << "at the win";
+    EXPECT_FALSE(a->GetBool("OutOfWater"));
+
+    Frames(2);  // the reload
+    ASSERT_NE(G(), nullptr);
+    Animator* next = PutOnModel(*this, G()->player->GetNode());
+    Frame();
+    EXPECT_TRUE(next->GetBool("Victory")) << "still cheering behind the card";
+    G()->Play();
+    Frame();
+    EXPECT_FALSE(next->GetBool("Victory")) << "play starts: the cheer ends";
+
+    G()->End();  // giving up
+    EXPECT_FALSE(next->GetBool("Victory"));
+    EXPECT_FALSE(next->GetBool("OutOfWater"));
+}
+
+TEST_F(PlayerPoseFlow, TheHeldPoseEndsByItselfAfterTheCard) {
+    Launch();
+    for (FakeFire* f : Fires()) f->out = true;
+    G()->OnFireStop(*Fires()[0]);
+    Frames(2);
+    Animator* a = PutOnModel(*this, G()->player->GetNode());
+    Frame();
+    EXPECT_TRUE(a->GetBool("Victory"));
+    RunFor(Player::kPoseHold + 0.1f);
+    EXPECT_FALSE(a->GetBool("Victory")) << "back to idle in a long warm-up";
 }
 
 }  // namespace
