@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -52,6 +53,11 @@ std::string Lower(std::string_view s) {
 int InputScript::KeyCode(std::string_view name) {
     const std::string n = Lower(name);
     if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return SDLK_a + (n[0] - 'a');
+    if (n.size() == 1 && n[0] >= '0' && n[0] <= '9') return SDLK_0 + (n[0] - '0');
+    if (n.size() >= 2 && n.size() <= 3 && n[0] == 'f' && n[1] >= '1' && n[1] <= '9') {
+        const int number = std::atoi(n.c_str() + 1);
+        if (number >= 1 && number <= 12) return SDLK_F1 + (number - 1);
+    }
     struct Named {
         const char* name;
         int code;
@@ -60,7 +66,10 @@ int InputScript::KeyCode(std::string_view name) {
         {"escape", SDLK_ESCAPE},       {"back", SDLK_AC_BACK},  {"space", SDLK_SPACE},
         {"enter", SDLK_RETURN},        {"return", SDLK_RETURN}, {"tab", SDLK_TAB},
         {"backspace", SDLK_BACKSPACE}, {"up", SDLK_UP},         {"down", SDLK_DOWN},
-        {"left", SDLK_LEFT},           {"right", SDLK_RIGHT},   {"f11", SDLK_F11},
+        {"left", SDLK_LEFT},           {"right", SDLK_RIGHT},   {"delete", SDLK_DELETE},
+        {"ctrl", SDLK_LCTRL},          {"lctrl", SDLK_LCTRL},   {"shift", SDLK_LSHIFT},
+        {"equals", SDLK_EQUALS},       {"minus", SDLK_MINUS},   {"pageup", SDLK_PAGEUP},
+        {"pagedown", SDLK_PAGEDOWN},
     };
     for (const Named& k : kNames)
         if (n == k.name) return k.code;
