@@ -38,7 +38,7 @@ using namespace orrin;
 namespace {
 
 constexpr const char* kSceneName = "Level Editor";
-constexpr float kFont = 0.34f;    // of the panel font's baked size
+constexpr float kFont = 0.3f;     // of the panel font's baked size
 constexpr float kPointPick = 14;  // pixels
 
 // What the palette offers: the templates levels are made of.
@@ -123,9 +123,12 @@ bool LevelEditor::Start(Engine& engine, WindowDriver& window, const std::string&
         // A file under the resources is known by its resource path (play-test needs it).
         const std::string marker = "/assets/";
         const std::string abs = std::filesystem::absolute(target).lexically_normal().string();
+        const std::filesystem::path file(abs);
         if (const size_t at = abs.rfind(marker); at != std::string::npos) {
             resource = abs.substr(at + marker.size());
             if (resource.size() > 5 && resource.ends_with(".json")) resource.resize(resource.size() - 5);
+        } else if (file.parent_path().filename() == "Levels") {
+            resource = "Levels/" + file.stem().string();  // a copy of a level, play-tested as that level
         }
     } else {
         std::fprintf(stderr, "firefighter: --edit: no level or template '%s'\n", target.c_str());
@@ -149,6 +152,15 @@ bool LevelEditor::Start(Engine& engine, WindowDriver& window, const std::string&
     if (ed->doc_.Parsed() && !ed->doc_.InScriptForm())
         ed->Status("This file is not in the content scripts' form: saving rewrites all of it in that form");
     ed->sceneForm_ = ed->doc_.Doc().contains("nodes");
+    // While a play-test runs, Escape is the editor's: the game would take
+    // it as its own back key (and quit from its first screen).
+    ed->escapeFilter_ = window.AddEventFilter([ed](const SDL_Event& e) {
+        if (ed->play_ == Play::Editing || (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) ||
+            (e.key.keysym.sym != SDLK_ESCAPE && e.key.keysym.sym != SDLK_AC_BACK))
+            return false;
+        if (e.type == SDL_KEYDOWN) ed->stopAsked_ = true;
+        return true;
+    });
     window.SetCloseGuard([ed] {
         if (!ed->doc_.Dirty()) return false;
         ed->quitAsked_ = true;
@@ -161,7 +173,10 @@ bool LevelEditor::Start(Engine& engine, WindowDriver& window, const std::string&
 }
 
 void LevelEditor::OnDestroy() {
-    if (window_) window_->SetCloseGuard(nullptr);
+    if (window_) {
+        window_->SetCloseGuard(nullptr);
+        window_->RemoveEventFilter(escapeFilter_);
+    }
 }
 
 void LevelEditor::BuildScene() {
@@ -188,6 +203,7 @@ void LevelEditor::DestroyLive() {
 }
 
 void LevelEditor::Rebuild() {
+    ++generation_;  // every live node of the level goes: panels drawing them stop
     const auto start = std::chrono::steady_clock::now();
     DestroyLive();
     skipped_.clear();
@@ -248,9 +264,11 @@ void LevelEditor::OnGui() {
     ImGuiPass* pass = engine_ ? engine_->FindSystem<ImGuiPass>() : nullptr;
     if (!pass || !pass->InFrame()) return;
     if (play_ != Play::Editing) {
-        if (KeyPressed(SDL_SCANCODE_ESCAPE)) StopPlay();
+        if (stopAsked_) StopPlay();
+        stopAsked_ = false;
         return;
     }
+    stopAsked_ = false;
     UpdateCamera();
     Shortcuts();
     ViewInput();
@@ -404,17 +422,16 @@ void LevelEditor::Select(Node* n) {
 }
 
 void LevelEditor::SelectNext() {
-    // Through the file's nodes in the order it lists them, the root last.
+    // Through the level's pieces (the root's children, or a scene's roots)
+    // in the order the file lists them.
     std::vector<Node*> order;
-    for (Node* root : liveRoots_)
-        Walk(root, [&](Node* n) {
-            const NodeSource* s = model_.Of(n);
-            if (s && !s->pointer.empty() && n != root) order.push_back(n);
-        });
-    if (!sceneForm_ && !liveRoots_.empty())
+    if (sceneForm_) {
+        order = liveRoots_;
+    } else if (!liveRoots_.empty()) {
+        for (auto& c : liveRoots_[0]->Children())
+            if (const NodeSource* s = model_.Of(c.get()); s && !s->pointer.empty()) order.push_back(c.get());
         order.push_back(liveRoots_[0]);
-    else if (sceneForm_)
-        order.insert(order.begin(), liveRoots_.begin(), liveRoots_.end());
+    }
     if (order.empty()) return;
     Node* now = Selected();
     auto it = std::find(order.begin(), order.end(), now);
@@ -584,7 +601,7 @@ void LevelEditor::ViewInput() {
                     const auto t0 = std::chrono::steady_clock::now();
                     dragPath_->bezier->MovePoint(dragPoint_, Snap(at));
                     dragPath_->UpdateMesh();
-                    lastRebuildMs_ =
+                    pathRebuildMs_ =
                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                             .count();
                 }
@@ -607,7 +624,7 @@ void LevelEditor::ViewInput() {
         if (dragPath_ && moved) {
             char label[96];
             std::snprintf(label, sizeof label, "Moved point %d of %s (rebuilt in %.2f ms)", dragPoint_,
-                          dragPath_->GetNode()->GetName().c_str(), lastRebuildMs_);
+                          dragPath_->GetNode()->GetName().c_str(), pathRebuildMs_);
             CommitPath(dragPath_, label);
         }
         dragPath_ = nullptr;
@@ -701,7 +718,9 @@ void LevelEditor::DrawOverlay() {
                 const Vec3 mid = path->bezier->GetPoint(path->bezier->GetPointsInSegment(s), 0.5f);
                 if (auto sp = ToScreen(mid)) {
                     const Vec2 gp = ToGui(*sp);
-                    dl->AddText(ImVec2(gp.x + 4, gp.y - 18), Col(1, 1, 1), std::to_string(s).c_str());
+                    const std::string number = std::to_string(s);
+                    dl->AddText(ImGui::GetFont(), 18, ImVec2(gp.x + 4, gp.y - 20), Col(1, 1, 1),
+                                number.c_str());
                 }
             }
         std::vector<PathObject::GuideLine> guides;
@@ -883,7 +902,9 @@ void LevelEditor::AddSegment() {
     for (const auto& e : cap.Entries())
         if (e.level != LogLevel::Info) return Status(e.text, true);
     if (path->bezier->NumPoints() == before) return;
+    const auto t0 = std::chrono::steady_clock::now();
     path->UpdateMesh();
+    pathRebuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     CommitPath(path, "Added a segment to " + path->GetNode()->GetName());
 }
 
@@ -898,7 +919,9 @@ void LevelEditor::RemoveSegment() {
     for (const auto& e : cap.Entries())
         if (e.level != LogLevel::Info) return Status(e.text, true);
     if (path->bezier->NumPoints() == before) return;
+    const auto t0 = std::chrono::steady_clock::now();
     path->UpdateMesh();
+    pathRebuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     lastPoint_ = -1;
     CommitPath(path, "Removed segment " + std::to_string(segment) + " of " + path->GetNode()->GetName());
 }
@@ -987,14 +1010,14 @@ void BeginPanel(const char* name, float x, float y, float w, float h, ImGuiWindo
 }  // namespace
 
 void LevelEditor::Toolbar() {
-    BeginPanel("##toolbar", 0, 0, 0, 34, ImGuiWindowFlags_NoTitleBar);
+    BeginPanel("##toolbar", 0, 0, 0, 30, ImGuiWindowFlags_NoTitleBar);
     if (ImGui::Button("Save")) Save();
     ImGui::SameLine();
     if (ImGui::Button("Undo")) UndoEdit();
     ImGui::SameLine();
     if (ImGui::Button("Redo")) RedoEdit();
     ImGui::SameLine();
-    const char* modes[] = {"Move", "Rotate", "Scale"};
+    const char* modes[] = {"Move", "Turn", "Scale"};
     for (int i = 0; i < 3; ++i) {
         if (ImGui::RadioButton(modes[i], static_cast<int>(mode_) == i)) mode_ = static_cast<Mode>(i);
         ImGui::SameLine();
@@ -1003,15 +1026,16 @@ void LevelEditor::Toolbar() {
     ImGui::SameLine();
     ImGui::Checkbox("Ground", &groundSnap_);
     ImGui::SameLine();
-    if (ImGui::Button("Play F5")) StartPlay(false);
+    if (ImGui::Button("Play")) StartPlay(false);
     ImGui::SameLine();
-    if (ImGui::Button("Check F6")) StartPlay(true);
+    if (ImGui::Button("Check")) StartPlay(true);
     ImGui::End();
 }
 
 void LevelEditor::Hierarchy() {
-    BeginPanel("Hierarchy", 0, 34, 200, 330);
-    for (Node* root : liveRoots_) HierarchyNode(root);
+    BeginPanel("Hierarchy", 0, 30, 190, 280);
+    const int generation = generation_;
+    for (size_t i = 0; generation == generation_ && i < liveRoots_.size(); ++i) HierarchyNode(liveRoots_[i]);
     for (const std::string& s : skipped_)
         ImGui::TextColored(ImVec4(1, 0.4f, 0.3f, 1), "(not built) %s", s.c_str());
     ImGui::End();
@@ -1079,13 +1103,14 @@ void LevelEditor::HierarchyNode(Node* n) {
         ImGui::EndDragDropTarget();
     }
     if (open) {
-        for (auto& c : n->Children()) HierarchyNode(c.get());
+        const int generation = generation_;
+        for (int i = 0; generation == generation_ && i < n->ChildCount(); ++i) HierarchyNode(n->GetChild(i));
         ImGui::TreePop();
     }
 }
 
 void LevelEditor::Inspector() {
-    BeginPanel("Inspector", 0, -400, 0, 370);
+    BeginPanel("Inspector", 0, -390, 0, 362);
     for (const std::string& e : loadErrors_) ImGui::TextColored(ImVec4(1, 0.45f, 0.35f, 1), "%s", e.c_str());
     Node* n = Selected();
     if (!n) {
@@ -1109,7 +1134,11 @@ void LevelEditor::Inspector() {
     if (owned) {
         Vec3 pos = n->LocalPosition();
         if (ImGui::DragFloat3("Position", &pos.x, 0.05f)) n->SetLocalPosition(pos);
-        if (ImGui::IsItemDeactivatedAfterEdit()) CommitTransform(n, Transform::Position);
+        if (ImGui::IsItemDeactivatedAfterEdit()) {
+            CommitTransform(n, Transform::Position);
+            ImGui::End();
+            return;
+        }
         const Json* rot = doc_.Find(s->pointer + "/rotation");
         Vec3 euler = rot && rot->is_array() && rot->size() == 3
                          ? Vec3((*rot)[0].get<float>(), (*rot)[1].get<float>(), (*rot)[2].get<float>())
@@ -1120,6 +1149,8 @@ void LevelEditor::Inspector() {
             e.label = "Turned " + n->GetName();
             e.changes.push_back(doc_.Set(s->pointer + "/rotation", RotationValue(euler, rot)));
             ApplyEdit(std::move(e));
+            ImGui::End();
+            return;
         }
         Vec3 scale = n->LocalScale();
         if (ImGui::DragFloat3("Scale", &scale.x, 0.01f)) n->SetLocalScale(scale);
@@ -1131,7 +1162,32 @@ void LevelEditor::Inspector() {
             ApplyEdit(std::move(e));
         }
     }
-    for (int i = 0; i < static_cast<int>(n->Components().size()); ++i) ComponentFields(n, i);
+    const int generation = generation_;
+    for (int i = 0; generation == generation_ && i < static_cast<int>(n->Components().size()); ++i)
+        ComponentFields(n, i);
+    // A template instance: the components of the nodes it brings, changed
+    // through the instance's overrides.
+    if (generation == generation_ && s && s->instance) {
+        std::vector<Node*> inside;
+        Walk(n, [&](Node* c) {
+            const NodeSource* cs = model_.Of(c);
+            if (c != n && cs && cs->pointer.empty() && cs->instancePointer == s->pointer &&
+                !c->Components().empty())
+                inside.push_back(c);
+        });
+        for (Node* c : inside) {
+            const std::string path = model_.Of(c)->pathInInstance;
+            ImGui::PushID(path.c_str());
+            if (ImGui::TreeNodeEx(path.c_str(), ImGuiTreeNodeFlags_DefaultOpen * (inside.size() <= 2))) {
+                for (int i = 0; generation == generation_ && i < static_cast<int>(c->Components().size());
+                     ++i)
+                    ComponentFields(c, i);
+                ImGui::TreePop();
+            }
+            ImGui::PopID();
+            if (generation != generation_) break;  // an edit rebuilt the level
+        }
+    }
     // What a selected path offers besides its fields.
     for (PathObject* path : SelectedPaths()) {
         if (!path->bezier) continue;
@@ -1369,7 +1425,7 @@ void LevelEditor::ComponentFields(Node* n, int index) {
 }
 
 void LevelEditor::Palette() {
-    BeginPanel("Palette", -150, 34, 150, 330);
+    BeginPanel("Palette", -120, 30, 120, 280);
     ImGui::TextWrapped(placing_.empty() ? "Pick, then click the ground" : "Click the ground to place");
     for (const char* t : kPalette) {
         if (!Resources::Find(t, {".json"})) continue;
@@ -1379,7 +1435,7 @@ void LevelEditor::Palette() {
 }
 
 void LevelEditor::StatusBar() {
-    BeginPanel("##status", 0, -30, 0, 30, ImGuiWindowFlags_NoTitleBar);
+    BeginPanel("##status", 0, -28, 0, 28, ImGuiWindowFlags_NoTitleBar);
     const std::string dirty = doc_.Dirty() ? "* " : "";
     if (statusBad_)
         ImGui::TextColored(ImVec4(1, 0.5f, 0.35f, 1), "%s%s", dirty.c_str(), status_.c_str());

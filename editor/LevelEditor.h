@@ -104,7 +104,8 @@ private:
 
     orrin::Engine* engine_ = nullptr;
     orrin::WindowDriver* window_ = nullptr;
-    int closeGuard_ = 0;
+    int escapeFilter_ = 0;
+    bool stopAsked_ = false;
     std::string resourcePath_;
     EditDocument doc_;
     LevelModel model_;
@@ -136,8 +137,10 @@ private:
 
     std::string status_;
     bool statusBad_ = false;
-    double lastRebuildMs_ = 0;
+    double lastRebuildMs_ = 0;  // the whole level from the document
+    double pathRebuildMs_ = 0;  // one path's mesh, the last time it was laid out
     bool quitAsked_ = false;
+    int generation_ = 0;  // counts rebuilds of the live level
 
     Play play_ = Play::Editing;
     int savedLevel_ = 0;
