@@ -41,13 +41,15 @@ constexpr const char* kSceneName = "Level Editor";
 constexpr float kFont = 0.3f;     // of the panel font's baked size
 constexpr float kPointPick = 14;  // pixels
 
-// What the palette offers: the templates levels are made of.
+// What the palette offers: the templates levels are made of, and pieces the
+// level scripts build from parts (houses, walls, trees), taken from the first
+// shipped level that has one.
 const char* const kPalette[] = {
-    "Fire/Fire",       "CasualWater/Puddle", "CasualWater/Fountain", "Paths/Kerb",
-    "Paths/Fence",     "Paths/GardenWall",   "Paths/Road",           "Paths/Hose",
-    "Buildings/House", "Buildings/Wall",     "People/Person",        "Ambulance/Ambulance",
-    "Chest/Key",
+    "Fire/Fire",   "People/People",      "Colleague/Colleague",  "Ambulance/Ambulance",
+    "Key/Key",     "CasualWater/Puddle", "CasualWater/Fountain", "Paths/Kerb",
+    "Paths/Fence", "Paths/GardenWall",   "Paths/Road",           "Paths/Hose",
 };
+const char* const kPieces[] = {"House", "Wall", "Tree", "Park", "Basin"};
 
 std::string Basename(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -872,9 +874,28 @@ void LevelEditor::Place(const std::string& templatePath, const Vec3& at) {
     for (const Json& c : after["children"])
         if (c.contains("template") && c["template"] == templatePath) ++count;
     Json node = Json::object();
-    node["name"] = base + " (" + std::to_string(count) + ")";
-    node["template"] = templatePath;
-    const Vec3 p = at;
+    if (templatePath.rfind("piece:", 0) == 0) {
+        // A copy of the piece, named on from the level's own of its kind.
+        const std::string piece = templatePath.substr(6);
+        for (const auto& [name, stamp] : pieces_)
+            if (name == piece) node = stamp;
+        int same = 1;
+        for (const Json& c : after["children"])
+            if (c.contains("name") && c["name"].is_string() &&
+                c["name"].get<std::string>().rfind(piece, 0) == 0)
+                ++same;
+        node["name"] = piece + " " + std::to_string(same);
+    } else {
+        node["name"] = base + " (" + std::to_string(count) + ")";
+        node["template"] = templatePath;
+    }
+    Vec3 p = at;
+    if (const Json* y =
+            node.contains("position") && node["position"].is_array() && node["position"].size() == 3
+                ? &node["position"][1]
+                : nullptr;
+        y && y->is_number())
+        p.y = y->get<float>();
     node["position"] = VectorValue(&p.x, 3, nullptr);
     for (Json& v : node["position"])
         if (v.get<double>() == std::floor(v.get<double>())) v = static_cast<int64_t>(v.get<double>());
@@ -1010,6 +1031,8 @@ void BeginPanel(const char* name, float x, float y, float w, float h, ImGuiWindo
 }  // namespace
 
 void LevelEditor::Toolbar() {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5, 4));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 3));
     BeginPanel("##toolbar", 0, 0, 0, 30, ImGuiWindowFlags_NoTitleBar);
     if (ImGui::Button("Save")) Save();
     ImGui::SameLine();
@@ -1030,6 +1053,7 @@ void LevelEditor::Toolbar() {
     ImGui::SameLine();
     if (ImGui::Button("Check")) StartPlay(true);
     ImGui::End();
+    ImGui::PopStyleVar(2);
 }
 
 void LevelEditor::Hierarchy() {
@@ -1160,7 +1184,30 @@ void LevelEditor::Inspector() {
             e.changes.push_back(
                 doc_.Set(s->pointer + "/scale", VectorValue(&scale.x, 3, doc_.Find(s->pointer + "/scale"))));
             ApplyEdit(std::move(e));
+            ImGui::End();
+            return;
         }
+    }
+    // What a selected path offers besides its fields.
+    for (PathObject* path : SelectedPaths()) {
+        if (!path->bezier) continue;
+        ImGui::Separator();
+        ImGui::Text("Path %s: %d segments, %d vertices (mesh laid out in %.2f ms)",
+                    path->GetNode()->GetName().c_str(), path->bezier->NumSegments(), path->VertCount,
+                    pathRebuildMs_);
+        if (ImGui::Button("Add segment (=)")) {
+            AddSegment();
+            ImGui::End();
+            return;
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Remove segment (-)")) {
+            RemoveSegment();
+            ImGui::End();
+            return;
+        }
+        ImGui::TextDisabled("Drag the squares (anchors) and rings (control points) in the view");
+        break;
     }
     const int generation = generation_;
     for (int i = 0; generation == generation_ && i < static_cast<int>(n->Components().size()); ++i)
@@ -1188,18 +1235,6 @@ void LevelEditor::Inspector() {
             if (generation != generation_) break;  // an edit rebuilt the level
         }
     }
-    // What a selected path offers besides its fields.
-    for (PathObject* path : SelectedPaths()) {
-        if (!path->bezier) continue;
-        ImGui::Separator();
-        ImGui::Text("Path %s: %d segments, %d vertices (rebuilt in %.2f ms)",
-                    path->GetNode()->GetName().c_str(), path->bezier->NumSegments(), path->VertCount,
-                    lastRebuildMs_);
-        if (ImGui::Button("Add segment (=)")) AddSegment();
-        ImGui::SameLine();
-        if (ImGui::Button("Remove segment (-)")) RemoveSegment();
-        break;
-    }
     ImGui::End();
 }
 
@@ -1215,6 +1250,13 @@ void LevelEditor::ComponentFields(Node* n, int index) {
     Node* root = liveRoots_.empty() ? nullptr : liveRoots_[0];
     for (const FieldInfo& f : type->fields) {
         ImGui::PushID(f.name.c_str());
+        if (f.name == "bezier" && type->name == "PathObject") {
+            // The path's points are the handles' to move: they live in the
+            // world here and relative to the object in the file.
+            ImGui::TextDisabled("bezier: moved with the handles in the view");
+            ImGui::PopID();
+            continue;
+        }
         const Json value = ReadField(*c, f, root);
         std::optional<Json> next;  // a value to commit
         std::optional<Json> live;  // a value to show while the widget is held
@@ -1431,7 +1473,36 @@ void LevelEditor::Palette() {
         if (!Resources::Find(t, {".json"})) continue;
         if (ImGui::Selectable(Basename(t).c_str(), placing_ == t)) placing_ = t;
     }
+    if (!piecesRead_) ReadPieces();
+    for (const auto& [name, node] : pieces_) {
+        const std::string key = "piece:" + name;
+        if (ImGui::Selectable(name.c_str(), placing_ == key)) placing_ = key;
+    }
     ImGui::End();
+}
+
+void LevelEditor::ReadPieces() {
+    piecesRead_ = true;
+    for (const char* piece : kPieces) {
+        for (int n = 1; n <= 60; ++n) {
+            const auto full = Resources::Find("Levels/Level " + std::to_string(n), {".json"});
+            if (!full) break;
+            EditDocument level;
+            std::string error;
+            if (!level.Open(*full, error)) continue;
+            const Json& doc = level.Doc();
+            if (!doc.contains("children") || !doc["children"].is_array()) continue;
+            bool found = false;
+            for (const Json& c : doc["children"])
+                if (c.is_object() && !c.contains("template") && c.contains("name") && c["name"].is_string() &&
+                    c["name"].get<std::string>().rfind(piece, 0) == 0) {
+                    pieces_.emplace_back(piece, c);
+                    found = true;
+                    break;
+                }
+            if (found) break;
+        }
+    }
 }
 
 void LevelEditor::StatusBar() {

@@ -67,6 +67,7 @@ private:
     void Inspector();
     void ComponentFields(orrin::Node* n, int index);
     void Palette();
+    void ReadPieces();
     void StatusBar();
     void QuitDialog();
     void UpdateCamera();
@@ -133,7 +134,9 @@ private:
     PathObject* dragPath_ = nullptr;
     int dragPoint_ = -1;
     int lastPoint_ = -1;
-    std::string placing_;  // a palette template waiting for a click on the ground
+    std::string placing_;  // a palette template ("piece:House": a piece) waiting for a click on the ground
+    std::vector<std::pair<std::string, Json>> pieces_;
+    bool piecesRead_ = false;
 
     std::string status_;
     bool statusBad_ = false;

@@ -80,7 +80,10 @@ TEST(EditorWindow, DragSaveAddSegmentPlayTestUndoAndRedo) {
     };
     for (int i = 0; i <= fire; ++i) at(0.25, "key tab");
     at(0.3, "key f");  // the fire in the middle of the view
-    at(0.6, "down 270 480");
+    // The pointer comes to the fire before it presses, as a mouse does: the
+    // panels tell a press in the view from one on them by where it was.
+    at(0.5, "move 270 480");
+    at(0.1, "down 270 480");
     for (int x = 290; x <= 350; x += 20) at(0.1, "move " + std::to_string(x) + " 480");
     at(0.2, "up 350 480");
     const double inspectorShot = t + 0.5;
@@ -91,6 +94,7 @@ TEST(EditorWindow, DragSaveAddSegmentPlayTestUndoAndRedo) {
     };
     save();  // 1: the fire moved
     for (int i = fire; i < road; ++i) at(0.25, "key tab");
+    at(0.3, "key f");
     at(0.3, "key equals");  // a segment on the road
     const double pathShot = t + 0.6;
     save();  // 2: and the segment
@@ -98,7 +102,8 @@ TEST(EditorWindow, DragSaveAddSegmentPlayTestUndoAndRedo) {
     at(0.6, "key f5");
     // A fresh profile: the privacy panel first, then the store's sign-in
     // dialog, which answers itself in about 3.5 s; then the level's warm-up.
-    at(2.5, "down 370 705");
+    at(2.4, "move 370 705");
+    at(0.1, "down 370 705");
     at(0.1, "up");
     const double playShot = t + 4.5;
     at(5.5, "key escape");
