@@ -834,35 +834,18 @@ void LevelEditor::Rename(Node* n, const std::string& name) {
 
 void LevelEditor::DeleteSelected() {
     const NodeSource* s = Selected() ? model_.Of(Selected()) : nullptr;
-    if (!s || s->pointer.empty()) return Status("The root stays; select something inside it", true);
-    const std::string name = Selected()->GetName();
-    Edit e;
-    e.label = "Deleted " + name;
-    Json after = doc_.Doc();
-    after.erase(Json::json_pointer(s->pointer));
-    e.changes.push_back(doc_.Set("", after));
+    std::optional<Edit> e = s ? RemoveNode(doc_, s->pointer) : std::nullopt;
+    if (!e) return Status("Select a piece inside the level to delete", true);
     selected_ = "-";
-    ApplyEdit(std::move(e));
+    ApplyEdit(std::move(*e));
 }
 
 void LevelEditor::DuplicateSelected() {
     const NodeSource* s = Selected() ? model_.Of(Selected()) : nullptr;
-    if (!s || s->pointer.empty()) return;
-    const Json::json_pointer p(s->pointer);
-    const size_t index = std::stoul(p.back());
-    Json copy = doc_.Doc().at(p);
-    copy["name"] =
-        (copy.contains("name") && copy["name"].is_string() ? copy["name"].get<std::string>() : "Node") +
-        " copy";
-    Json after = doc_.Doc();
-    Json& list = after[p.parent_pointer()];
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index + 1), std::move(copy));
-    Edit e;
-    e.label = "Duplicated " + Selected()->GetName();
-    e.changes.push_back(doc_.Set("", after));
-    const std::string next = p.parent_pointer().to_string() + "/" + std::to_string(index + 1);
-    ApplyEdit(std::move(e));
-    selected_ = next;
+    std::string made;
+    std::optional<Edit> e = s ? DuplicateNode(doc_, s->pointer, &made) : std::nullopt;
+    if (!e) return Status("Select a piece inside the level to duplicate", true);
+    if (ApplyEdit(std::move(*e))) selected_ = made;
 }
 
 void LevelEditor::Place(const std::string& templatePath, const Vec3& at) {
@@ -1087,41 +1070,16 @@ void LevelEditor::HierarchyNode(Node* n) {
         if (const ImGuiPayload* p = ImGui::AcceptDragDropPayload("EDITOR_NODE")) {
             const std::string child(static_cast<const char*>(p->Data));
             const std::string parent = s->pointer;
-            if (!child.empty() && child != parent && parent.rfind(child + "/", 0) != 0) {
-                // Out of the old list and onto the end of the new parent's.
-                Json after = doc_.Doc();
-                const Json::json_pointer cp(child);
-                Json moving = after.at(cp);
-                after[Json::json_pointer(parent)]
-                     ["\x01"
-                      "target"] = true;
-                Json& oldList = after[cp.parent_pointer()];
-                oldList.erase(oldList.begin() + static_cast<std::ptrdiff_t>(std::stoul(cp.back())));
-                std::function<bool(Json&)> attach = [&](Json& j) {
-                    if (j.is_object()) {
-                        if (j.contains("\x01"
-                                       "target")) {
-                            j.erase(
-                                "\x01"
-                                "target");
-                            if (!j.contains("children")) j["children"] = Json::array();
-                            j["children"].push_back(std::move(moving));
-                            return true;
-                        }
-                        for (auto& [k, v] : j.items())
-                            if (attach(v)) return true;
-                    } else if (j.is_array()) {
-                        for (auto& v : j)
-                            if (attach(v)) return true;
-                    }
-                    return false;
-                };
-                attach(after);
-                Edit e;
-                e.label = "Moved " + child + " under " + n->GetName();
-                e.changes.push_back(doc_.Set("", after));
-                selected_ = "-";
-                ApplyEdit(std::move(e));
+            // It stays where it stands in the world (its parents' turns aside).
+            std::optional<Json> position;
+            if (Node* from = model_.NodeAt(child)) {
+                const Vec3 local = n->InverseTransformPoint(from->Position());
+                position = VectorValue(&local.x, 3, doc_.Find(child + "/position"));
+            }
+            std::string made;
+            if (std::optional<Edit> e =
+                    MoveNode(doc_, child, parent, position ? &*position : nullptr, &made)) {
+                if (ApplyEdit(std::move(*e))) selected_ = made;
             }
         }
         ImGui::EndDragDropTarget();

@@ -218,6 +218,88 @@ std::optional<Change> FieldChange(const EditDocument& doc, const LevelModel& mod
     return doc.Set(overrides, std::move(after));
 }
 
+namespace {
+
+// The children list a node pointer is in, and its index there.
+bool InList(const Json& doc, const std::string& pointer, Json::json_pointer& list, size_t& index) {
+    try {
+        const Json::json_pointer p(pointer);
+        if (p.empty()) return false;
+        list = p.parent_pointer();
+        if (list.empty() || list.back() != "children" || !doc.contains(list) || !doc.at(list).is_array())
+            return false;
+        const std::string& last = p.back();
+        if (last.empty() || last.find_first_not_of("0123456789") != std::string::npos) return false;
+        index = std::stoul(last);
+        return index < doc.at(list).size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string NameOf(const Json& node) {
+    return node.is_object() && node.contains("name") && node["name"].is_string()
+               ? node["name"].get<std::string>()
+               : "Node";
+}
+
+}  // namespace
+
+std::optional<Edit> RemoveNode(const EditDocument& doc, const std::string& pointer) {
+    Json::json_pointer list;
+    size_t index = 0;
+    if (!InList(doc.Doc(), pointer, list, index)) return std::nullopt;
+    Json after = doc.Doc();
+    Json& children = after[list];
+    const std::string name = NameOf(children[index]);
+    children.erase(children.begin() + static_cast<std::ptrdiff_t>(index));
+    return Edit{"Deleted " + name, {doc.Set("", std::move(after))}};
+}
+
+std::optional<Edit> DuplicateNode(const EditDocument& doc, const std::string& pointer, std::string* made) {
+    Json::json_pointer list;
+    size_t index = 0;
+    if (!InList(doc.Doc(), pointer, list, index)) return std::nullopt;
+    Json after = doc.Doc();
+    Json& children = after[list];
+    Json copy = children[index];
+    const std::string name = NameOf(copy);
+    if (copy.is_object()) copy["name"] = name + " copy";
+    children.insert(children.begin() + static_cast<std::ptrdiff_t>(index + 1), std::move(copy));
+    if (made) *made = list.to_string() + "/" + std::to_string(index + 1);
+    return Edit{"Duplicated " + name, {doc.Set("", std::move(after))}};
+}
+
+std::optional<Edit> MoveNode(const EditDocument& doc, const std::string& pointer, const std::string& parent,
+                             const Json* position, std::string* made) {
+    Json::json_pointer list;
+    size_t index = 0;
+    if (!InList(doc.Doc(), pointer, list, index)) return std::nullopt;
+    if (parent == pointer || parent.rfind(pointer + "/", 0) == 0) return std::nullopt;  // not into itself
+    if (!doc.Find(parent) || !doc.Find(parent)->is_object()) return std::nullopt;
+    Json after = doc.Doc();
+    Json& from = after[list];
+    Json moving = from[index];
+    const std::string name = NameOf(moving);
+    from.erase(from.begin() + static_cast<std::ptrdiff_t>(index));
+    // A later sibling (or what is under it) moved up one place in the list.
+    std::string target = parent;
+    const std::string prefix = list.to_string() + "/";
+    if (target.rfind(prefix, 0) == 0) {
+        const size_t end = target.find('/', prefix.size());
+        const size_t sibling = std::stoul(target.substr(prefix.size(), end - prefix.size()));
+        if (sibling > index)
+            target =
+                prefix + std::to_string(sibling - 1) + (end == std::string::npos ? "" : target.substr(end));
+    }
+    if (position && moving.is_object()) moving["position"] = *position;
+    Json& into = after[Json::json_pointer(target)];
+    if (!into.contains("children") || !into["children"].is_array()) into["children"] = Json::array();
+    into["children"].push_back(std::move(moving));
+    if (made) *made = target + "/children/" + std::to_string(into["children"].size() - 1);
+    return Edit{"Moved " + name + " under " + NameOf(into), {doc.Set("", std::move(after))}};
+}
+
 Json NumberValue(double value, const Json* previous) {
     double rounded = std::round(value * 10000.0) / 10000.0;
     if (rounded == 0.0) rounded = 0.0;  // no "-0.0"

@@ -69,6 +69,18 @@ LevelBuild BuildLevel(const Json& doc, const std::string& file, LevelModel& mode
 std::optional<Change> FieldChange(const EditDocument& doc, const LevelModel& model, const orrin::Node* node,
                                   int componentIndex, const std::string& field, const Json& value);
 
+// Edits of the document's node tree, each one change of the whole document
+// (so undo puts every byte back). Nothing when `pointer` is not a node in a
+// children list (the root stays). `made` gets the pointer of the node the
+// edit leaves in a new place.
+std::optional<Edit> RemoveNode(const EditDocument& doc, const std::string& pointer);
+std::optional<Edit> DuplicateNode(const EditDocument& doc, const std::string& pointer,
+                                  std::string* made = nullptr);
+// Moves the node to the end of `parent`'s children, with `position` (its
+// place in the new parent) when given.
+std::optional<Edit> MoveNode(const EditDocument& doc, const std::string& pointer, const std::string& parent,
+                             const Json* position, std::string* made = nullptr);
+
 // A number as the document keeps it: rounded to 1e-4, an integer where the
 // previous value was one and still is.
 Json NumberValue(double value, const Json* previous);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,6 +159,80 @@ TEST_F(LevelModelTest, AFaultyChildIsLeftOutAndTheRestBuilds) {
     ASSERT_NE(model.Of(road), nullptr);
     EXPECT_EQ(model.Of(road)->pointer, "/children/" + std::to_string(roadIndex));
     EXPECT_EQ(model.NodeAt("/children/" + std::to_string(roadIndex)), road);
+}
+
+}  // namespace
+}  // namespace editor
+
+namespace editor {
+namespace {
+
+std::vector<std::string> Names(const Json& list) {
+    std::vector<std::string> out;
+    for (const Json& n : list) out.push_back(n["name"].get<std::string>());
+    return out;
+}
+
+// Delete, duplicate and move in the hierarchy: the tree they leave, the
+// pointer of the node they leave in a new place, and undo back to the bytes.
+TEST(NodeEdits, DeleteDuplicateAndMoveUnderAnother) {
+    const std::string text = WriteDocument(Json::parse(R"({"name": "Yard", "children": [
+            {"name": "A", "children": [{"name": "A1"}]}, {"name": "B"}, {"name": "C", "position": [1, 0, 2]}]})"));
+    EditDocument doc;
+    std::string error;
+    ASSERT_TRUE(doc.OpenText(text, "/tmp/yard.json", error)) << error;
+    const Json position = Json::parse("[0.5, 0, -1.5]");
+    struct Case {
+        std::string what;
+        std::function<std::optional<Edit>(std::string*)> edit;
+        std::string made;
+        std::function<void(const Json&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"delete B", [&](std::string*) { return RemoveNode(doc, "/children/1"); }, "",
+         [](const Json& d) {
+             EXPECT_EQ(Names(d["children"]), (std::vector<std::string>{"A", "C"}));
+         }},
+        {"duplicate A", [&](std::string* m) { return DuplicateNode(doc, "/children/0", m); }, "/children/1",
+         [](const Json& d) {
+             EXPECT_EQ(Names(d["children"]), (std::vector<std::string>{"A", "A copy", "B", "C"}));
+             EXPECT_EQ(d["children"][1]["children"][0]["name"], "A1");
+         }},
+        // C stands after A: once A is out of the list C is the second child.
+        {"A under C", [&](std::string* m) { return MoveNode(doc, "/children/0", "/children/2", nullptr, m); },
+         "/children/1/children/0",
+         [](const Json& d) {
+             EXPECT_EQ(Names(d["children"]), (std::vector<std::string>{"B", "C"}));
+             EXPECT_EQ(d["children"][1]["children"][0]["children"][0]["name"], "A1");
+         }},
+        {"C under A1",
+         [&](std::string* m) { return MoveNode(doc, "/children/2", "/children/0/children/0", &position, m); },
+         "/children/0/children/0/children/0",
+         [&](const Json& d) {
+             EXPECT_EQ(Names(d["children"]), (std::vector<std::string>{"A", "B"}));
+             EXPECT_EQ(d["children"][0]["children"][0]["children"][0]["position"], position);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string made;
+        std::optional<Edit> e = c.edit(&made);
+        ASSERT_TRUE(e.has_value());
+        ASSERT_TRUE(doc.Apply(std::move(*e)));
+        c.check(doc.Doc());
+        EXPECT_EQ(made, c.made);
+        if (!made.empty()) EXPECT_NE(doc.Find(made), nullptr);
+        ASSERT_TRUE(doc.Undo());
+        EXPECT_EQ(doc.Text(), text);
+    }
+    // What is not a piece in a list, or a move into itself, is refused.
+    EXPECT_FALSE(RemoveNode(doc, ""));
+    EXPECT_FALSE(RemoveNode(doc, "/children/3"));
+    EXPECT_FALSE(RemoveNode(doc, "/name"));
+    EXPECT_FALSE(DuplicateNode(doc, "/children/x"));
+    EXPECT_FALSE(MoveNode(doc, "/children/0", "/children/0/children/0", nullptr));
+    EXPECT_FALSE(MoveNode(doc, "/children/1", "/children/1", nullptr));
+    EXPECT_FALSE(MoveNode(doc, "/children/1", "/children/7", nullptr));
 }
 
 }  // namespace
