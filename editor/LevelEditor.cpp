@@ -228,6 +228,7 @@ bool LevelEditor::ApplyEdit(Edit edit) {
     if (!doc_.Apply(std::move(edit))) return false;
     Rebuild();
     Status(label);
+    Log::Info("Editor: " + label);
     return true;
 }
 
@@ -454,7 +455,7 @@ void LevelEditor::Frame() {
     });
     target_ = n->Position();
     const float size = any ? glm::length(hi - lo) : 4;
-    distance_ = std::clamp(size * 1.6f, 8.0f, 200.0f);
+    distance_ = std::clamp(size * 1.2f, 8.0f, 60.0f);  // nearer than the fog
     UpdateCamera();
 }
 
@@ -1165,6 +1166,10 @@ void LevelEditor::Inspector() {
             return;
         }
         ImGui::TextDisabled("Drag the squares (anchors) and rings (control points) in the view");
+        if (PathPanel(path)) {
+            ImGui::End();
+            return;
+        }
         break;
     }
     const int generation = generation_;
@@ -1194,6 +1199,84 @@ void LevelEditor::Inspector() {
         }
     }
     ImGui::End();
+}
+
+bool LevelEditor::PathPanel(PathObject* path) {
+    Node* n = path->GetNode();
+    int index = -1;
+    for (size_t i = 0; i < n->Components().size(); ++i)
+        if (n->Components()[i].get() == path) index = static_cast<int>(i);
+    // The guide lines and numbers are the path's editor settings, kept in the file.
+    PathObjectEditorData& ed = path->editorData;
+    bool flagged = false;
+    flagged |= ImGui::Checkbox("numbers", &ed.displaySegmentNumbers);
+    ImGui::SameLine();
+    flagged |= ImGui::Checkbox("normals", &ed.drawNormals);
+    ImGui::SameLine();
+    flagged |= ImGui::Checkbox("tangents", &ed.drawTangents);
+    ImGui::SameLine();
+    flagged |= ImGui::Checkbox("binormals", &ed.drawBinormals);
+    if (flagged && index >= 0) {
+        const TypeInfo* type = TypeRegistry::Global().Of(path);
+        if (const FieldInfo* f = type ? type->FindField("editorData") : nullptr) {
+            CommitField(n, index, "editorData",
+                        ReadField(*path, *f, liveRoots_.empty() ? nullptr : liveRoots_[0]));
+            return true;
+        }
+    }
+    Bezier& bezier = *path->bezier;
+    ImGui::SetNextItemWidth(120);
+    ImGui::InputInt("##angle", &path->RotationAngle, 15, 45);
+    ImGui::SameLine();
+    if (ImGui::Button("Turn the path by these degrees")) {
+        path->RotatePath();
+        path->UpdateMesh();
+        CommitPath(path,
+                   "Turned " + n->GetName() + " by " + std::to_string(path->RotationAngle) + " degrees");
+        return true;
+    }
+    // A panel per segment; which are open is the editor's to remember while it runs.
+    for (int s = 0; s < bezier.NumSegments(); ++s) {
+        ImGui::PushID(s);
+        ImGui::SetNextItemOpen(ed.Get(s));
+        const bool open = ImGui::TreeNode("segment", "Segment %d", s);
+        ed.Set(s, open);
+        if (open) {
+            const auto pts = bezier.GetPointsInSegment(s);
+            const Vec3 origin = n->Position();
+            for (int k = 0; k < 4; ++k) {
+                const Vec3 q = pts[static_cast<size_t>(k)] - origin;
+                ImGui::Text("%s %d: %.2f, %.2f, %.2f", k == 0 || k == 3 ? "anchor" : "control", 3 * s + k,
+                            q.x, q.y, q.z);
+            }
+            const char* axes[] = {"X", "Y", "Z"};
+            for (const char* axis : axes) {
+                const std::string label = std::string("Straighten ") + axis;
+                if (ImGui::SmallButton(label.c_str())) {
+                    bezier.StraightenSegment(s, axis);
+                    CommitPath(path, "Straightened segment " + std::to_string(s) + " of " + n->GetName() +
+                                         " along " + axis);
+                    ImGui::TreePop();
+                    ImGui::PopID();
+                    return true;
+                }
+                ImGui::SameLine();
+            }
+            if (s > 0 && ImGui::SmallButton("Smooth the joint")) {
+                bezier.StraightenControlPoints(s);
+                path->UpdateMesh();
+                CommitPath(path,
+                           "Smoothed the joint before segment " + std::to_string(s) + " of " + n->GetName());
+                ImGui::TreePop();
+                ImGui::PopID();
+                return true;
+            }
+            ImGui::NewLine();
+            ImGui::TreePop();
+        }
+        ImGui::PopID();
+    }
+    return false;
 }
 
 void LevelEditor::ComponentFields(Node* n, int index) {

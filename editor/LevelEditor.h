@@ -66,6 +66,7 @@ private:
     void HierarchyNode(orrin::Node* n);
     void Inspector();
     void ComponentFields(orrin::Node* n, int index);
+    bool PathPanel(PathObject* path);  // true when it changed the level
     void Palette();
     void ReadPieces();
     void StatusBar();

@@ -46,11 +46,11 @@ int LineOf(const std::vector<std::string>& lines, const std::string& text, int f
     return -1;
 }
 
-size_t RoadPoints(const std::string& text) {
+nlohmann::json RoadPoints(const std::string& text) {
     const nlohmann::json doc = nlohmann::json::parse(text);
     for (const auto& c : doc["children"])
-        if (c["name"] == "Road") return c["overrides"][0]["fields"]["bezier"]["points"].size();
-    return 0;
+        if (c["name"] == "Road") return c["overrides"][0]["fields"]["bezier"]["points"];
+    return nlohmann::json::array();
 }
 
 TEST(EditorWindow, DragSaveAddSegmentPlayTestUndoAndRedo) {
@@ -178,7 +178,16 @@ TEST(EditorWindow, DragSaveAddSegmentPlayTestUndoAndRedo) {
         EXPECT_TRUE(line > open && line < close) << "line " << line + 1 << ": " << moved[line];
 
     // 2: the road has three more points; 3: the original bytes; 4: as 2.
-    EXPECT_EQ(RoadPoints(saves[1]), RoadPoints(original) + 3);
+    // The new segment goes on straight from the road's end, with the file's
+    // points relative to the road as they were.
+    const nlohmann::json was = RoadPoints(original), grown = RoadPoints(saves[1]);
+    ASSERT_EQ(grown.size(), was.size() + 3);
+    for (size_t i = 0; i < was.size(); ++i) EXPECT_EQ(grown[i], was[i]) << "point " << i;
+    for (size_t i = was.size(); i < grown.size(); ++i)
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(grown[i][a].get<double>(),
+                        2 * grown[i - 1][a].get<double>() - grown[i - 2][a].get<double>(), 1e-3)
+                << "point " << i;
     EXPECT_EQ(saves[2], original);
     EXPECT_EQ(saves[3], saves[1]) << "undo and redo after the play-test do not give the edits back";
 
