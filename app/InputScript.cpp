@@ -131,8 +131,13 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string& er
                 e.kind = Event::Kind::KeyUp;
                 events.push_back(e);
             }
+        } else if (verb == "close") {
+            if (w.size() != 2) return fail("close takes nothing");
+            e.kind = Event::Kind::Close;
+            events.push_back(e);
         } else {
-            return fail("unknown event '" + std::string(w[1]) + "' (down, move, up, key, keydown, keyup)");
+            return fail("unknown event '" + std::string(w[1]) +
+                        "' (down, move, up, key, keydown, keyup, close)");
         }
     }
     std::stable_sort(events.begin(), events.end(),
@@ -200,6 +205,9 @@ void InputScript::ToSdl(const Event& e, unsigned windowId, float lastX, float la
             out.motion.y = y;
             out.motion.xrel = static_cast<Sint32>(static_cast<float>(x) - lastX);
             out.motion.yrel = static_cast<Sint32>(static_cast<float>(y) - lastY);
+            break;
+        case Event::Kind::Close:
+            out.type = SDL_QUIT;
             break;
         case Event::Kind::KeyDown:
         case Event::Kind::KeyUp:

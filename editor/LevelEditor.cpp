@@ -165,6 +165,8 @@ bool LevelEditor::Start(Engine& engine, WindowDriver& window, const std::string&
     });
     window.SetCloseGuard([ed] {
         if (!ed->doc_.Dirty()) return false;
+        // Asked in the editor: a play-test ends first.
+        if (ed->play_ != Play::Editing) ed->stopAsked_ = true;
         ed->quitAsked_ = true;
         return true;
     });
@@ -1560,6 +1562,7 @@ void LevelEditor::QuitDialog() {
     if (quitAsked_) {
         ImGui::OpenPopup("Unsaved changes");
         quitAsked_ = false;
+        Log::Info("Editor: asked about unsaved changes before closing");
     }
     ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x * 0.5f, ImGui::GetIO().DisplaySize.y * 0.5f),
                             ImGuiCond_Always, ImVec2(0.5f, 0.5f));

@@ -116,6 +116,11 @@ TEST(EditorWindow, DragSaveAddSegmentPlayTestUndoAndRedo) {
     at(0.3, "key y");
     at(0.3, "key s");  // 4: as 2
     at(0.2, "keyup lctrl");
+    // An edit left unsaved, and the window closed: the editor asks first.
+    at(0.5, "key tab");
+    at(0.3, "key delete");
+    at(0.5, "close");
+    const double questionShot = t + 0.8;
     const double quit = t + 1.5;
     const fs::path scriptPath = out / "editor.txt";
     std::ofstream(scriptPath) << script.str();
@@ -128,7 +133,8 @@ TEST(EditorWindow, DragSaveAddSegmentPlayTestUndoAndRedo) {
                                   "--quit-after",   std::to_string(quit)};
     for (auto [time, name] : {std::pair{inspectorShot, "inspector-on-fire.png"},
                               {pathShot, "path-selected.png"},
-                              {playShot, "play-test.png"}}) {
+                              {playShot, "play-test.png"},
+                              {questionShot, "unsaved-question.png"}}) {
         args.push_back("--screenshot-at");
         args.push_back(std::to_string(time) + "=" + (out / name).string());
     }
@@ -160,8 +166,13 @@ TEST(EditorWindow, DragSaveAddSegmentPlayTestUndoAndRedo) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const std::string log = ReadFile(out / "game.log");
 
-    // Saves 1 to 4 change the file each time (3 back to the original bytes).
+    // Saves 1 to 4 change the file each time (3 back to the original bytes);
+    // the last edit is not saved: closing asked about it, and the window
+    // stayed open for the screenshot after it (a missing one fails the run).
     ASSERT_EQ(saves.size(), 4u) << log;
+    EXPECT_NE(log.find("Editor: Deleted "), std::string::npos) << log;
+    EXPECT_NE(log.find("Editor: asked about unsaved changes before closing"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(out / "unsaved-question.png"));
 
     // 1: the fire's position lines, nothing else.
     const auto before = Lines(original), moved = Lines(saves[0]);
