@@ -17,38 +17,28 @@ Json ReadField(const orrin::Component& c, const orrin::FieldInfo& field, const o
 
 bool WriteField(orrin::Component& c, const orrin::FieldInfo& field, const Json& value, orrin::Node* root,
                 std::string& error) {
-    // Read into the live component only once the value proved good on a
-    // scratch one of the same type, so a refused value changes nothing.
-    const orrin::TypeInfo* type = orrin::TypeRegistry::Global().Of(&c);
-    orrin::FieldReadContext ctx;
-    ctx.resolve = [root](const std::string& path) -> orrin::Node* {
+    auto resolve = [root](const std::string& path) -> orrin::Node* {
         if (!root) return nullptr;
         return path.empty() ? root : root->Find(path);
     };
-    if (type && type->factory) {
-        auto scratch = type->factory();
-        orrin::FieldReadContext trial;
-        trial.resolve = ctx.resolve;
-        if (!field.read(scratch.get(), value, trial)) {
-            error = trial.error.empty() ? "the value does not read" : trial.error;
+    // What the field holds now, to put back when the value is refused
+    // (a reader may have filled part of the field before it found the fault).
+    const Json before = ReadField(c, field, root);
+    auto read = [&](const Json& v, std::string& why) {
+        orrin::FieldReadContext ctx;
+        ctx.resolve = resolve;
+        if (!field.read(&c, v, ctx)) {
+            why = ctx.error.empty() ? "the value does not read" : ctx.error;
             return false;
         }
-        for (auto& fix : trial.fixups)
-            if (std::string why; !fix(why)) {
-                error = why;
-                return false;
-            }
-    }
-    if (!field.read(&c, value, ctx)) {
-        error = ctx.error.empty() ? "the value does not read" : ctx.error;
-        return false;
-    }
-    for (auto& fix : ctx.fixups)
-        if (std::string why; !fix(why)) {
-            error = why;
-            return false;
-        }
-    return true;
+        for (auto& fix : ctx.fixups)
+            if (!fix(why)) return false;
+        return true;
+    };
+    if (read(value, error)) return true;
+    std::string ignored;
+    read(before, ignored);
+    return false;
 }
 
 Json ColourValue(const orrin::Color& c, const Json* previous) {

@@ -127,13 +127,15 @@ TEST_F(FieldEditTest, ARefusedValueChangesNothing) {
     probe->count = 4;
     probe->target.Reset(root->Find("Shed"));
     probe->shade = ProbeShade::Dark;
+    probe->list = {5, 6};
     struct Bad {
         const char* field;
         const char* value;
     };
     const Bad bad[] = {
-        {"count", "\"four\""},   {"count", "3000000000"}, {"target", "\"Barn\""},
-        {"shade", "\"Purple\""}, {"v3", "[1, 2]"},        {"flag", "1"},
+        {"count", "\"four\""}, {"count", "3000000000"}, {"target", "\"Barn\""}, {"shade", "\"Purple\""},
+        {"v3", "[1, 2]"},      {"flag", "1"},           {"list", "[1, \"x\"]"},  // refused after its first
+                                                                                 // element was read
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(std::string(b.field) + " = " + b.value);
@@ -146,6 +148,7 @@ TEST_F(FieldEditTest, ARefusedValueChangesNothing) {
     EXPECT_EQ(probe->shade, ProbeShade::Dark);
     EXPECT_EQ(probe->v3, Vec3(0.0f));
     EXPECT_FALSE(probe->flag);
+    EXPECT_EQ(probe->list, (std::vector<int32_t>{5, 6}));
 }
 
 // What the widgets send keeps the form the file had.

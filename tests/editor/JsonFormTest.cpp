@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "Core/Application.h"
+#include "editor/EditDocument.h"
 #include "editor/JsonForm.h"
+#include "support/HeadlessFixture.h"
 
 namespace editor {
 namespace {
@@ -77,21 +79,27 @@ TEST(JsonForm, ABrokenFileSaysWhere) {
     EXPECT_NE(error.find("column 13"), std::string::npos) << error;
 }
 
-// Loading and saving an unchanged file gives the bytes the scripts wrote,
-// for every level and every template file under the resources that the
-// scripts write (those whose text is in their form).
+// Opening and saving an unchanged level writes the bytes the scripts wrote,
+// for every shipped level.
 TEST(JsonForm, EveryShippedLevelSavesByteForByte) {
     const std::filesystem::path levels = std::filesystem::path(orrin::Application::DataPath()) / "Levels";
+    orrin::test::TempDir dir;
     int seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(levels)) {
         if (entry.path().extension() != ".json") continue;
+        SCOPED_TRACE(entry.path().string());
         const std::string text = ReadFile(entry.path());
         Json doc;
         NumberForms forms;
         std::string error;
-        ASSERT_TRUE(ParseDocument(text, doc, forms, error)) << entry.path() << ": " << error;
-        EXPECT_TRUE(forms.empty()) << entry.path() << ": a number the scripts would not write so";
-        EXPECT_EQ(WriteDocument(doc, &forms), text) << entry.path();
+        ASSERT_TRUE(ParseDocument(text, doc, forms, error)) << error;
+        EXPECT_TRUE(forms.empty()) << "a number the scripts would not write so";
+        const std::string copy = dir.Path() + "/" + entry.path().filename().string();
+        EditDocument d;
+        ASSERT_TRUE(d.OpenText(text, copy, error)) << error;
+        EXPECT_TRUE(d.InScriptForm());
+        ASSERT_TRUE(d.Save(error)) << error;
+        EXPECT_EQ(ReadFile(copy), text);
         ++seen;
     }
     EXPECT_GE(seen, 60);
