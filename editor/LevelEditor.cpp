@@ -56,6 +56,18 @@ std::string Basename(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A number of the document, or `fallback` where the file has something else.
+float Num(const Json& j, float fallback = 0) {
+    return j.is_number() ? j.get<float>() : fallback;
+}
+
+// Euler degrees as the file writes them, when it does.
+bool EulerOf(const Json* j, Vec3& out) {
+    if (!j || !j->is_array() || j->size() != 3) return false;
+    out = Vec3(Num((*j)[0]), Num((*j)[1]), Num((*j)[2]));
+    return true;
+}
+
 bool KeyPressed(int scancode) {
     return ImGui::IsKeyPressed(scancode, false);
 }
@@ -749,10 +761,7 @@ void LevelEditor::CommitTransform(Node* n, Transform what) {
         e.label = "Turned " + n->GetName();
         const Json* before = doc_.Find(s->pointer + "/rotation");
         Vec3 euler(0);
-        if (before && before->is_array() && before->size() == 3)
-            euler = Vec3((*before)[0].get<float>(), (*before)[1].get<float>(), (*before)[2].get<float>());
-        else
-            euler = Math::EulerAngles(dragBaseRotation_);
+        if (!EulerOf(before, euler)) euler = Math::EulerAngles(dragBaseRotation_);
         float yaw = dragStartYaw_;
         if (gridSnap_) yaw = std::round(yaw / 15.0f) * 15.0f;
         euler.y = std::fmod(euler.y + yaw + 360.0f, 360.0f);
@@ -1126,7 +1135,7 @@ void LevelEditor::Inspector() {
         }
         const Json* rot = doc_.Find(s->pointer + "/rotation");
         Vec3 euler = rot && rot->is_array() && rot->size() == 3
-                         ? Vec3((*rot)[0].get<float>(), (*rot)[1].get<float>(), (*rot)[2].get<float>())
+                         ? Vec3(Num((*rot)[0]), Num((*rot)[1]), Num((*rot)[2]))
                          : n->LocalEulerAngles();
         if (ImGui::DragFloat3("Rotation", &euler.x, 0.5f)) n->SetLocalEulerAngles(euler);
         if (ImGui::IsItemDeactivatedAfterEdit()) {
@@ -1327,7 +1336,7 @@ void LevelEditor::ComponentFields(Node* n, int index) {
                 float v[4] = {0, 0, 0, 0};
                 const int count = f.kind == FieldKind::Vector2 ? 2 : f.kind == FieldKind::Vector3 ? 3 : 4;
                 for (int i = 0; i < count && value.is_array() && i < static_cast<int>(value.size()); ++i)
-                    v[i] = value[static_cast<size_t>(i)].get<float>();
+                    v[i] = Num(value[static_cast<size_t>(i)]);
                 bool changed = count == 2   ? ImGui::DragFloat2(label, v, 0.01f)
                                : count == 3 ? ImGui::DragFloat3(label, v, 0.01f)
                                             : ImGui::DragFloat4(label, v, 0.01f);
@@ -1338,8 +1347,7 @@ void LevelEditor::ComponentFields(Node* n, int index) {
             case FieldKind::Rotation: {
                 Quat q(1, 0, 0, 0);
                 if (value.is_array() && value.size() == 4)
-                    q = Quat(value[3].get<float>(), value[0].get<float>(), value[1].get<float>(),
-                             value[2].get<float>());
+                    q = Quat(Num(value[3], 1), Num(value[0]), Num(value[1]), Num(value[2]));
                 Vec3 e = Math::EulerAngles(q);
                 if (ImGui::DragFloat3(label, &e.x, 0.5f)) live = RotationValue(e, nullptr);
                 if (ImGui::IsItemDeactivatedAfterEdit()) next = RotationValue(e, nullptr);
@@ -1348,7 +1356,7 @@ void LevelEditor::ComponentFields(Node* n, int index) {
             case FieldKind::Colour: {
                 float col[4] = {1, 1, 1, 1};
                 for (size_t i = 0; i < 4 && value.is_array() && i < value.size(); ++i)
-                    col[i] = value[i].get<float>();
+                    col[i] = Num(value[i], 1);
                 std::optional<Change> where = FieldChange(doc_, model_, n, index, f.name, value);
                 const Json* form = where && where->before ? &*where->before : nullptr;
                 if (ImGui::ColorEdit4(label, col))
@@ -1381,7 +1389,7 @@ void LevelEditor::ComponentFields(Node* n, int index) {
                     for (size_t k = 0; k < keys.size(); ++k) {
                         float key[4] = {0, 0, 0, 0};
                         for (size_t i = 0; i < 4 && keys[k].is_array() && i < keys[k].size(); ++i)
-                            key[i] = keys[k][i].get<float>();
+                            key[i] = Num(keys[k][i]);
                         ImGui::PushID(static_cast<int>(k));
                         if (ImGui::DragFloat4("t v in out", key, 0.01f)) {
                             keys[k] = VectorValue(key, 4, &keys[k]);
@@ -1399,7 +1407,7 @@ void LevelEditor::ComponentFields(Node* n, int index) {
                     }
                     if (ImGui::SmallButton("+ key")) {
                         Json last = keys.empty() ? Json::array({0, 0, 0, 0}) : keys.back();
-                        if (last.is_array() && !last.empty()) last[0] = last[0].get<double>() + 1;
+                        if (last.is_array() && !last.empty()) last[0] = Num(last[0]) + 1.0;
                         keys.push_back(last);
                         next = keys;
                     }
