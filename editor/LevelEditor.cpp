@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -54,6 +55,21 @@ const char* const kPieces[] = {"House", "Wall", "Tree", "Park", "Basin"};
 std::string Basename(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The curve a curve field holds, read back through the registry's writer.
+const Curve* CurveOf(const Component& c, const FieldInfo& f) {
+    static Curve scratch;
+    const Json keys = ReadField(c, f, nullptr);
+    std::vector<Keyframe> list;
+    if (keys.is_array())
+        for (const Json& k : keys)
+            if (k.is_array() && k.size() >= 2 && k[0].is_number() && k[1].is_number())
+                list.push_back(Keyframe{k[0].get<float>(), k[1].get<float>(),
+                                        k.size() > 2 && k[2].is_number() ? k[2].get<float>() : 0.0f,
+                                        k.size() > 3 && k[3].is_number() ? k[3].get<float>() : 0.0f});
+    scratch = Curve(std::move(list));
+    return &scratch;
 }
 
 // A number of the document, or `fallback` where the file has something else.
@@ -1386,6 +1402,14 @@ void LevelEditor::ComponentFields(Node* n, int index) {
                 if (ImGui::TreeNode(label)) {
                     Json keys = value.is_array() ? value : Json::array();
                     bool changed = false, done = false;
+                    // The curve itself, drawn from its keys' first to last time.
+                    if (const Curve* curve = CurveOf(*c, f); curve && curve->Length() > 0) {
+                        const float t0 = curve->Keys().front().time, t1 = curve->Keys().back().time;
+                        float samples[48];
+                        for (int i = 0; i < 48; ++i)
+                            samples[i] = curve->Evaluate(t0 + (t1 - t0) * static_cast<float>(i) / 47.0f);
+                        ImGui::PlotLines("##curve", samples, 48, 0, nullptr, FLT_MAX, FLT_MAX, ImVec2(0, 60));
+                    }
                     for (size_t k = 0; k < keys.size(); ++k) {
                         float key[4] = {0, 0, 0, 0};
                         for (size_t i = 0; i < 4 && keys[k].is_array() && i < keys[k].size(); ++i)
