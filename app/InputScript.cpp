@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -52,6 +53,11 @@ std::string Lower(std::string_view s) {
 int InputScript::KeyCode(std::string_view name) {
     const std::string n = Lower(name);
     if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return SDLK_a + (n[0] - 'a');
+    if (n.size() == 1 && n[0] >= '0' && n[0] <= '9') return SDLK_0 + (n[0] - '0');
+    if (n.size() >= 2 && n.size() <= 3 && n[0] == 'f' && n[1] >= '1' && n[1] <= '9') {
+        const int number = std::atoi(n.c_str() + 1);
+        if (number >= 1 && number <= 12) return SDLK_F1 + (number - 1);
+    }
     struct Named {
         const char* name;
         int code;
@@ -60,7 +66,10 @@ int InputScript::KeyCode(std::string_view name) {
         {"escape", SDLK_ESCAPE},       {"back", SDLK_AC_BACK},  {"space", SDLK_SPACE},
         {"enter", SDLK_RETURN},        {"return", SDLK_RETURN}, {"tab", SDLK_TAB},
         {"backspace", SDLK_BACKSPACE}, {"up", SDLK_UP},         {"down", SDLK_DOWN},
-        {"left", SDLK_LEFT},           {"right", SDLK_RIGHT},   {"f11", SDLK_F11},
+        {"left", SDLK_LEFT},           {"right", SDLK_RIGHT},   {"delete", SDLK_DELETE},
+        {"ctrl", SDLK_LCTRL},          {"lctrl", SDLK_LCTRL},   {"shift", SDLK_LSHIFT},
+        {"equals", SDLK_EQUALS},       {"minus", SDLK_MINUS},   {"pageup", SDLK_PAGEUP},
+        {"pagedown", SDLK_PAGEDOWN},
     };
     for (const Named& k : kNames)
         if (n == k.name) return k.code;
@@ -122,8 +131,13 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string& er
                 e.kind = Event::Kind::KeyUp;
                 events.push_back(e);
             }
+        } else if (verb == "close") {
+            if (w.size() != 2) return fail("close takes nothing");
+            e.kind = Event::Kind::Close;
+            events.push_back(e);
         } else {
-            return fail("unknown event '" + std::string(w[1]) + "' (down, move, up, key, keydown, keyup)");
+            return fail("unknown event '" + std::string(w[1]) +
+                        "' (down, move, up, key, keydown, keyup, close)");
         }
     }
     std::stable_sort(events.begin(), events.end(),
@@ -191,6 +205,9 @@ void InputScript::ToSdl(const Event& e, unsigned windowId, float lastX, float la
             out.motion.y = y;
             out.motion.xrel = static_cast<Sint32>(static_cast<float>(x) - lastX);
             out.motion.yrel = static_cast<Sint32>(static_cast<float>(y) - lastY);
+            break;
+        case Event::Kind::Close:
+            out.type = SDL_QUIT;
             break;
         case Event::Kind::KeyDown:
         case Event::Kind::KeyUp:

@@ -15,6 +15,7 @@ union SDL_Event;
 //   1.20 up                released where it last was (or "up X Y")
 //   2.00 key escape        a key pressed and released
 //   2.50 keydown space     a key pressed ... "keyup space" releases it
+//   3.00 close             the window's close button
 //
 // Times are seconds since the first frame, in any order of lines (they are
 // sorted, ties keep the file's order). Coordinates are window pixels from
@@ -22,7 +23,7 @@ union SDL_Event;
 class InputScript {
 public:
     struct Event {
-        enum class Kind { Down, Move, Up, KeyDown, KeyUp };
+        enum class Kind { Down, Move, Up, KeyDown, KeyUp, Close };
         double time = 0;
         Kind kind = Kind::Move;
         float x = 0, y = 0;

@@ -43,6 +43,7 @@
 #include "Gameplay/Scripts/PointerPlayer.h"
 #include "Manager/ImGuiDebugGui.h"
 #include "Manager/Profile.h"
+#include "editor/LevelEditor.h"
 
 namespace {
 
@@ -77,9 +78,11 @@ struct Options {
     std::string player;  // the pointer-only player's screenshot folder
     bool debug = false;
     std::string java;  // "jvm", "sim" or "auto"; empty: the store settings choose
+    std::string edit;  // a level or template to open in the editor
 
     bool NeedsWindow() const {
-        return !inputScript.empty() || !screenshots.empty() || benchFrames > 0 || bot || !player.empty();
+        return !inputScript.empty() || !screenshots.empty() || benchFrames > 0 || bot || !player.empty() ||
+               !edit.empty();
     }
 };
 
@@ -113,6 +116,8 @@ const char* kUsage =
     "  --player DIR          a newcomer plays levels 1 to 6 with the pointer alone, taps every screen\n"
     "                        on the way, writes a screenshot of each into DIR and reports the time\n"
     "  --debug               the developer panel: frame time, next and previous level\n"
+    "  --edit LEVEL          open a level or template (\"Levels/Level 3\", or a file) in the level editor:\n"
+    "                        move, place and bend its pieces, undo, save; F5 play-tests it, Escape returns\n"
     "  --bench-frames N      run unthrottled and measure N frames once the input script has played\n"
     "                        out; print the median and 95th percentile frame time, the time from start\n"
     "                        to the first frame and the resident memory, then quit\n"
@@ -228,6 +233,10 @@ int Parse(int argc, char** argv, Options& o) {
             o.player = v;
         } else if (a == "--debug") {
             o.debug = true;
+        } else if (a == "--edit") {
+            const char* v = value("--edit");
+            if (!v) return 2;
+            o.edit = v;
         } else if (a == "--bench-after") {
             const char* v = value("--bench-after");
             if (!v || !ParseSeconds(v, o.benchAfter))
@@ -241,6 +250,8 @@ int Parse(int argc, char** argv, Options& o) {
             return 2;
         }
     }
+    if (!o.edit.empty() && (o.bot || !o.player.empty() || o.autoplay > 0))
+        return std::fprintf(stderr, "firefighter: --edit opens the editor; the bot and the player play the game\n"), 2;
     if (o.bot && !o.player.empty())
         return std::fprintf(stderr, "firefighter: --bot and --player each play by themselves; take one\n"), 2;
     // Attempts without the window's bot are the headless run's.
@@ -326,7 +337,15 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
         };
     }
     StartAtLevel(opt);
-    engine.Scenes().Load(opt.scene);
+    if (!opt.edit.empty()) {
+        if (!editor::LevelEditor::Start(engine, window, opt.edit)) {
+            engine.RunQuit();
+            exitCode = 2;
+            return true;
+        }
+    } else {
+        engine.Scenes().Load(opt.scene);
+    }
     const unsigned windowId = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
     RenderSystem& render = RenderSystem::Get();
     for (;;) {

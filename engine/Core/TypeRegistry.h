@@ -54,11 +54,37 @@ struct FieldWriteContext {
 template <class T, class Enable = void>
 struct FieldTraits;
 
+// What a field holds, for tools that show and edit fields (the level editor's
+// inspector picks its widget by it).
+enum class FieldKind {
+    Other,  // a type of its own traits (edited as its JSON)
+    Bool,
+    Integer,
+    Real,
+    Text,
+    Vector2,
+    Vector3,
+    Vector4,
+    Rotation,
+    Colour,
+    Layers,
+    Keys,  // an animation curve
+    Enumeration,
+    Reference,
+    Resource,
+    List,
+};
+
+template <class M>
+FieldKind FieldKindOf();
+
 // Describes one component type: name, factory, scene fields and callable methods.
 struct FieldInfo {
     std::string name;
     std::function<bool(Component*, const Json&, FieldReadContext&)> read;
     std::function<Json(const Component*, FieldWriteContext&)> write;
+    FieldKind kind = FieldKind::Other;
+    std::type_index valueType = typeid(void);  // the member's type (enumerations: their names)
 };
 
 enum class ArgKind { None, Int, Float, Bool, String };
@@ -95,7 +121,8 @@ public:
             },
             [member](const Component* c, FieldWriteContext& ctx) {
                 return FieldTraits<M>::Write(static_cast<const T*>(c)->*member, ctx);
-            }});
+            },
+            FieldKindOf<M>(), typeid(M)});
         return *this;
     }
 
@@ -393,5 +420,55 @@ struct FieldTraits<Ref<T>> {
         }
     }
 };
+
+namespace detail {
+template <class M>
+struct KindOf {
+    static constexpr FieldKind value = FieldKind::Other;
+};
+template <class T>
+struct KindOf<Ref<T>> {
+    static constexpr FieldKind value = FieldKind::Reference;
+};
+template <class T>
+struct KindOf<std::vector<T>> {
+    static constexpr FieldKind value = FieldKind::List;
+};
+template <class T>
+struct KindOf<std::shared_ptr<T>> {  // resources are the shared assets with a path
+    static constexpr FieldKind value =
+        requires(const T& t) { t.Path(); } ? FieldKind::Resource : FieldKind::Other;
+};
+}  // namespace detail
+
+template <class M>
+FieldKind FieldKindOf() {
+    if constexpr (std::is_same_v<M, bool>)
+        return FieldKind::Bool;
+    else if constexpr (std::is_enum_v<M>)
+        return FieldKind::Enumeration;
+    else if constexpr (std::is_integral_v<M>)
+        return FieldKind::Integer;
+    else if constexpr (std::is_floating_point_v<M>)
+        return FieldKind::Real;
+    else if constexpr (std::is_same_v<M, std::string>)
+        return FieldKind::Text;
+    else if constexpr (std::is_same_v<M, Vec2>)
+        return FieldKind::Vector2;
+    else if constexpr (std::is_same_v<M, Vec3>)
+        return FieldKind::Vector3;
+    else if constexpr (std::is_same_v<M, Vec4>)
+        return FieldKind::Vector4;
+    else if constexpr (std::is_same_v<M, Quat>)
+        return FieldKind::Rotation;
+    else if constexpr (std::is_same_v<M, Color>)
+        return FieldKind::Colour;
+    else if constexpr (std::is_same_v<M, LayerMask>)
+        return FieldKind::Layers;
+    else if constexpr (std::is_same_v<M, Curve>)
+        return FieldKind::Keys;
+    else
+        return detail::KindOf<M>::value;
+}
 
 }  // namespace orrin

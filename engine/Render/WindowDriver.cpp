@@ -34,6 +34,7 @@ struct WindowDriver::Impl {
     std::function<void(const SDL_Event&)> handler;
     std::vector<std::pair<int, std::function<bool(const SDL_Event&)>>> filters;
     int nextFilter = 1;
+    std::function<bool()> closeGuard;
     RealClock clock;
     double lastFrame = -1;
     struct sigaction oldInt {};
@@ -60,7 +61,9 @@ struct WindowDriver::Impl {
 
     void Handle(const SDL_Event& e) {
         switch (e.type) {
-            case SDL_QUIT: Application::Quit(); break;
+            case SDL_QUIT:
+                if (!closeGuard || !closeGuard()) Application::Quit();
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED:
@@ -70,7 +73,9 @@ struct WindowDriver::Impl {
                     case SDL_WINDOWEVENT_MAXIMIZED: SetPaused(false); break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED: UpdateScreen(); break;
-                    case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        if (!closeGuard || !closeGuard()) Application::Quit();
+                        break;
                     default: break;
                 }
                 break;
@@ -206,6 +211,10 @@ int WindowDriver::AddEventFilter(std::function<bool(const SDL_Event&)> filter) {
     const int id = impl_->nextFilter++;
     impl_->filters.emplace_back(id, std::move(filter));
     return id;
+}
+
+void WindowDriver::SetCloseGuard(std::function<bool()> guard) {
+    impl_->closeGuard = std::move(guard);
 }
 
 void WindowDriver::RemoveEventFilter(int id) {

@@ -46,6 +46,9 @@ public:
     // Sees every event before the handler; returning true keeps it from the
     // handler. Filters run in the order they were added. Returns an id for removal.
     int AddEventFilter(std::function<bool(const SDL_Event&)> filter);
+    // Asked when the window is closed: true keeps it open (an editor asks
+    // about unsaved work first). Null: the window closes at once.
+    void SetCloseGuard(std::function<bool()> guard);
     void RemoveEventFilter(int id);
 
     // One frame: events, a tick of the real time since the last frame,

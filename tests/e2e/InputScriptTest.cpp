@@ -129,7 +129,7 @@ TEST(InputScript, APressAndItsReleaseNeverShareAFrame) {
 TEST(InputScript, EventsBecomeTheSdlEventsOfAPlayer) {
     InputScript s;
     std::string error;
-    ASSERT_TRUE(InputScript::Parse("0 down 270 700\n0 move 300 520\n0 up\n0 key f11\n", s, error));
+    ASSERT_TRUE(InputScript::Parse("0 down 270 700\n0 move 300 520\n0 up\n0 key f11\n0 close\n", s, error));
     const auto& e = s.Events();
     SDL_Event sdl;
     InputScript::ToSdl(e[0], 7, 0, 0, false, sdl);
@@ -150,6 +150,9 @@ TEST(InputScript, EventsBecomeTheSdlEventsOfAPlayer) {
     InputScript::ToSdl(e[3], 7, 0, 0, false, sdl);
     EXPECT_EQ(sdl.type, SDL_KEYDOWN);
     EXPECT_EQ(sdl.key.keysym.sym, SDLK_F11);
+    ASSERT_EQ(e.size(), 6u);  // the key's press and release, then the window's close
+    InputScript::ToSdl(e[5], 7, 0, 0, false, sdl);
+    EXPECT_EQ(sdl.type, SDL_QUIT);
 }
 
 }  // namespace
