@@ -508,6 +508,10 @@ private:
             for (size_t i = 0; i < n; ++i) idx[i] = static_cast<uint32_t>(i);
         }
         idx.resize(idx.size() / 3 * 3);
+        // Mirroring x turns glTF's counter-clockwise front faces into the
+        // engine's clockwise ones only if each triangle is also walked the
+        // other way round; without it the camera sees the inside of a model.
+        for (size_t t = 0; t + 2 < idx.size(); t += 3) std::swap(idx[t + 1], idx[t + 2]);
         mesh->SetTriangles(std::span<const uint32_t>(idx));
         if (mesh->Normals().empty()) mesh->RecalculateNormals();
         return mesh;

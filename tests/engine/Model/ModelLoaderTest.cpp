@@ -8,6 +8,7 @@
 #include "Core/Application.h"
 #include "GltfFixture.h"
 #include "Model/ModelAsset.h"
+#include "Render/Mesh.h"
 #include "Scene/Resources.h"
 #include "support/HeadlessFixture.h"
 
@@ -82,8 +83,18 @@ TEST(ModelLoader, MirrorsXIntoTheEnginesSpace) {
     const Vec3 turned = Quat(q.w, q.x, q.y, q.z) * Vec3(1, 0, 0);
     EXPECT_NEAR(turned.x, 0, 1e-5f);
     EXPECT_NEAR(turned.y, -1, 1e-5f);
-    // Faces keep their order: mirrored, the file's anticlockwise fronts are our clockwise ones.
-    EXPECT_EQ(skinned.mesh->Indices(), (std::vector<uint32_t>{0, 1, 2}));
+    // The fixture's triangle faces -z in the file (anticlockwise seen from
+    // there); mirroring x keeps that direction, so by the engine's own rule
+    // for a face's normal (the one its meshes are lit and culled by) the
+    // loaded triangle must face -z too, not show its back to the camera.
+    const auto& ix = skinned.mesh->Indices();
+    ASSERT_EQ(ix.size(), 3u);
+    const auto& vs = skinned.mesh->Vertices();
+    Mesh copy;
+    copy.SetVertices(std::vector<Vec3>(vs.begin(), vs.end()));
+    copy.SetTriangles(std::vector<uint32_t>(ix.begin(), ix.end()));
+    copy.RecalculateNormals();
+    EXPECT_LT(copy.Normals()[0].z, 0) << "the triangle is walked the file's way round after the mirror";
 }
 
 // ---- bad files: one clear reason each, never a crash ----
