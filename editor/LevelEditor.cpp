@@ -222,7 +222,8 @@ void LevelEditor::BuildScene() {
     camera_->backgroundColor = Color{0.62f, 0.80f, 0.90f, 1};
     Node* sun = Node::Create("Editor Sun");
     sun->SetLocalEulerAngles(Vec3(42, -48, 0));
-    sun->AddComponent<Light>()->shadows = LightShadows::None;
+    sun_ = sun->AddComponent<Light>();
+    sun_->shadows = LightShadows::None;
     UpdateCamera();
     Rebuild();
 }
@@ -244,6 +245,19 @@ void LevelEditor::Rebuild() {
     LevelBuild built = BuildLevel(doc_.Doc(), doc_.FullPath(), model_);
     liveRoots_ = std::move(built.roots);
     skipped_ = std::move(built.skipped);
+    // The piece's own cameras and screens rest while it is edited: the view
+    // is the editor's (a scene file brings its game camera and its HUD).
+    bool litByItself = false;  // a scene with its own sun: the editor's goes out
+    for (Node* root : liveRoots_)
+        Walk(root, [&litByItself](Node* n) {
+            for (auto& c : n->Components()) {
+                const TypeInfo* type = TypeRegistry::Global().Of(c.get());
+                auto* b = dynamic_cast<Behaviour*>(c.get());
+                if (b && type && (type->name == "Camera" || type->name == "Canvas")) b->SetEnabled(false);
+                if (b && type && type->name == "Light" && b->Enabled()) litByItself = true;
+            }
+        });
+    if (sun_) sun_->SetEnabled(!litByItself);
     loadErrors_ = std::move(built.errors);
     if (!loadErrors_.empty()) {
         Status(loadErrors_.front(), true);
@@ -983,6 +997,7 @@ void LevelEditor::StartPlay(bool withBot) {
     play_ = withBot ? Play::Checking : Play::Testing;
     checkResult_.clear();
     camera_ = nullptr;
+    sun_ = nullptr;
     liveRoots_.clear();
     model_.Clear();
     if (withBot) {

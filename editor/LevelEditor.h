@@ -14,6 +14,7 @@ namespace orrin {
 class Engine;
 class WindowDriver;
 class Camera;
+class Light;
 }  // namespace orrin
 class PathObject;
 class AutoPlayer;
@@ -116,6 +117,7 @@ private:
     std::vector<std::string> loadErrors_;  // the loader's lines, "<file>: <pointer>: <what>"
     bool sceneForm_ = false;               // {"nodes": [...]} rather than one template tree
     orrin::Camera* camera_ = nullptr;
+    orrin::Light* sun_ = nullptr;
 
     std::string selected_ = "-";  // "-": none; else the document pointer of the selection (survives rebuilds)
     Mode mode_ = Mode::Move;

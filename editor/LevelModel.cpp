@@ -102,6 +102,56 @@ LevelBuild BuildLevel(const Json& doc, const std::string& file, LevelModel& mode
         ptr = to + ptr.substr(from.size());
         return head + (ptr.empty() ? "/" : ptr) + rest.substr(colon);
     };
+    // The pieces refer to one another (a scene's roots, a level's children):
+    // the file is built whole, as the game builds it, and a piece the loader
+    // names as the fault is left out before the next try.
+    const char* listKey = sceneForm ? "nodes" : "children";
+    if (doc.is_object() && doc.contains(listKey) && doc[listKey].is_array()) {
+        Json trial = doc;
+        std::vector<size_t> kept(doc[listKey].size());
+        for (size_t i = 0; i < kept.size(); ++i) kept[i] = i;
+        const std::string head = file + ": /" + std::string(listKey) + "/";
+        for (;;) {
+            LogCapture cap;
+            std::vector<Node*> roots;
+            bool ok = false;
+            if (sceneForm) {
+                ok = SceneFile::Load(trial, file, World::Get().ActiveScene(), &roots);
+            } else if (Node* r = SceneFile::Build(trial, file, nullptr)) {
+                roots.push_back(r);
+                ok = true;
+            }
+            if (ok) {
+                if (sceneForm) {
+                    for (size_t j = 0; j < roots.size() && j < kept.size(); ++j)
+                        model.Map(doc["nodes"][kept[j]], "/nodes/" + std::to_string(kept[j]), roots[j]);
+                } else {
+                    model.Map(doc, "", roots[0], out.skipped);
+                }
+                out.roots = std::move(roots);
+                std::sort(out.skipped.begin(), out.skipped.end(),
+                          [](const std::string& a, const std::string& b) {
+                              return std::stoul(a.substr(a.rfind('/') + 1)) <
+                                     std::stoul(b.substr(b.rfind('/') + 1));
+                          });
+                return out;
+            }
+            const std::string line = firstError(cap);
+            if (line.rfind(head, 0) != 0) break;  // not one piece's fault: the slower way below
+            const size_t end = line.find_first_not_of("0123456789", head.size());
+            if (end == head.size() || end == std::string::npos) break;
+            const size_t k = std::stoul(line.substr(head.size(), end - head.size()));
+            if (k >= kept.size()) break;
+            const std::string from = "/" + std::string(listKey) + "/" + std::to_string(k);
+            const std::string to = "/" + std::string(listKey) + "/" + std::to_string(kept[k]);
+            errors.push_back(relocate(line, from, to));
+            out.skipped.push_back(to);
+            trial[listKey].erase(trial[listKey].begin() + static_cast<std::ptrdiff_t>(k));
+            kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        errors.clear();
+        out.skipped.clear();
+    }
     if (sceneForm) {
         const Json* nodes = doc.contains("nodes") && doc["nodes"].is_array() ? &doc["nodes"] : nullptr;
         if (!nodes) {

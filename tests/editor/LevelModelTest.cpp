@@ -237,3 +237,37 @@ TEST(NodeEdits, DeleteDuplicateAndMoveUnderAnother) {
 
 }  // namespace
 }  // namespace editor
+
+namespace editor {
+namespace {
+
+class SceneBuildTest : public orrin::test::GameTest {};
+
+// A scene file's roots refer to one another: they are built together, as the
+// game loads them, and each is mapped to its place in the file; a root that
+// does not build is left out with its line.
+TEST_F(SceneBuildTest, RootsThatReferToEachOtherBuildTogether) {
+    const Json good = Json::parse(R"({"nodes": [
+        {"name": "Target"},
+        {"name": "Eye", "components": [{"type": "Camera"}, {"type": "FollowCamera", "fields": {"target": "Target"}}]}
+    ]})");
+    LevelModel model;
+    LevelBuild built = BuildLevel(good, "/tmp/scene.json", model);
+    EXPECT_TRUE(built.errors.empty()) << built.errors.front();
+    ASSERT_EQ(built.roots.size(), 2u);
+    EXPECT_EQ(model.NodeAt("/nodes/1"), built.roots[1]);
+    EXPECT_EQ(built.roots[1]->GetName(), "Eye");
+    for (Node* n : built.roots) world().DestroyImmediate(n);
+
+    Json bad = good;
+    bad["nodes"].push_back(Json::parse(R"({"name": "Odd", "components": [{"type": "Nozzle2"}]})"));
+    built = BuildLevel(bad, "/tmp/scene.json", model);
+    EXPECT_EQ(built.skipped, (std::vector<std::string>{"/nodes/2"}));
+    ASSERT_EQ(built.errors.size(), 1u);
+    EXPECT_EQ(built.errors[0].rfind("/tmp/scene.json: /nodes/2/components/0/type: unknown type 'Nozzle2'", 0),
+              0u)
+        << built.errors[0];
+}
+
+}  // namespace
+}  // namespace editor
