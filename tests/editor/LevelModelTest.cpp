@@ -77,7 +77,7 @@ TEST_F(LevelModelTest, FieldChangesGoWhereTheFileKeepsTheField) {
         {"Fire (1)", "Fire", "applyPush", true, "/children/1/overrides/0/fields/applyPush", false},
         {"Hydrant/Ring", "MeshRenderer", "castShadows", true,
          "/children/0/children/0/components/1/fields/castShadows", true},
-        {"Fire (1)/Visual/Outer", "MeshRenderer", "castShadows", true, "/children/1/overrides", true},
+        {"Fire (1)/Visual/Glow", "MeshRenderer", "castShadows", true, "/children/1/overrides", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pointer + " " + c.field);
@@ -100,7 +100,7 @@ TEST_F(LevelModelTest, FieldChangesGoWhereTheFileKeepsTheField) {
     }
     // The new override names the node inside the instance and the component.
     const Json& added = doc.Doc()["children"][1]["overrides"].back();
-    EXPECT_EQ(added["path"], "Visual/Outer");
+    EXPECT_EQ(added["path"], "Visual/Glow");
     EXPECT_EQ(added["component"], "MeshRenderer");
     for (size_t i = 0; i < cases.size(); ++i) ASSERT_TRUE(doc.Undo());
     EXPECT_EQ(doc.Text(), original);
