@@ -13,6 +13,7 @@
 
 #include "Core/Log.h"
 #include "Render/Bitmap.h"
+#include "Render/Primitives.h"
 #include "Render/Texture.h"
 #include "Scene/Resources.h"
 
@@ -674,10 +675,27 @@ std::shared_ptr<ModelAsset> ModelAsset::LoadResource(const std::string& path) {
     else
         asset = FromBytes(bytes, source, error);
     if (!asset) {
-        Log::Error(source + ": " + error + "; drawn as nothing");
-        asset = std::make_shared<ModelAsset>();
-        asset->source = source;
+        Log::Error(source + ": " + error + "; drawn as a placeholder");
+        asset = Placeholder(source);
     }
+    return asset;
+}
+
+std::shared_ptr<ModelAsset> ModelAsset::Placeholder(const std::string& source) {
+    auto asset = std::make_shared<ModelAsset>();
+    asset->source = source;
+    asset->placeholder = true;
+    RigNode body;
+    body.name = "Placeholder";
+    // The unit capsule is two tall and one across: 1.8 m by 0.7 m, feet on the node.
+    body.rest.position = Vec3(0, 0.9f, 0);
+    body.rest.scale = Vec3(0.7f, 0.9f, 0.7f);
+    asset->rig.nodes.push_back(body);
+    auto look = std::make_shared<Material>("Placeholder");
+    look->color = Color(0.62f, 0.62f, 0.66f, 1);
+    asset->materials.push_back({"Placeholder", look});
+    asset->parts.push_back({Primitives::Shared(PrimitiveType::Capsule), 0, -1, 0});
+    asset->bounds = Bounds::FromMinMax(Vec3(-0.35f, 0, -0.35f), Vec3(0.35f, 1.8f, 0.35f));
     return asset;
 }
 

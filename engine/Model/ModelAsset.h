@@ -38,7 +38,7 @@ struct ModelPart {
 // A model read from a glTF binary file (.glb): meshes, materials, the node
 // tree with its rest pose, skins and clips. Converted on load to the engine's
 // left-handed space (x mirrored), texture rows top first, colours to the
-// screen's (gamma) space. A file with a fault gives an empty model.
+// screen's (gamma) space. A file with a fault gives the placeholder.
 class ModelAsset {
 public:
     std::string source;
@@ -48,12 +48,19 @@ public:
     std::vector<ModelPart> parts;
     Bounds bounds;  // of the rest pose, model space
 
+    // True for the stand-in drawn in place of a file that could not be used.
+    bool placeholder = false;
+
     bool IsEmpty() const { return parts.empty(); }
 
     // "Models/Firefighter" reads assets/Models/Firefighter.glb. A file that
-    // cannot be used gives one error line naming it and the fault, and an
-    // empty model (drawn as nothing); null when there is no file.
+    // cannot be used gives one error line naming it and the fault, and the
+    // placeholder; null when there is no file.
     static std::shared_ptr<ModelAsset> LoadResource(const std::string& path);
+    // What a model that cannot be used looks like: a grey capsule of a
+    // person's size standing on the node, so the object is still seen and
+    // can be found; it has no clips and takes no pose.
+    static std::shared_ptr<ModelAsset> Placeholder(const std::string& source);
     // Null, and the fault in `error`, when the bytes are not a usable model.
     static std::shared_ptr<ModelAsset> FromBytes(std::span<const uint8_t> bytes, const std::string& source,
                                                  std::string& error);

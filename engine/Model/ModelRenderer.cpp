@@ -35,7 +35,8 @@ void ModelRenderer::OnCreate() {
     if (asset_ || model.empty()) return;
     if (Application::IsHeadless() && !poseHeadless_) return;
     // A missing file is logged by Resources, a broken one by the loader.
-    SetModel(Resources::Load<ModelAsset>(model));
+    auto asset = Resources::Load<ModelAsset>(model);
+    SetModel(asset ? std::move(asset) : ModelAsset::Placeholder(model));
 }
 
 void ModelRenderer::SetModel(std::shared_ptr<const ModelAsset> asset) {

@@ -62,7 +62,9 @@ public:
     std::span<const RenderPart> Parts() override;
     // ClipTarget
     const Rig* TargetRig() const override {
-        return asset_ && !asset_->rig.nodes.empty() ? &asset_->rig : nullptr;
+        // A placeholder has no clips: the animator leaves it alone rather
+        // than naming every clip the stand-in lacks.
+        return asset_ && !asset_->placeholder && !asset_->rig.nodes.empty() ? &asset_->rig : nullptr;
     }
     std::span<NodePose> EditPose() override { return pose_; }
     void PoseWritten() override { dirty_ = true; }

@@ -229,7 +229,7 @@ TEST(ModelLoader, EveryPrefixOfAGoodFileIsSafe) {
 
 class ModelResource : public HeadlessTest {};
 
-TEST_F(ModelResource, ABrokenFileLogsOneLineNamingItAndDrawsNothing) {
+TEST_F(ModelResource, ABrokenFileLogsOneLineNamingItAndDrawsAPlaceholder) {
     std::filesystem::create_directories(tempDir.Path() + "/Models");
     GltfFixture f;
     std::vector<uint8_t> bytes = f.Write();
@@ -244,7 +244,8 @@ TEST_F(ModelResource, ABrokenFileLogsOneLineNamingItAndDrawsNothing) {
 
     auto broken = Resources::Load<ModelAsset>("Models/Broken");
     ASSERT_TRUE(broken);
-    EXPECT_TRUE(broken->IsEmpty());
+    EXPECT_TRUE(broken->placeholder);
+    EXPECT_EQ(broken->parts.size(), 1u) << "a stand-in is drawn where the model would be";
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.ContainsSubstring("Models/Broken.glb: "));
     // Cached: asking again reads nothing and says nothing.
@@ -254,6 +255,7 @@ TEST_F(ModelResource, ABrokenFileLogsOneLineNamingItAndDrawsNothing) {
     auto model = Resources::Load<ModelAsset>("Models/Good");
     ASSERT_TRUE(model);
     EXPECT_FALSE(model->IsEmpty());
+    EXPECT_FALSE(model->placeholder);
     EXPECT_EQ(Resources::Load<ModelAsset>("Models/Good"), model);
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     Resources::ClearCache();

@@ -302,6 +302,25 @@ TEST_F(ClipPlayback, AModelAddedLaterIsFound) {
     EXPECT_TRUE(log.ContainsSubstring("plays clips but there is no model"));
 }
 
+// A model file that could not be used (its one error line is the loader's)
+// stands in as a grey capsule on its node; the animator that would play
+// clips on it adds no line of its own for each clip the stand-in lacks.
+TEST_F(ClipPlayback, APlaceholderIsDrawnStandingOnItsNodeAndItsAnimatorStaysQuiet) {
+    hero = MakeNode("Hero");
+    hero->SetLocalPosition(Vec3(2, 0, 3));
+    renderer = Make(MakeNode("Model", hero), ModelAsset::Placeholder("Models/Broken.glb"));
+    animator = hero->AddComponent<Animator>();
+    animator->SetController(AnimatorController::Parse(kHero, "Hero.json"));
+    animator->SetFloat("Velocity", 1);
+    Frames(40);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    const auto parts = renderer->Parts();
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].jointRows, nullptr);
+    ExpectNear(parts[0].centre, Vec3(2, 0.9f, 3), "the stand-in's middle, a person's height over the node");
+}
+
 TEST_F(ClipPlayback, MissingClipsAndJointsAreNamedOnce) {
     SetUpHero(R"({"layers": [
       {"states": [{"name": "Dance", "length": 1, "clip": "Dance"}]},
