@@ -189,13 +189,18 @@ TEST_F(GameWindow, TheFirefighterStandsStillIdleAndSwingsItsLimbsRunning) {
     constexpr Region kRunning{220, 590, 320, 700};
     const std::string script = std::string(kAgree) +
                                "# run towards the camera with the stick held\n"
-                               "5.0 down 270 780\n"
-                               "5.1 move 270 820\n"
-                               "5.2 move 270 860\n";
-    std::vector<std::string> args{"--input-script", Write("run.txt", script), "--quit-after", "7.1"};
+                               "6.0 down 270 780\n"
+                               "6.1 move 270 820\n"
+                               "6.2 move 270 860\n";
+    std::vector<std::string> args{"--input-script", Write("run.txt", script), "--quit-after", "8.6"};
     // Pairs of frames 0.2 s apart, a few of each: a slow machine's frames
-    // land late, and a pair that happens to span a whole stride looks alike.
-    const std::vector<double> idleAt{4.2, 4.4, 4.6}, runAt{6.5, 6.6, 6.7, 6.8, 6.9};
+    // land late (under the sanitizers a shot asked for 0.6 s before a touch
+    // has come after it), and a pair that happens to span a whole stride
+    // looks alike. So the standing shots come after the store's sign-in
+    // card has gone (≈ 3.7 s) and well before the touch, and the running
+    // ones over a longer stretch, of which the pairs with the runner inside
+    // the region count.
+    const std::vector<double> idleAt{4.2, 4.4, 4.6}, runAt{7.5, 7.6, 7.7, 7.8, 7.9, 8.0, 8.1, 8.2, 8.3};
     for (double t : idleAt) {
         args.push_back("--screenshot-at");
         args.push_back(std::to_string(t) + "=" + (out / Name("idle", t)).string());
@@ -206,14 +211,22 @@ TEST_F(GameWindow, TheFirefighterStandsStillIdleAndSwingsItsLimbsRunning) {
     }
     const GameProcess::Result run = Play(args);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    auto mostChange = [&](const char* what, const std::vector<double>& at, Region r, std::string& seen) {
+    // The largest change of the suit's shape over the pairs 0.2 s apart in
+    // which both shots show the suit in `r`; `pairs` counts those pairs.
+    auto mostChange = [&](const char* what, const std::vector<double>& at, Region r, std::string& seen,
+                          int& pairs) {
         float most = 0;
+        pairs = 0;
         for (size_t i = 0; i < at.size(); ++i)
             for (size_t j = i + 1; j < at.size(); ++j) {
                 if (std::fabs(at[j] - at[i] - 0.2) > 1e-6) continue;
                 const ShotCheck a = Shot(Name(what, at[i])), b = Shot(Name(what, at[j]));
                 ExpectDrawn(a, Name(what, at[i]));
-                EXPECT_GT(a.Share(r, Suit), 0.04f) << Name(what, at[i]) << ": no suit in " << Describe(r);
+                if (a.Share(r, Suit) <= 0.04f || b.Share(r, Suit) <= 0.04f) {
+                    seen += Name(what, at[i]) + " or " + Name(what, at[j]) + ": no suit in " + Describe(r) + "; ";
+                    continue;
+                }
+                ++pairs;
                 const float d = a.ShapeChange(b, r, Suit, 16);
                 seen += Name(what, at[i]) + " to " + Name(what, at[j]) + ": " + std::to_string(d) + "; ";
                 most = std::max(most, d);
@@ -221,8 +234,11 @@ TEST_F(GameWindow, TheFirefighterStandsStillIdleAndSwingsItsLimbsRunning) {
         return most;
     };
     std::string idleSeen, runSeen;
-    const float idle = mostChange("idle", idleAt, kStanding, idleSeen);
-    const float running = mostChange("run", runAt, kRunning, runSeen);
+    int idlePairs = 0, runPairs = 0;
+    const float idle = mostChange("idle", idleAt, kStanding, idleSeen, idlePairs);
+    const float running = mostChange("run", runAt, kRunning, runSeen, runPairs);
+    EXPECT_EQ(idlePairs, 2) << "the firefighter stands at the hydrant in every standing shot: " << idleSeen;
+    ASSERT_GE(runPairs, 1) << "no pair of running shots shows the runner: " << runSeen;
     // Measured: standing under 0.05; running 0.4 to 0.55 at best, and about
     // 0.3 when the run clip is swapped for the idle one (the turn of the body
     // and the trailing hose), so the bar sits between.
