@@ -10,9 +10,10 @@ function(orrin_module name dir)
   target_link_libraries(orrin_${name} PUBLIC orrin_core ${ARGN})
 endfunction()
 
-# ff_test(NAME SOURCES... LIBS ...) registers a GoogleTest program with CTest.
+# ff_test(NAME [SERIAL] SOURCES... LIBS ...) registers a GoogleTest program
+# with CTest; SERIAL runs each of its cases with no other test beside it.
 function(ff_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   # A test file that is listed but not written yet must not break everyone
   # else's configure; it is reported instead.
   set(present "")
@@ -29,9 +30,13 @@ function(ff_test name)
   add_executable(${name} ${present})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ff_test_support GTest::gtest GTest::gmock)
+  set(serial "")
+  if(T_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "FF_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+    PROPERTIES ${serial} ENVIRONMENT "FF_ASSETS=${CMAKE_SOURCE_DIR}/assets")
 endfunction()
 
 # ff_test_on_jvm(NAME) runs the test program NAME a second time with the Java

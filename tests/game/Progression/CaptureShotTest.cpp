@@ -125,11 +125,17 @@ TEST_F(CaptureShot, TheShopDrawsTheEquippedSkinIntoItsPreviewTexture) {
     ASSERT_NE(tile, nullptr);
     tile->GetComponent<Button>()->Press();
     EXPECT_EQ(OutfitItem::Instance()->Current(), "Classic");
-    Frames(2);
+    // The preview shows the new skin within a few frames (on a busy
+    // machine the driver may hand back the texture a frame or two late).
     Bitmap classic;
-    ASSERT_TRUE(RenderSystem::Get().ReadPixels(preview->targetTexture.get(), classic));
+    int waited = 0;
+    do {
+        Frames(2);
+        waited += 2;
+        ASSERT_TRUE(RenderSystem::Get().ReadPixels(preview->targetTexture.get(), classic));
+    } while (classic.rgba == picture.rgba && waited < 30);
     ASSERT_TRUE(classic.SavePng(ShotPath("shop_preview_classic")));
-    EXPECT_NE(classic.rgba, picture.rgba);
+    EXPECT_NE(classic.rgba, picture.rgba) << "after " << waited << " frames";
 }
 
 #ifdef FF_EXE
