@@ -52,9 +52,11 @@ constexpr double kWarmUp = 1.3;
 // The stream is on the fire from about 0.4 s after the drag until it goes out
 // about a second later; the result card shows for two seconds after that. A
 // few shots each, so a slow frame on a loaded machine does not miss them; the
-// late ones catch the card when the sanitizers slow every frame down.
+// late ones catch the card when the sanitizers slow every frame down (on two
+// cores under them one frame at the level's end has taken 7 s, and the card
+// came after 18.5 s).
 const std::vector<double> kSpraying{6.6, 6.8, 7.0, 7.3};
-const std::vector<double> kAfterWin{7.9, 8.4, 8.9, 9.5, 10.5, 11.5, 12.5, 14.0, 15.5};
+const std::vector<double> kAfterWin{7.9, 8.4, 8.9, 9.5, 10.5, 11.5, 12.5, 14.0, 15.5, 17.5, 19.5, 21.5, 23.5};
 
 std::string Name(const char* what, double t) {
     char buf[64];
@@ -114,7 +116,7 @@ protected:
 TEST_F(GameWindow, FirstLevelFromWarmUpThroughSprayingToAWin) {
     std::vector<std::string> args{"--input-script",
                                   Write("first-level.txt", std::string(kAgree) + kDragToFirstFire),
-                                  "--quit-after", "15.7"};
+                                  "--quit-after", "23.7"};
     auto shoot = [&](const std::string& name, double t) {
         args.push_back("--screenshot-at");
         args.push_back(std::to_string(t) + "=" + (out / name).string());
