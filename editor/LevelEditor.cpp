@@ -134,6 +134,22 @@ void Walk(Node* n, F&& f) {
     for (auto& c : n->Children()) Walk(c.get(), f);
 }
 
+// The box round every drawn thing in `n`'s subtree, in world space; false
+// when nothing under it is drawn.
+bool SubtreeBounds(Node* n, Vec3& lo, Vec3& hi) {
+    lo = Vec3(1e30f);
+    hi = Vec3(-1e30f);
+    bool any = false;
+    Walk(n, [&](Node* c) {
+        Vec3 a, b;
+        if (!WorldBounds(c, a, b)) return;
+        lo = glm::min(lo, a);
+        hi = glm::max(hi, b);
+        any = true;
+    });
+    return any;
+}
+
 ImU32 Col(float r, float g, float b, float a = 1) {
     return IM_COL32(static_cast<int>(r * 255), static_cast<int>(g * 255), static_cast<int>(b * 255),
                     static_cast<int>(a * 255));
@@ -488,15 +504,8 @@ void LevelEditor::SelectNext() {
 void LevelEditor::Frame() {
     Node* n = Selected();
     if (!n) return;
-    Vec3 lo(1e30f), hi(-1e30f);
-    bool any = false;
-    Walk(n, [&](Node* c) {
-        Vec3 a, b;
-        if (!WorldBounds(c, a, b)) return;
-        lo = glm::min(lo, a);
-        hi = glm::max(hi, b);
-        any = true;
-    });
+    Vec3 lo, hi;
+    const bool any = SubtreeBounds(n, lo, hi);
     target_ = n->Position();
     const float size = any ? glm::length(hi - lo) : 4;
     distance_ = std::clamp(size * 1.2f, 8.0f, 60.0f);  // nearer than the fog
@@ -703,16 +712,8 @@ void LevelEditor::DrawOverlay() {
     Node* sel = Selected();
     if (!sel) return;
     // The selection's box.
-    Vec3 lo(1e30f), hi(-1e30f);
-    bool any = false;
-    Walk(sel, [&](Node* n) {
-        Vec3 a, b;
-        if (!WorldBounds(n, a, b)) return;
-        lo = glm::min(lo, a);
-        hi = glm::max(hi, b);
-        any = true;
-    });
-    if (any) {
+    Vec3 lo, hi;
+    if (SubtreeBounds(sel, lo, hi)) {
         const ImU32 col = Col(1, 0.85f, 0.2f);
         const Vec3 k[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
                            {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
