@@ -80,6 +80,15 @@ private:
     friend class RenderSystem;
     int renderSlot_ = -1;
     uint64_t renderSerial_ = 0;
+    // The light's matrix of the shadow map last drawn for this camera, what
+    // it was drawn for, and the views since.
+    struct KeptShadow {
+        Mat4 viewProjection{1.0f};
+        Vec3 direction{0.0f};
+        int resolution = 0;
+        int age = 0;
+    };
+    KeptShadow keptShadow_;
 };
 
 }  // namespace orrin

@@ -253,6 +253,9 @@ struct GlRenderBackend::Impl {
 
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowRes = 0;
+    // What the map holds: the camera it was drawn for (0: nothing yet) and the light's matrix.
+    uint64_t shadowKey = 0;
+    Mat4 shadowDrawn{1.0f};
 
     GLuint depthFbo = 0, depthTex = 0;
     int depthW = 0, depthH = 0;
@@ -749,6 +752,7 @@ struct GlRenderBackend::Impl {
     void EnsureShadowMap(int res) {
         if (res == shadowRes && shadowFbo) return;
         shadowRes = res;
+        shadowKey = 0;
         if (!shadowFbo) {
             glGenFramebuffers(1, &shadowFbo);
             glGenTextures(1, &shadowTex);
@@ -1292,9 +1296,14 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
     d.boundTexture = 0;
 
     // Every upload (meshes, instances) before the first draw of the view.
-    const bool shadowOn = v.shadow.enabled && !v.casters.empty();
+    // A map kept from an earlier frame of the same camera is read again as it is.
+    const bool keptMap = v.shadow.enabled && v.shadow.keep && v.shadow.key != 0 &&
+                         d.shadowKey == v.shadow.key && d.shadowRes == v.shadow.resolution &&
+                         d.shadowDrawn == v.shadow.viewProjection;
+    const bool drawMap = v.shadow.enabled && !keptMap && !v.casters.empty();
+    const bool shadowOn = keptMap || drawMap;
     d.instances.clear();
-    if (shadowOn)
+    if (drawMap)
         d.BuildCasterBatches(v.casters);
     else
         d.casterBatches.clear();
@@ -1302,8 +1311,10 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
     d.BuildTransparentBatches(v.transparent);
     d.UploadInstances();
 
-    if (shadowOn) {
+    if (drawMap) {
         d.EnsureShadowMap(v.shadow.resolution);
+        d.shadowKey = v.shadow.key;
+        d.shadowDrawn = v.shadow.viewProjection;
         d.BeginPass(RenderPass::Shadow);
         glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
         glViewport(0, 0, d.shadowRes, d.shadowRes);

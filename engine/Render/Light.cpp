@@ -11,7 +11,8 @@ void Light::Describe(TypeBuilder<Light>& b) {
         .Field("shadows", &Light::shadows)
         .Field("shadowStrength", &Light::shadowStrength)
         .Field("shadowBias", &Light::shadowBias)
-        .Field("shadowNormalBias", &Light::shadowNormalBias);
+        .Field("shadowNormalBias", &Light::shadowNormalBias)
+        .Field("shadowRedrawFrames", &Light::shadowRedrawFrames);
 }
 
 void Light::OnEnable() { RenderSystem::Get().Add(this); }

@@ -41,6 +41,10 @@ struct ShadowSetup {
     float bias = 0;
     float normalBias = 0;
     int resolution = 2048;
+    // Which camera the map is for (0: none), and whether the map last drawn
+    // for it with this very matrix may be read again instead of drawn.
+    uint64_t key = 0;
+    bool keep = false;
 };
 
 // Everything a back end needs to draw one camera.

@@ -192,6 +192,33 @@ Mat4 RenderSystem::ShadowMatrix(const ViewPacket& v, const Vec3& lightDirection,
     return proj * glm::inverse(lightToWorld);
 }
 
+// A camera's map may serve again while it is young enough and still covers
+// what the view needs: the same light and size, and the middle of the
+// shadowed slice where the fresh matrix would put it, within a few texels.
+void RenderSystem::KeepShadow(Camera& cam, ViewPacket& v, const Vec3& direction, int redrawFrames) {
+    Camera::KeptShadow& kept = cam.keptShadow_;
+    const Mat4& fresh = v.shadow.viewProjection;
+    bool keep = redrawFrames > 1 && kept.age + 1 < redrawFrames && kept.resolution == v.shadow.resolution &&
+                kept.direction == direction;
+    if (keep) {
+        const float reach = std::min(settings_.shadowDistance, v.farClip);
+        const Vec4 middle(v.position + v.forward * (0.5f * reach), 1.0f);
+        const Vec2 drift = Vec2(kept.viewProjection * middle) - Vec2(fresh * middle);
+        // In the map's -1..1 square: 0.02 is ten texels of a 1024 map.
+        keep = std::fabs(drift.x) <= 0.02f && std::fabs(drift.y) <= 0.02f;
+    }
+    if (keep) {
+        ++kept.age;
+        v.shadow.viewProjection = kept.viewProjection;
+        v.shadow.keep = true;
+        return;
+    }
+    kept.viewProjection = fresh;
+    kept.direction = direction;
+    kept.resolution = v.shadow.resolution;
+    kept.age = 0;
+}
+
 // ---- views ----
 
 void RenderSystem::BuildView(Camera& cam, ViewPacket& v) {
@@ -235,6 +262,8 @@ void RenderSystem::BuildView(Camera& cam, ViewPacket& v) {
         v.shadow.soft = sun->shadows == LightShadows::Soft;
         v.shadow.resolution = std::clamp(settings_.shadowResolution, 256, 8192);
         v.shadow.viewProjection = ShadowMatrix(v, sun->Direction(), settings_.shadowDistance, v.shadow.resolution);
+        v.shadow.key = cam.renderSerial_;
+        KeepShadow(cam, v, sun->Direction(), std::max(1, sun->shadowRedrawFrames));
         v.shadow.strength = Math::Clamp01(sun->shadowStrength);
         v.shadow.bias = sun->shadowBias;
         v.shadow.normalBias = sun->shadowNormalBias;

@@ -111,6 +111,7 @@ private:
     template <class T>
     static void RemoveSlot(std::vector<T*>& list, T* item);
     void BuildView(Camera& camera, ViewPacket& view);
+    void KeepShadow(Camera& camera, ViewPacket& view, const Vec3& lightDirection, int redrawFrames);
     void AddParts(Camera& camera, const ViewPacket& view, const std::array<Vec4, 6>& planes);
     void DrawCamera(Camera& camera);
 

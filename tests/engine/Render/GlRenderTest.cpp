@@ -246,6 +246,78 @@ TEST_F(LitScene, TimedFramesReportThePassesTheyDrew) {
     EXPECT_FALSE(backend.TakePassTimes(t));
 }
 
+// A sun that draws its map every other frame: the frame between reads the
+// map of the one before through that frame's light matrix, so a moving
+// camera still sees still shadows where a fresh map puts them; a caster that
+// moved shows at the next redraw, and a camera that jumps away has the map
+// drawn again at once.
+TEST_F(LitScene, AKeptShadowMapIsReadWhereItWasDrawnAndRedrawnWhenDue) {
+    Build();
+    light->shadowRedrawFrames = 2;
+    RenderSystem& rs = RenderSystem::Get();
+    Bitmap img;
+    auto luma = [&](const Vec3& world) {
+        EXPECT_TRUE(rs.ReadPixels(nullptr, img));
+        return Luma(At(img, cam->WorldToScreenPoint(world)));
+    };
+    const Vec3 shadowSpot(1.1f, 0, 0.3f), litSpot(-1.5f, 0, 0.3f);
+    Frame();
+    const float lit = luma(litSpot);
+    ASSERT_LT(luma(shadowSpot), lit * 0.75f) << "the crate's shadow to start with";
+
+    // The crate leaves: the kept map still holds its shadow for one frame, the next map does not.
+    crate->SetPosition(Vec3(-7, 0.75f, 9));
+    Frame();
+    EXPECT_LT(luma(shadowSpot), lit * 0.75f) << "the map was drawn again before it was due";
+    Frame();
+    EXPECT_NEAR(luma(shadowSpot), lit, 0.03f) << "the moved crate's old shadow stayed";
+
+    // Back in place, and the camera steps aside between a drawn and a kept
+    // frame: the kept frame matches a fresh map's from the same place.
+    auto shot = [&] {
+        Bitmap b;
+        EXPECT_TRUE(rs.ReadPixels(nullptr, b));
+        return b;
+    };
+    auto differing = [&](const Bitmap& a, const Bitmap& b) {
+        int n = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                if (!ColourNear(a.GetPixel(x, y), b.GetPixel(x, y), 0.04f)) ++n;
+        return n;
+    };
+    crate->SetPosition(Vec3(0, 0.75f, 0));
+    Frame();
+    Frame();
+    Node* camNode = cam->GetNode();
+    camNode->SetPosition(camNode->Position() + Vec3(0.3f, 0, 0.1f));
+    Frame();
+    const Bitmap kept = shot();
+    light->shadowRedrawFrames = 1;
+    Frame();
+    const Bitmap fresh = shot();
+    int shadowed = 0;
+    for (int y = 0; y < fresh.height; ++y)
+        for (int x = 0; x < fresh.width; ++x) shadowed += Luma(fresh.GetPixel(x, y)) < lit * 0.75f ? 1 : 0;
+    EXPECT_GT(shadowed, 2000) << "the view shows shadows to compare";
+    EXPECT_LT(differing(kept, fresh), 200)
+        << "a kept map read from a moved camera puts the shadows elsewhere";
+
+    // The camera steps back three metres while the crate moves: the map no
+    // longer covers the view, so it is drawn at once, young as it is.
+    light->shadowRedrawFrames = 4;
+    Frame();
+    const Bitmap before = shot();
+    crate->SetPosition(Vec3(0, 0.75f, 4.5f));
+    camNode->SetPosition(camNode->Position() + Vec3(0, 0, -3));
+    Frame();
+    const Bitmap jumped = shot();
+    light->shadowRedrawFrames = 1;
+    Frame();
+    EXPECT_LT(differing(jumped, shot()), 200) << "the jump was drawn with the old map";
+    EXPECT_GT(differing(before, jumped), 2000) << "the jump shows another picture";
+}
+
 struct FogModeCase {
     const char* name;
     FogMode mode;
