@@ -36,6 +36,11 @@ public:
     std::string model;
     std::vector<std::string> attachments;
     std::vector<ModelMaterialSlot> materials;
+    // Skinned meshes cast their shadow as one low-poly ellipsoid per joint,
+    // fitted to the vertices that joint moves most and posed with it, instead
+    // of their own triangles: the shadow keeps the pose's outline (arms,
+    // legs, head) for a fraction of the shadow map's cost. Off: the meshes.
+    bool shadowBlobs = true;
 
     static void Describe(TypeBuilder<ModelRenderer>& b);
     const char* TypeName() const override { return "ModelRenderer"; }
@@ -60,6 +65,9 @@ public:
 
     // PartsRenderer
     std::span<const RenderPart> Parts() override;
+    std::span<const RenderPart> ShadowParts(std::span<const RenderPart> parts) override;
+    // The ellipsoid the shadow blobs are made of: a sphere of diameter 1.
+    static const std::shared_ptr<Mesh>& BlobMesh();
     // ClipTarget
     const Rig* TargetRig() const override {
         // A placeholder has no clips: the animator leaves it alone rather
@@ -72,6 +80,17 @@ public:
 
 private:
     void Update();
+    void FitShadowBlobs();
+
+    // One joint's ellipsoid: the blob mesh into the skin's bind space.
+    // How much larger than the box's inscribed ellipsoid a blob is, so
+    // neighbouring joints' blobs meet instead of touching at points.
+    static constexpr float kBlobGrowth = 1.15f;
+    struct ShadowBlob {
+        int skin;
+        int joint;
+        Mat4 shape;
+    };
 
     static inline bool poseHeadless_ = false;
     std::shared_ptr<const ModelAsset> asset_;
@@ -81,6 +100,8 @@ private:
     std::vector<Mat4> nodeMatrices_;
     std::vector<std::vector<JointRows>> joints_;  // per skin
     std::vector<RenderPart> parts_;
+    std::vector<ShadowBlob> blobs_;
+    std::vector<RenderPart> shadowParts_;
     bool dirty_ = true;
 };
 

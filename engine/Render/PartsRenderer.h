@@ -38,6 +38,9 @@ public:
 
     // The parts to draw, in world space; asked once per camera a frame.
     virtual std::span<const RenderPart> Parts() = 0;
+    // What casts the shadow in their place, asked right after Parts() with
+    // what it gave; by default the parts themselves.
+    virtual std::span<const RenderPart> ShadowParts(std::span<const RenderPart> parts) { return parts; }
 
 private:
     friend class RenderSystem;

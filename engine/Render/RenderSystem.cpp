@@ -366,7 +366,8 @@ void RenderSystem::AddParts(Camera& cam, const ViewPacket& v, const Planes& plan
     const float sz = glm::length(Vec3(sm[0][2], sm[1][2], sm[2][2]));
     for (PartsRenderer* r : partsRenderers_) {
         if (!cam.cullingMask.Contains(r->GetNode()->GetLayer())) continue;
-        for (const RenderPart& part : r->Parts()) {
+        const std::span<const RenderPart> parts = r->Parts();
+        for (const RenderPart& part : parts) {
             if (!part.mesh || part.mesh->IsEmpty()) continue;
             const Material* mat = part.material ? part.material : Material::Missing().get();
             DrawItem item;
@@ -382,12 +383,24 @@ void RenderSystem::AddParts(Camera& cam, const ViewPacket& v, const Planes& plan
                 (mat->IsTransparent() ? transparent_ : opaque_).push_back(item);
             else
                 ++stats_.culled;
-            if (v.shadow.enabled && r->castShadows && !mat->IsTransparent()) {
-                const Vec4 p = sm * Vec4(part.centre, 1.0f);
-                if (std::fabs(p.x) <= 1.0f + part.radius * sx && std::fabs(p.y) <= 1.0f + part.radius * sy &&
-                    std::fabs(p.z) <= 1.0f + part.radius * sz)
-                    casters_.push_back(item);
-            }
+        }
+        if (!v.shadow.enabled || !r->castShadows) continue;
+        for (const RenderPart& part : r->ShadowParts(parts)) {
+            if (!part.mesh || part.mesh->IsEmpty()) continue;
+            const Material* mat = part.material ? part.material : Material::Missing().get();
+            if (mat->IsTransparent()) continue;
+            const Vec4 p = sm * Vec4(part.centre, 1.0f);
+            if (std::fabs(p.x) > 1.0f + part.radius * sx || std::fabs(p.y) > 1.0f + part.radius * sy ||
+                std::fabs(p.z) > 1.0f + part.radius * sz)
+                continue;
+            DrawItem item;
+            item.mesh = part.mesh;
+            item.material = mat;
+            item.model = part.model;
+            item.serial = r->renderSerial_;
+            item.jointRows = part.jointRows;
+            item.jointCount = part.jointCount;
+            casters_.push_back(item);
         }
     }
 }
