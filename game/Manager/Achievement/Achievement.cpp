@@ -178,16 +178,18 @@ void Achievement::OnUpdate() {
 void Achievement::ShowNotice(const Mission& mission) {
     showing = true;
     const AchievementEntity& a = mission.achievement;
-    // The keys and the description are made in kept strings: the notice
-    // comes up in the frames after a level's end.
+    // The keys and the description are made in strings kept across the
+    // managers each level load makes: the notice comes up in the frames
+    // after a level's end.
+    static std::string key, description;
     if (Text* t = missionName.Get()) {
-        noticeKey_.assign("mission.").append(a.id).append(".name");
-        t->text = Localization::GetOr(noticeKey_, a.name);
+        key.assign("mission.").append(a.id).append(".name");
+        t->text = Localization::GetOr(key, a.name);
     }
     if (Text* t = missionDesc.Get()) {
-        noticeKey_.assign("mission.").append(a.id).append(".description");
-        FormatCompositeInto(noticeText_, Localization::GetOr(noticeKey_, a.description), mission.require);
-        t->text = noticeText_;
+        key.assign("mission.").append(a.id).append(".description");
+        FormatCompositeInto(description, Localization::GetOr(key, a.description), mission.require);
+        t->text = description;
     }
     if (Image* icon = missionIcon.Get()) icon->sprite = Resources::Load<Sprite>(mission.achievement.id);
     if (Animator* a = animator.Get()) {

@@ -81,5 +81,4 @@ public:
 private:
     bool warnedNoAnimator_ = false;
     bool unsaved_ = false;  // progress not yet in the store
-    std::string noticeKey_, noticeText_;
 };
