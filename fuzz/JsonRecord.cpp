@@ -59,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A record that was read is saved again at the next change: that text
     // must read back to the same record, or the save is lost at the next start.
     const std::string written = orrin::JsonRecord::Write(record);
+    // Written straight from the record, it is the text the document writes.
+    FUZZ_CHECK(written == orrin::JsonRecord::ToJson(record).dump(), written);
     Record again;
     FUZZ_CHECK(orrin::JsonRecord::Read(written, again), written);
     FUZZ_CHECK(orrin::JsonRecord::Write(again) == written, written);

@@ -10,10 +10,13 @@ namespace orrin {
 // A malformed format (an unclosed brace, an index with no argument) is
 // logged once per call and the format text is returned as it stands.
 std::string FormatComposite(std::string_view format, std::initializer_list<std::string_view> args);
+std::string FormatComposite(std::string_view format, int value);
 
-inline std::string FormatComposite(std::string_view format, int value) {
-    const std::string text = std::to_string(value);
-    return FormatComposite(format, {std::string_view(text)});
-}
+// The same text written into `out` (replacing what it held), reusing its
+// storage: a label refilled from a kept string allocates nothing once the
+// string has grown to the label's size.
+void FormatCompositeInto(std::string& out, std::string_view format,
+                         std::initializer_list<std::string_view> args);
+void FormatCompositeInto(std::string& out, std::string_view format, int value);
 
 }  // namespace orrin

@@ -27,7 +27,19 @@ public:
 
     template <class T>
     static std::string Write(const T& record) {
-        return ToJson(record).dump();
+        std::string text;
+        WriteInto(record, text);
+        return text;
+    }
+    // The same text as Write, written straight from the record into `out`
+    // (replacing what it held) without building a document: a caller that
+    // keeps `out` saves without allocating once it has grown to the
+    // record's size. A string that is not UTF-8 throws, as the document's
+    // dump does.
+    template <class T>
+    static void WriteInto(const T& record, std::string& out) {
+        out.clear();
+        AppendText(record, out);
     }
     template <class T>
     static bool Read(std::string_view text, T& record) {
@@ -43,6 +55,13 @@ public:
     static Json ToJson(const V& v);
     template <class V>
     static bool FromJson(const Json& j, V& v);
+
+    // One value as the document's compact dump writes it.
+    template <class V>
+    static void AppendText(const V& v, std::string& out);
+    static void AppendString(std::string_view s, std::string& out);
+    // What the document's dump writes for a double: "null" when not finite.
+    static void AppendNumber(double d, std::string& out);
 };
 
 template <class T>
@@ -51,10 +70,17 @@ public:
     using Json = nlohmann::ordered_json;
     JsonFieldList(const T* in, Json* out) : in_(in), out_(out) {}
     JsonFieldList(T* target, const Json* from) : target_(target), from_(from) {}
+    // Appends `"name":value` pairs to an object's text opened by the caller.
+    JsonFieldList(const T* in, std::string* text) : in_(in), text_(text) {}
 
     template <class M>
     JsonFieldList& Field(const char* name, M T::*member) {
-        if (out_) {
+        if (text_) {
+            if (written_++ > 0) text_->push_back(',');
+            JsonRecord::AppendString(name, *text_);
+            text_->push_back(':');
+            JsonRecord::AppendText(in_->*member, *text_);
+        } else if (out_) {
             (*out_)[name] = JsonRecord::ToJson(in_->*member);
         } else if (ok_ && from_) {
             auto it = from_->find(name);
@@ -69,6 +95,8 @@ private:
     Json* out_ = nullptr;
     T* target_ = nullptr;
     const Json* from_ = nullptr;
+    std::string* text_ = nullptr;
+    int written_ = 0;
     bool ok_ = true;
 };
 
@@ -126,6 +154,52 @@ JsonRecord::Json JsonRecord::ToJson(const V& v) {
         JsonFieldList<V> list(&v, &o);
         V::JsonFields(list);
         return o;
+    }
+}
+
+template <class V>
+void JsonRecord::AppendText(const V& v, std::string& out) {
+    if constexpr (std::is_same_v<V, bool>) {
+        out.append(v ? "true" : "false");
+    } else if constexpr (std::is_integral_v<V> || std::is_enum_v<V>) {
+        char buf[24];
+        const auto res = [&] {
+            if constexpr (std::is_enum_v<V>)
+                return std::to_chars(buf, buf + sizeof buf, static_cast<int>(v));
+            else if constexpr (std::is_signed_v<V>)
+                return std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(v));
+            else
+                return std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(v));
+        }();
+        out.append(buf, res.ptr);
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        AppendString(v, out);
+    } else if constexpr (std::is_same_v<V, float>) {
+        // The same double ToJson stores: the float's shortest decimal.
+        const float finite = std::isnan(v) ? 0.0f : std::clamp(v, -FLT_MAX, FLT_MAX);
+        char buf[32];
+        auto res = std::to_chars(buf, buf + sizeof buf, finite);
+        double d = 0;
+        std::from_chars(buf, res.ptr, d);
+        AppendNumber(d, out);
+    } else if constexpr (std::is_floating_point_v<V>) {
+        constexpr V kMax = std::numeric_limits<V>::max();
+        AppendNumber(static_cast<double>(std::isnan(v) ? V(0) : std::clamp<V>(v, -kMax, kMax)), out);
+    } else if constexpr (detail::IsVector<V>::value) {
+        out.push_back('[');
+        bool first = true;
+        for (const auto& e : v) {
+            if (!first) out.push_back(',');
+            first = false;
+            AppendText(e, out);
+        }
+        out.push_back(']');
+    } else {
+        static_assert(detail::JsonRecordType<V>, "a record type needs static JsonFields(JsonFieldList<T>&)");
+        out.push_back('{');
+        JsonFieldList<V> list(&v, &out);
+        V::JsonFields(list);
+        out.push_back('}');
     }
 }
 

@@ -142,6 +142,25 @@ public:
         it->second.typeReported = false;
         MarkDirty(*it);
     }
+    // A key that already holds a string takes the new text into its own
+    // storage: a record saved again allocates nothing once its text has
+    // been that long.
+    void SetText(std::string_view key, std::string_view text) {
+        auto it = values_.find(key);
+        if (auto* s = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second.value)) {
+            s->assign(text);
+        } else {
+            // Room to grow: a count gaining a digit does not move the text.
+            std::string room;
+            room.reserve(text.size() + text.size() / 4 + 16);
+            room.assign(text);
+            if (it == values_.end()) return Set(key, std::move(room));
+            it->second.value = std::move(room);
+        }
+        it->second.present = true;
+        it->second.typeReported = false;
+        MarkDirty(*it);
+    }
     void Delete(std::string_view key) {
         auto it = values_.find(key);
         if (it == values_.end() || !it->second.present) return;
@@ -651,7 +670,7 @@ std::string Prefs::GetString(std::string_view key, std::string_view d) {
 }
 void Prefs::SetInt(std::string_view key, int32_t value) { S().Set(key, value); }
 void Prefs::SetFloat(std::string_view key, float value) { S().Set(key, value); }
-void Prefs::SetString(std::string_view key, std::string_view value) { S().Set(key, std::string(value)); }
+void Prefs::SetString(std::string_view key, std::string_view value) { S().SetText(key, value); }
 void Prefs::DeleteKey(std::string_view key) { S().Delete(key); }
 void Prefs::DeleteAll() { S().DeleteAll(); }
 void Prefs::Save() { S().Commit(); }

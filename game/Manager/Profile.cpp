@@ -87,7 +87,9 @@ void Profile::LoadData() {
 }
 
 void Profile::SaveData() {
-    orrin::Prefs::SetString(SAVE_NAME, orrin::JsonRecord::Write(data));
+    // Into a text kept between saves: a level's end saves without allocating.
+    orrin::JsonRecord::WriteInto(data, saveText_);
+    orrin::Prefs::SetString(SAVE_NAME, saveText_);
 }
 
 void Profile::SaveAndCopy() {

@@ -64,4 +64,5 @@ public:
 
 private:
     bool hasData_ = false;
+    std::string saveText_;
 };

@@ -47,6 +47,7 @@ void AutoPlayer::OnCreate() {
     grid_.cost.resize(grid_.blocked.size());
     grid_.parent.resize(grid_.blocked.size());
     path_.reserve(grid_.blocked.size());  // a path visits each cell once at most
+    attempts.reserve(64);                 // a level's end records one without allocating
     // The search's frontier is about the grid's perimeter long, stale keys
     // included; any one bucket may hold all of it.
     grid_.open.Reserve(static_cast<size_t>(4 * (grid_.w + grid_.h)));

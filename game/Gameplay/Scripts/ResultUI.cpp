@@ -8,7 +8,10 @@
 using namespace orrin;
 
 void ResultUI::OnEnable() {
-    if (earnText) earnText->text = FormatComposite("+{0}$", Player::Earned);
+    if (earnText) {
+        FormatCompositeInto(scratch_, "+{0}$", Player::Earned);
+        earnText->text = scratch_;
+    }
     const bool win = Gameplay::Instance && Gameplay::Instance->IsWin;
     if (winObject) winObject->SetActive(win);
     if (outOfWaterObject) outOfWaterObject->SetActive(Player::OutOfWater && !win);

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "Core/Component.h"
 #include "Core/TypeRegistry.h"
 #include "UI/Text.h"
@@ -20,4 +22,7 @@ public:
         b.Field("giveUpObject", &ResultUI::giveUpObject);
         b.Field("winObject", &ResultUI::winObject);
     }
+
+private:
+    std::string scratch_;
 };

@@ -87,7 +87,11 @@ void Achievement::Save() {
     unsaved_ = false;
     if (!data) return;
     try {
-        Prefs::SetString(SAVE_NAME, JsonRecord::Write(*data));
+        // Kept across the managers each level load makes: a mission completed
+        // at a level's end is written without allocating.
+        static std::string text;
+        JsonRecord::WriteInto(*data, text);
+        Prefs::SetString(SAVE_NAME, text);
     } catch (const std::exception& e) {
         Log::Warning(SAVE_NAME + ": " + e.what(), this);
     }
@@ -128,8 +132,21 @@ void Achievement::OnTriggerAchievement(GameEvent, Component*, const std::any& Pa
             m.current = m.require;
             const std::string id = m.achievement.id;  // the list may be touched below
             OnMissionComplete(id);
-            if (EventManager* bus = EventManager::Instance())
-                bus->PostNotification(GameEvent::OnMissionNotice, this, id);
+            if (EventManager* bus = EventManager::Instance()) {
+                // The id refilled into one kept payload: boxing a new string
+                // would allocate in the frame the level ends in. A notice
+                // posted while one is being handed out gets a box of its own.
+                static std::any notice = std::string();
+                static bool posting = false;
+                if (posting) {
+                    bus->PostNotification(GameEvent::OnMissionNotice, this, id);
+                } else {
+                    std::any_cast<std::string&>(notice) = id;
+                    posting = true;
+                    bus->PostNotification(GameEvent::OnMissionNotice, this, notice);
+                    posting = false;
+                }
+            }
         }
     }
     // Progress alone waits for the manager to go (the level's reload), a pause
@@ -161,9 +178,19 @@ void Achievement::OnUpdate() {
 void Achievement::ShowNotice(const Mission& mission) {
     showing = true;
     const AchievementEntity& a = mission.achievement;
-    if (Text* t = missionName.Get()) t->text = Localization::GetOr(a.NameKey(), a.name);
-    if (Text* t = missionDesc.Get())
-        t->text = FormatComposite(Localization::GetOr(a.DescriptionKey(), a.description), mission.require);
+    // The keys and the description are made in strings kept across the
+    // managers each level load makes: the notice comes up in the frames
+    // after a level's end.
+    static std::string key, description;
+    if (Text* t = missionName.Get()) {
+        key.assign("mission.").append(a.id).append(".name");
+        t->text = Localization::GetOr(key, a.name);
+    }
+    if (Text* t = missionDesc.Get()) {
+        key.assign("mission.").append(a.id).append(".description");
+        FormatCompositeInto(description, Localization::GetOr(key, a.description), mission.require);
+        t->text = description;
+    }
     if (Image* icon = missionIcon.Get()) icon->sprite = Resources::Load<Sprite>(mission.achievement.id);
     if (Animator* a = animator.Get()) {
         a->SetTrigger("show");

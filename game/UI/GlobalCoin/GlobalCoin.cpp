@@ -29,7 +29,9 @@ void GlobalCoin::OnDisable() {
 void GlobalCoin::OnCoinChange(GameEvent, Component*, const std::any&) {
     Profile* p = Profile::Instance();
     shownHeld_ = CoinFlight::Held();
-    if (coinText && p) coinText->text = FormatComposite(coinFormat, p->Coins() - shownHeld_);
+    if (!coinText || !p) return;
+    FormatCompositeInto(scratch_, coinFormat, p->Coins() - shownHeld_);
+    coinText->text = scratch_;
 }
 
 void GlobalCoin::OnUpdate() {

@@ -2,6 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Storage/JsonRecord.h"
 
@@ -123,6 +126,104 @@ TEST(JsonRecordText, ANumberBeyondADoubleIsRefusedWithoutAThrow) {
     b.version = 9;
     EXPECT_FALSE(JsonRecord::Read(R"({"version":1,"best":1e999})", b));
     EXPECT_EQ(b.version, 9);
+}
+
+struct Kinds {
+    bool flag = true;
+    int64_t large = 0;
+    uint32_t counter = 0;
+    double precise = 0;
+    float ratio = 0;
+    std::string text;
+    std::vector<std::string> names;
+    std::vector<Entry> entries;
+    Entry best;
+    static void JsonFields(JsonFieldList<Kinds>& f) {
+        f.Field("flag", &Kinds::flag)
+            .Field("large", &Kinds::large)
+            .Field("counter", &Kinds::counter)
+            .Field("precise", &Kinds::precise)
+            .Field("ratio", &Kinds::ratio)
+            .Field("text", &Kinds::text)
+            .Field("names", &Kinds::names)
+            .Field("entries", &Kinds::entries)
+            .Field("best", &Kinds::best);
+    }
+};
+
+// The text is written straight from the record, not through a document: it
+// must stay byte for byte what the document's dump writes, which is what
+// every save so far holds.
+TEST(JsonRecordText, IsWhatTheDocumentWrites) {
+    const auto make = [](auto&& fill) {
+        Kinds k;
+        fill(k);
+        return k;
+    };
+    const Kinds cases[] = {
+        Kinds{},
+        make([](Kinds& k) {
+            k.large = INT64_MIN;
+            k.counter = UINT32_MAX;
+            k.precise = -0.0;
+            k.ratio = 1e-7f;
+        }),
+        make([](Kinds& k) {
+            k.large = INT64_MAX;
+            k.precise = 1e300;
+            k.ratio = 123456789.0f;
+            k.flag = false;
+        }),
+        make([](Kinds& k) {
+            k.precise = 0.1 + 0.2;
+            k.ratio = -3.5f;
+            k.text = "quote \" back\\slash / tab\t nl\n cr\r bs\b ff\f";
+        }),
+        make([](Kinds& k) {
+            k.precise = NAN;
+            k.ratio = INFINITY;
+            static constexpr char kControls[] = "nul\0 bell\a esc\x1b us\x1f del\x7f";
+            k.text = std::string(kControls, sizeof kControls - 1);
+        }),
+        make([](Kinds& k) {
+            k.precise = -INFINITY;
+            k.text = "Бо 简体中文 €  \xf0\x9f\x94\xa5";
+            k.names = {"", "a", "\xc3\xa9"};
+            k.entries = {{"Ann", 12}, {"x\"y", -1}};
+            k.best = {"best", 99};
+        }),
+    };
+    for (const Kinds& k : cases) {
+        const std::string expected = JsonRecord::ToJson(k).dump();
+        EXPECT_EQ(JsonRecord::Write(k), expected);
+        std::string into = "left over from the last save, longer than the next";
+        JsonRecord::WriteInto(k, into);
+        EXPECT_EQ(into, expected);
+    }
+}
+
+// A string that is not UTF-8 is refused as the document's dump refuses it,
+// whichever way it is broken.
+TEST(JsonRecordText, TextThatIsNotUtf8ThrowsAsTheDocumentDoes) {
+    const char* broken[] = {
+        "\xff",              // never a UTF-8 byte
+        "ab\x80",            // a continuation with no lead
+        "\xc3",              // cut short at the end
+        "\xc0\xaf",          // an overlong '/'
+        "\xed\xa0\x80",      // a surrogate
+        "\xf4\x90\x80\x80",  // past U+10FFFF
+        "\xe2\x82x",         // a lead followed by ASCII
+    };
+    for (const char* s : broken) {
+        Entry e;
+        e.name = s;
+        EXPECT_THROW(JsonRecord::ToJson(e).dump(), nlohmann::json::type_error) << "the document takes it";
+        EXPECT_THROW(JsonRecord::Write(e), nlohmann::json::type_error);
+    }
+    // The longest and shortest well-formed sequences at the edges pass.
+    Entry fine;
+    fine.name = "\xf4\x8f\xbf\xbf \xe0\xa0\x80 \xed\x9f\xbf \xc2\x80";
+    EXPECT_EQ(JsonRecord::Write(fine), JsonRecord::ToJson(fine).dump());
 }
 
 }  // namespace
