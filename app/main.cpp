@@ -32,6 +32,11 @@
 #include "StoreOverlayView.h"
 #include "WindowSession.h"
 #include "Scene/SceneManager.h"
+#include "Scene/Resources.h"
+#include "Scene/SceneFile.h"
+#include "Model/ModelAsset.h"
+#include "Render/Material.h"
+#include "Render/Texture.h"
 #include "Script/SDK/MainThreadDispatcher.h"
 #include "Storage/Prefs.h"
 #include "Core/TypeRegistry.h"
@@ -47,12 +52,29 @@
 
 namespace {
 
-// Baked navigation meshes are derived data, not progress: they live in the
-// cache folder, shared by every data folder, and may be deleted at any time.
-std::string NavMeshCacheFolder() {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/firefighter/navmesh";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/firefighter/navmesh";
+// Derived data, not progress (baked navigation meshes, what a start loads):
+// it lives in the cache folder, shared by every data folder, and may be
+// deleted at any time.
+std::string CacheFolder(const std::string& name) {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/firefighter/" + name;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.cache/firefighter/" + name;
     return {};
+}
+
+std::string NavMeshCacheFolder() {
+    return CacheFolder("navmesh");
+}
+
+// The assets the game's start may load on a thread while the window opens.
+void AllowLoadingAhead() {
+    using namespace orrin;
+    Resources::AllowAhead<NodeTemplate>("template");
+    Resources::AllowAhead<JsonAsset>("json");
+    Resources::AllowAhead<ModelAsset>("model");
+    Resources::AllowAhead<Material>("material");
+    Resources::AllowAhead<Texture>("texture");
 }
 
 struct Options {
@@ -285,6 +307,20 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
                int& exitCode) {
     using namespace orrin;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    // What the last start of this scene loaded before its first frame is
+    // loaded again on a thread while the window and its GL context open;
+    // this start's own list is written after its first frame.
+    const bool playing = opt.edit.empty();
+    const std::string folder = playing ? CacheFolder("startup") : std::string();
+    const std::string aheadFile = folder.empty() ? std::string() : folder + "/" + opt.scene + ".txt";
+    const std::vector<Resources::Ahead> ahead =
+        aheadFile.empty() ? std::vector<Resources::Ahead>() : Resources::ReadAheadList(aheadFile);
+    bool recording = !aheadFile.empty();
+    if (recording) {
+        AllowLoadingAhead();
+        Resources::StartAhead(ahead);
+        Resources::StartRecording();
+    }
     Application::SetHeadless(false);
     Engine engine;
     WindowDriver window;
@@ -292,6 +328,8 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
     WindowDriver::Options windowOptions;
     windowOptions.vsync = !session.Benchmarking();
     if (!window.Open(engine, windowOptions)) {
+        if (recording) Resources::StopRecording();
+        Resources::FinishAhead();
         Application::SetHeadless(true);
         return false;
     }
@@ -339,6 +377,7 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
     StartAtLevel(opt);
     if (!opt.edit.empty()) {
         if (!editor::LevelEditor::Start(engine, window, opt.edit)) {
+            Resources::FinishAhead();
             engine.RunQuit();
             exitCode = 2;
             return true;
@@ -352,8 +391,16 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
         session.BeforeFrame(windowId, render);
         if (!window.RunFrame()) break;
         session.AfterFrame(render, window.Width(), window.Height());
+        if (recording) {
+            recording = false;
+            const std::vector<Resources::Ahead> loaded = Resources::StopRecording();
+            if (loaded != ahead && !Resources::WriteAheadList(aheadFile, loaded))
+                Log::Warning("Cannot write the start-up list " + aheadFile);
+        }
         if (PointerPlayer* p = player.Get()) p->AfterFrame();
     }
+    if (recording) Resources::StopRecording();
+    Resources::FinishAhead();
     const bool playerFailed = !opt.player.empty() && !playerPassed;
     engine.RunQuit();
     session.Finish();

@@ -26,6 +26,11 @@ public:
 };
 
 // The SDL_mixer backend, or null with the reason in `error` when no device opens.
-std::unique_ptr<AudioBackend> OpenMixerBackend(std::string& error);
+// Quitting SDL's audio right after a failed open waits for ALSA's device
+// watcher thread to wake (up to a tenth of a second on a machine without a
+// sound card); with `quitLater` given, SDL's audio stays up after a failure
+// and quits when the last copy of the handle put there goes.
+std::unique_ptr<AudioBackend> OpenMixerBackend(std::string& error,
+                                               std::shared_ptr<void>* quitLater = nullptr);
 
 }  // namespace orrin

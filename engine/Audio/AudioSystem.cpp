@@ -14,7 +14,9 @@ AudioSystem::AudioSystem() {
     sources_.reserve(32);
     if (!Application::IsHeadless()) {
         std::string error;
-        backend_ = OpenMixerBackend(error);
+        // Without a device SDL's audio stays up until the sound system ends:
+        // letting it go waits on ALSA, after the game rather than before its first frame.
+        backend_ = OpenMixerBackend(error, &audioHeld_);
         // Machines without a sound card (CI, a server under Xvfb) still run the game.
         if (!backend_) Log::Warning("Audio: no sound device (" + error + "), playing silently");
     }

@@ -38,6 +38,7 @@ public:
     void Remove(AudioSource* source);
 
 private:
+    std::shared_ptr<void> audioHeld_;  // SDL's audio after a device that did not open
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioSource*> sources_;
     float masterVolume_ = 1;

@@ -18,14 +18,17 @@ constexpr int kChannels = 32;
 
 class MixerAudioBackend : public AudioBackend {
 public:
-    bool Open(std::string& error) {
+    // `subsystemUp` says whether SDL's audio is still initialised after a
+    // failure (the device did not open); the caller then quits it.
+    bool Open(std::string& error, bool& subsystemUp) {
+        subsystemUp = false;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
             return false;
         }
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
             error = Mix_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            subsystemUp = true;
             return false;
         }
         Mix_AllocateChannels(kChannels);
@@ -129,10 +132,17 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> OpenMixerBackend(std::string& error) {
+std::unique_ptr<AudioBackend> OpenMixerBackend(std::string& error, std::shared_ptr<void>* quitLater) {
     auto backend = std::make_unique<MixerAudioBackend>();
-    if (!backend->Open(error)) return nullptr;
-    return backend;
+    bool subsystemUp = false;
+    if (backend->Open(error, subsystemUp)) return backend;
+    if (subsystemUp) {
+        if (quitLater)
+            *quitLater = std::shared_ptr<void>(nullptr, [](void*) { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
+        else
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    return nullptr;
 }
 
 }  // namespace orrin

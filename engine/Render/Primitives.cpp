@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 namespace orrin::Primitives {
@@ -239,7 +240,10 @@ std::shared_ptr<Mesh> Create(PrimitiveType type) {
 }
 
 std::shared_ptr<Mesh> Shared(PrimitiveType type) {
+    // Models that fail to load stand in as a capsule, on whichever thread loads them.
+    static std::mutex mutex;
     static std::array<std::shared_ptr<Mesh>, 7> cache;
+    std::lock_guard lock(mutex);
     auto& slot = cache[static_cast<size_t>(type)];
     if (!slot) slot = Create(type);
     return slot;

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,6 +50,28 @@ TEST_F(WindowAudio, FallsBackToSilenceWhenNoDeviceOpens) {
     auto* source = node->AddComponent<AudioSource>();
     source->PlayOneShot(Resources::Load<AudioClip>("Sounds/win"));
     EXPECT_EQ(audio.Silent()->TotalPlays(), 1);
+}
+
+// SDL's disk driver starts, but its device cannot open into a missing
+// folder: SDL's audio stays up while the silent stand-in plays and goes with
+// the sound system, so quitting it (a wait on some drivers) is not paid
+// before the first frame.
+TEST_F(WindowAudio, ADeviceThatDoesNotOpenLeavesSdlAudioUpUntilTheSoundSystemEnds) {
+    const char* oldFile = std::getenv("SDL_DISKAUDIOFILE");
+    const std::optional<std::string> savedFile = oldFile ? std::optional<std::string>(oldFile) : std::nullopt;
+    setenv("SDL_DISKAUDIOFILE", "/no/such/folder/sound.raw", 1);
+    UseDriver("disk");
+    {
+        AudioSystem audio;
+        ASSERT_NE(audio.Silent(), nullptr) << "the disk device opened after all";
+        EXPECT_TRUE(log.ContainsSubstring("Audio: no sound device ("));
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "SDL's audio outlived the sound system";
+    if (savedFile)
+        setenv("SDL_DISKAUDIOFILE", savedFile->c_str(), 1);
+    else
+        unsetenv("SDL_DISKAUDIOFILE");
 }
 
 TEST_F(WindowAudio, TheMixerPlaysOneShotsAndLoopsOnADevice) {
