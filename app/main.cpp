@@ -1,5 +1,6 @@
 // The firefighter executable: the game in a window, or headless for tests,
 // the demo and the autoplay bot.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -312,7 +313,11 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
     // this start's own list is written after its first frame.
     const bool playing = opt.edit.empty();
     const std::string folder = playing ? CacheFolder("startup") : std::string();
-    const std::string aheadFile = folder.empty() ? std::string() : folder + "/" + opt.scene + ".txt";
+    // The list is named after the scene; a scene given as a path keeps its
+    // list inside the cache folder all the same.
+    std::string listName = opt.scene;
+    std::replace_if(listName.begin(), listName.end(), [](char c) { return c == '/' || c == '\\' || c == '.'; }, '_');
+    const std::string aheadFile = folder.empty() ? std::string() : folder + "/" + listName + ".txt";
     const std::vector<Resources::Ahead> ahead =
         aheadFile.empty() ? std::vector<Resources::Ahead>() : Resources::ReadAheadList(aheadFile);
     bool recording = !aheadFile.empty();
