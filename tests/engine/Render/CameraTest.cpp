@@ -30,9 +30,10 @@ TEST_F(CameraMaths, TheFieldOfViewSpansTheViewportVertically) {
         Vec3 world;
         Vec3 viewport;
     };
-    for (const Case& c : {Case{{0, 0, 10}, {0.5f, 0.5f, 10}}, Case{{0, t * 10, 10}, {0.5f, 1.0f, 10}},
-                          Case{{0, -t * 4, 4}, {0.5f, 0.0f, 4}}, Case{{t * aspect * 7, 0, 7}, {1.0f, 0.5f, 7}},
-                          Case{{-t * aspect * 2, t * 2, 2}, {0.0f, 1.0f, 2}}}) {
+    for (const Case& c :
+         {Case{{0, 0, 10}, {0.5f, 0.5f, 10}}, Case{{0, t * 10, 10}, {0.5f, 1.0f, 10}},
+          Case{{0, -t * 4, 4}, {0.5f, 0.0f, 4}}, Case{{t * aspect * 7, 0, 7}, {1.0f, 0.5f, 7}},
+          Case{{-t * aspect * 2, t * 2, 2}, {0.0f, 1.0f, 2}}}) {
         Vec3 v = cam->WorldToViewportPoint(c.world);
         EXPECT_NEAR(v.x, c.viewport.x, 1e-4f);
         EXPECT_NEAR(v.y, c.viewport.y, 1e-4f);
@@ -111,6 +112,48 @@ TEST_F(CameraMaths, MainIsTheLowestScreenCameraThatIsEnabled) {
     EXPECT_EQ(Camera::Main(), nullptr);
     front->SetEnabled(true);
     EXPECT_EQ(Camera::Main(), front);
+}
+
+// Equal depths go by scene order (roots in order, children depth first, the
+// persistent scene after the loaded ones), whatever order the cameras were
+// made in; cameras under an inactive parent, going, or of another world do
+// not count.
+TEST_F(CameraMaths, MainOfEqualDepthsIsTheFirstInSceneOrder) {
+    Node* first = MakeNode("First");
+    Node* second = MakeNode("Second");
+    Node* kept = MakeNode("Kept");
+    world().MarkPersistent(kept);
+    Node* child = MakeNode("Child", first);
+    Node* deeper = MakeNode("Deeper", child);
+    // Made in the opposite order of the scene's.
+    Camera* onKept = kept->AddComponent<Camera>();
+    Camera* onSecond = second->AddComponent<Camera>();
+    Camera* onDeeper = deeper->AddComponent<Camera>();
+    Camera* onFirst = first->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), onFirst);
+    onFirst->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), onDeeper);
+    child->SetActive(false);  // hides the camera two levels down
+    EXPECT_EQ(Camera::Main(), onSecond);
+    Destroy(onSecond);  // counts no more from the moment it is asked to go
+    EXPECT_EQ(Camera::Main(), onKept);
+    onKept->depth = 3;
+    Camera* later = MakeNode("Later")->AddComponent<Camera>();
+    later->depth = 3;
+    EXPECT_EQ(Camera::Main(), later);  // a loaded scene comes before the persistent one
+    later->depth = std::nanf("");
+    EXPECT_EQ(Camera::Main(), later);  // found first, and nothing compares below a NaN
+    child->SetActive(true);
+    EXPECT_EQ(Camera::Main(), onDeeper);
+    {
+        World other;  // current while it lives: its cameras only
+        EXPECT_EQ(Camera::Main(), nullptr);
+        Node* there = Node::Create("There");
+        Camera* own = there->AddComponent<Camera>();
+        own->depth = 100;
+        EXPECT_EQ(Camera::Main(), own);
+    }
+    EXPECT_EQ(Camera::Main(), onDeeper);
 }
 
 }  // namespace
