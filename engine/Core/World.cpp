@@ -220,6 +220,7 @@ void World::ActivateBehaviour(Behaviour* b) {
     }
     if (b->enabled_ && !b->enabledRunning_ && node->activeInHierarchy_) {
         b->enabledRunning_ = true;
+        if (!b->started_) ++startsDue_;
         Guard(b, [&] { b->OnEnable(); });
     }
 }
@@ -236,6 +237,8 @@ int World::BehaviourCount() const {
 }
 
 void World::StartPending() {
+    if (startsSeen_ == startsDue_) return;
+    startsSeen_ = startsDue_;  // a start in the walk below makes the next walk due
     for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
         Behaviour* b = behaviours_[i];
         if (b && b->enabledRunning_ && !b->started_ && !b->destroying_) {

@@ -124,6 +124,11 @@ private:
     void CompactRoutines();
 
     static inline World* current_ = nullptr;
+    // Bumped whenever a behaviour that has not started begins to run, in any
+    // world: StartPending walks the behaviours only when it moved since its
+    // last walk began (nothing else can make a behaviour due to start).
+    static inline uint64_t startsDue_ = 0;
+    uint64_t startsSeen_ = 0;
     World* previous_ = nullptr;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;

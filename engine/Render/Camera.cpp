@@ -26,9 +26,7 @@ void Camera::Describe(TypeBuilder<Camera>& b) {
         .Field("depthTextureMode", &Camera::depthTextureMode);
 }
 
-void Camera::OnEnable() {
-    RenderSystem::Get().Add(this);
-}
+void Camera::OnEnable() { RenderSystem::Get().Add(this); }
 
 void Camera::OnDisable() {
     if (Engine* e = Engine::Current())
@@ -43,8 +41,7 @@ void FindMain(const Node* node, Camera*& best) {
     if (!node->ActiveInHierarchy()) return;
     for (const auto& c : node->Components())
         if (auto* cam = dynamic_cast<Camera*>(c.get()))
-            if (cam->Enabled() && !cam->IsDestroying() && !cam->targetTexture &&
-                (!best || cam->depth < best->depth))
+            if (cam->Enabled() && !cam->IsDestroying() && !cam->targetTexture && (!best || cam->depth < best->depth))
                 best = cam;
     for (const auto& child : node->Children()) FindMain(child.get(), best);
 }

@@ -19,6 +19,34 @@ struct HookCase {
 };
 
 Node* N(const char* name) { return World::Get().FindNode(name); }
+
+// Switches its buddy on as it starts (or, with `inUpdate`, in its first update).
+struct Enabler : Probe {
+    bool inUpdate = false;
+    void OnStart() override {
+        Probe::OnStart();
+        if (!inUpdate && buddy) buddy->SetEnabled(true);
+    }
+    void OnUpdate() override {
+        Probe::OnUpdate();
+        if (inUpdate && buddy) buddy->SetEnabled(true);
+        inUpdate = false;
+    }
+};
+
+// A behaviour switched off on node `off` and one on `enabler` that switches it
+// on; the one made first comes first in the frame's walks.
+void EnablerPair(const char* enabler, const char* off, bool enablerFirst, bool inUpdate) {
+    Node* e = Node::Create(enabler);
+    Node* o = Node::Create(off);
+    Enabler* on = nullptr;
+    if (enablerFirst) on = e->AddComponent<Enabler>();
+    Probe* probe = o->AddComponent<Probe>();
+    probe->SetEnabled(false);
+    if (!enablerFirst) on = e->AddComponent<Enabler>();
+    on->buddy = probe;
+    on->inUpdate = inUpdate;
+}
 // Finds inactive roots too.
 Node* Root(const char* name) { return World::Get().ActiveScene()->FindRoot(name); }
 
@@ -59,6 +87,16 @@ const HookCase kCases[] = {
      [](HeadlessTest&) { N("A")->GetComponent<Probe>()->SetEnabled(true); }, {"A.OnEnable"}},
     {"StartRunsOnceBeforeTheFirstUpdate", [](HeadlessTest&) { Node::Create("A")->AddComponent<Probe>(); },
      [](HeadlessTest& t) { t.Frames(2); }, {"A.OnStart", "A.OnUpdate", "A.OnUpdate"}},
+    // A behaviour switched on while the frame's starts are walked starts in
+    // that walk when it comes later in the list, else at the second walk
+    // before the updates; one switched on in an update starts next frame.
+    {"SwitchedOnByALaterStartStartsInTheSameWalk", [](HeadlessTest&) { EnablerPair("E", "P", true, false); },
+     [](HeadlessTest& t) { t.Frame(); }, {"E.OnStart", "P.OnEnable", "P.OnStart", "E.OnUpdate", "P.OnUpdate"}},
+    {"SwitchedOnByAnEarlierStartStartsBeforeTheUpdates", [](HeadlessTest&) { EnablerPair("E", "P", false, false); },
+     [](HeadlessTest& t) { t.Frame(); }, {"E.OnStart", "P.OnEnable", "P.OnStart", "P.OnUpdate", "E.OnUpdate"}},
+    {"SwitchedOnInAnUpdateStartsNextFrame", [](HeadlessTest&) { EnablerPair("E", "P", true, true); },
+     [](HeadlessTest& t) { t.Frames(2); },
+     {"E.OnStart", "E.OnUpdate", "P.OnEnable", "P.OnStart", "E.OnUpdate", "P.OnUpdate"}},
     {"DestroyIsDeferredToTheEndOfTheFrame",
      [](HeadlessTest&) {
          Node::Create("A")->AddComponent<Probe>();

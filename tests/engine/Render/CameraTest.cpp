@@ -30,10 +30,9 @@ TEST_F(CameraMaths, TheFieldOfViewSpansTheViewportVertically) {
         Vec3 world;
         Vec3 viewport;
     };
-    for (const Case& c :
-         {Case{{0, 0, 10}, {0.5f, 0.5f, 10}}, Case{{0, t * 10, 10}, {0.5f, 1.0f, 10}},
-          Case{{0, -t * 4, 4}, {0.5f, 0.0f, 4}}, Case{{t * aspect * 7, 0, 7}, {1.0f, 0.5f, 7}},
-          Case{{-t * aspect * 2, t * 2, 2}, {0.0f, 1.0f, 2}}}) {
+    for (const Case& c : {Case{{0, 0, 10}, {0.5f, 0.5f, 10}}, Case{{0, t * 10, 10}, {0.5f, 1.0f, 10}},
+                          Case{{0, -t * 4, 4}, {0.5f, 0.0f, 4}}, Case{{t * aspect * 7, 0, 7}, {1.0f, 0.5f, 7}},
+                          Case{{-t * aspect * 2, t * 2, 2}, {0.0f, 1.0f, 2}}}) {
         Vec3 v = cam->WorldToViewportPoint(c.world);
         EXPECT_NEAR(v.x, c.viewport.x, 1e-4f);
         EXPECT_NEAR(v.y, c.viewport.y, 1e-4f);
