@@ -62,6 +62,7 @@ void BM_HeaviestLevelFrame(benchmark::State& state) {
         }
     }
     state.counters["allocs/frame"] = AllocationsPer(before, frames);
+    state.counters["behaviours"] = engine.GetWorld().BehaviourCount();
     engine.RunQuit();
 }
 BENCHMARK(BM_HeaviestLevelFrame)

@@ -121,6 +121,8 @@ private:
     void DisableSubtree(Node* node);
     void DestroyHooksSubtree(Node* node);
     bool ResumeIfReady(size_t index, bool endOfFrame);
+    template <class F>
+    void WalkHook(Behaviour::FrameHook hook, F&& call);
     void CompactRoutines();
 
     static inline World* current_ = nullptr;
@@ -135,6 +137,9 @@ private:
     Scene* activeScene_ = nullptr;
     int nextSceneHandle_ = 1;
     std::vector<Behaviour*> behaviours_;
+    // Per frame hook, the behaviours whose class overrides it, in the order
+    // of behaviours_ (a null where one has gone until EndFrame compacts).
+    std::vector<Behaviour*> hookLists_[Behaviour::kFrameHookCount];
     bool behavioursDirty_ = false;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Ref<Object>> destroyBatch_;

@@ -318,3 +318,72 @@ TEST_F(Lifetime, PauseStopsTheGameAndQuitSavesThenTearsDown) {
 
 }  // namespace
 }  // namespace orrin::test
+
+namespace orrin::test {
+namespace {
+
+// Classes that override the frame hooks in different ways: the world visits
+// each behaviour for the hooks its class has, and only those.
+struct Noted : Behaviour {
+    void Note(const char* hook) { Journal().push_back(GetNode()->GetName() + "." + hook); }
+};
+struct UpdatesOnly : Noted {
+    void OnUpdate() override { Note("OnUpdate"); }
+};
+struct InheritsTheUpdate : UpdatesOnly {};  // the override comes from its parent class
+struct LateOnly : Noted {
+    void OnLateUpdate() override { Note("OnLateUpdate"); }
+};
+struct Listener {
+    virtual ~Listener() = default;
+    virtual void Heard() {}
+};
+// Behaviour is not its first base: its hooks sit in a table of their own.
+struct SecondBase : Listener, Noted {
+    void OnFixedUpdate() override { Note("OnFixedUpdate"); }
+    void OnUpdate() override { Note("OnUpdate"); }
+};
+struct NoHooks : Noted {};
+
+TEST_F(Lifetime, EachBehaviourIsWalkedForTheHooksItsClassOverrides) {
+    auto* inherits = MakeNode("I")->AddComponent<InheritsTheUpdate>();
+    auto* late = MakeNode("L")->AddComponent<LateOnly>();
+    auto* second = MakeNode("S")->AddComponent<SecondBase>();
+    auto* none = MakeNode("N")->AddComponent<NoHooks>();
+    Frame(0.02f);
+    Journal().clear();
+    Frame(0.02f);  // one fixed step
+    EXPECT_EQ(Journal(), (Strings{"S.OnFixedUpdate", "I.OnUpdate", "S.OnUpdate", "L.OnLateUpdate"}));
+
+#if defined(__GXX_ABI_VERSION) && (defined(__x86_64__) || defined(__i386__))
+    struct Case {
+        const Behaviour* b;
+        Behaviour::FrameHook hook;
+        bool overrides;
+    };
+    for (const Case& c : {Case{inherits, Behaviour::kUpdateHook, true}, Case{inherits, Behaviour::kLateUpdateHook, false},
+                          Case{late, Behaviour::kLateUpdateHook, true}, Case{late, Behaviour::kUpdateHook, false},
+                          Case{second, Behaviour::kFixedUpdateHook, true}, Case{second, Behaviour::kGuiHook, false},
+                          Case{none, Behaviour::kUpdateHook, false}, Case{none, Behaviour::kFixedUpdateHook, false}}) {
+        EXPECT_EQ(c.b->Overrides(c.hook), c.overrides) << c.b->NodeName() << " hook " << c.hook;
+    }
+#endif
+
+    // One going is skipped from the moment it is asked to, and once gone
+    // the lists close up behind it.
+    Destroy(inherits->GetNode());
+    for (int frame = 0; frame < 2; ++frame) {
+        Journal().clear();
+        Frame(0.02f);
+        EXPECT_EQ(Journal(), (Strings{"S.OnFixedUpdate", "S.OnUpdate", "L.OnLateUpdate"}));
+    }
+    auto* later = MakeNode("A")->AddComponent<UpdatesOnly>();  // made after the lists closed up
+    Journal().clear();
+    Frame(0.02f);
+    EXPECT_EQ(Journal(), (Strings{"S.OnFixedUpdate", "S.OnUpdate", "A.OnUpdate", "L.OnLateUpdate"}));
+    (void)later;
+    (void)none;
+}
+
+}  // namespace
+}  // namespace orrin::test
