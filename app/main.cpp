@@ -139,7 +139,8 @@ const char* kUsage =
     "  --capture-skins [--arenas] [--out DIR]\n"
     "                    in a window: draw each skin (and arena) alone and write its preview picture\n"
     "  --bake-navmeshes DIR\n"
-    "                    bake every level's navigation mesh into DIR (the build does, for the game to ship)\n";
+    "                    bake every level's navigation mesh into DIR (the build does so for the game\n"
+    "                    to read on a first run)\n";
 
 bool ParseLong(const char* text, long& out) {
     char* end = nullptr;
@@ -400,7 +401,8 @@ int RunBakeNavMeshes(const std::string& folder) {
         HeadlessDriver driver(engine);
         // The scene is built at the end of the first frame; the level's
         // surface bakes at the first update after it.
-        for (int frame = 0; frame < 10 && NavigationSystem::Get().CachedMeshCount() == 0; ++frame) driver.Run(1);
+        for (int frame = 0; frame < 10 && NavigationSystem::Get().CachedMeshCount() == 0; ++frame)
+            driver.Run(1);
         if (number == 1 && Gameplay::Instance) count = static_cast<int>(Gameplay::Instance->levels.size());
         bakes += NavigationSystem::Get().BakeCount();
         engine.RunQuit();
@@ -408,7 +410,8 @@ int RunBakeNavMeshes(const std::string& folder) {
     }
     fs::remove_all(scratch, ec);
     int files = 0;
-    for (const auto& e : fs::directory_iterator(folder, ec)) files += e.path().extension() == ".navmesh" ? 1 : 0;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        files += e.path().extension() == ".navmesh" ? 1 : 0;
     std::printf("firefighter: %d levels, %d bakes, %d files in %s\n", count, bakes, files, folder.c_str());
     return files > 0 ? 0 : 1;
 }

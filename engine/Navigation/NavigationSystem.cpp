@@ -102,11 +102,12 @@ struct NavigationImpl {
                 std::string unread;
                 entry.data = ReadNavMeshFile(shipped + "/" + name, key, unread);
                 if (!entry.data && unread != "no such file")
-                    Log::Warning("Navigation: the shipped bake " + shipped + "/" + name + " is unusable (" + unread +
-                                 "); baking again");
+                    Log::Warning("Navigation: the shipped bake " + shipped + "/" + name + " is unusable (" +
+                                 unread + "); baking again");
             }
-            const std::string file =
-                NavigationSystem::BakeFolder().empty() ? std::string() : NavigationSystem::BakeFolder() + "/" + name;
+            const std::string file = NavigationSystem::BakeFolder().empty()
+                                         ? std::string()
+                                         : NavigationSystem::BakeFolder() + "/" + name;
             std::string unread;
             if (!entry.data && !file.empty()) entry.data = ReadNavMeshFile(file, key, unread);
             if (!entry.data) {

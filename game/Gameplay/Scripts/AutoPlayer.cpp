@@ -219,7 +219,9 @@ int AutoPlayer::FindSpot(float reach, bool preferNear) {
     // them in, and sorting them all was most of a plan. The lowest cost in
     // sight comes off a heap instead; only when two candidates in sight share
     // it does the sort decide, as its order among equals is its own.
-    auto inSight = [&](const Candidate& c) { return WideClearLine(grid_.Center(c.cell), c.target->Position()); };
+    auto inSight = [&](const Candidate& c) {
+        return WideClearLine(grid_.Center(c.cell), c.target->Position());
+    };
     order_.resize(candidates_.size());
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int32_t>(i);
     auto later = [&](int32_t a, int32_t b) {
