@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include "Android/StoreControl.h"
 #include "Android/StoreSettings.h"
@@ -46,6 +47,7 @@
 #include "GameTypes.h"
 #include "Gameplay/Scripts/AutoPlayer.h"
 #include "Gameplay/Scripts/BalanceRun.h"
+#include "Gameplay/Scripts/Gameplay.h"
 #include "Gameplay/Scripts/PointerPlayer.h"
 #include "Manager/ImGuiDebugGui.h"
 #include "Manager/Profile.h"
@@ -76,6 +78,15 @@ void AllowLoadingAhead() {
     Resources::AllowAhead<ModelAsset>("model");
     Resources::AllowAhead<Material>("material");
     Resources::AllowAhead<Texture>("texture");
+}
+
+// The levels' bakes made by the build: next to the build's other generated
+// assets, or among the installed game's resources.
+std::string ShippedNavMeshFolder() {
+    using orrin::Application;
+    const std::string& root =
+        Application::GeneratedDataPath().empty() ? Application::DataPath() : Application::GeneratedDataPath();
+    return root + "/NavMeshes";
 }
 
 struct Options {
@@ -149,7 +160,10 @@ const char* kUsage =
     "  --extrude PATH_FILE --mesh MESH --out FILE [--axis Z|X]\n"
     "                    lay a mesh along a path and write the result (OBJ or .mesh.json)\n"
     "  --capture-skins [--arenas] [--out DIR]\n"
-    "                    in a window: draw each skin (and arena) alone and write its preview picture\n";
+    "                    in a window: draw each skin (and arena) alone and write its preview picture\n"
+    "  --bake-navmeshes DIR\n"
+    "                    bake every level's navigation mesh into DIR (the build does so for the game\n"
+    "                    to read on a first run)\n";
 
 bool ParseLong(const char* text, long& out) {
     char* end = nullptr;
@@ -413,6 +427,47 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
     return true;
 }
 
+// Every level's navigation mesh, baked as a first run of the game bakes it
+// (the gameplay scene at that level number, up to its first frame) into
+// `folder`: the files the game reads before its cache, so that a first run
+// bakes nothing. A level whose geometry differs at play time (no file of its
+// key) is baked as before.
+int RunBakeNavMeshes(const std::string& folder) {
+    using namespace orrin;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.path().extension() == ".navmesh") fs::remove(e.path(), ec);
+    const fs::path scratch = fs::temp_directory_path() / ("ff-bake-navmeshes-" + std::to_string(::getpid()));
+    Application::SetPersistentDataPath(scratch.string());  // a profile of its own, thrown away
+    Application::SetHeadless(true);
+    NavigationSystem::SetBakeFolder(folder);
+    RegisterAllTypes(TypeRegistry::Global());
+    int count = 1, bakes = 0;
+    for (int number = 1; number <= count; ++number) {
+        Engine engine;
+        MainThreadDispatcher::Initialize();
+        if (Profile* profile = Profile::Instance()) profile->SetLevelNumber(number);
+        engine.Scenes().Load("Gameplay");
+        HeadlessDriver driver(engine);
+        // The scene is built at the end of the first frame; the level's
+        // surface bakes at the first update after it.
+        for (int frame = 0; frame < 10 && NavigationSystem::Get().CachedMeshCount() == 0; ++frame)
+            driver.Run(1);
+        if (number == 1 && Gameplay::Instance) count = static_cast<int>(Gameplay::Instance->levels.size());
+        bakes += NavigationSystem::Get().BakeCount();
+        engine.RunQuit();
+        Application::SetQuitting(false);  // the next level starts an engine of its own
+    }
+    fs::remove_all(scratch, ec);
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        files += e.path().extension() == ".navmesh" ? 1 : 0;
+    std::printf("firefighter: %d levels, %d bakes, %d files in %s\n", count, bakes, files, folder.c_str());
+    return files > 0 ? 0 : 1;
+}
+
 // The bot plays `opt.autoplay` attempts of the gameplay scene, one line each,
 // then a summary read back from the saved profile.
 int RunAutoplay(const Options& opt) {
@@ -465,6 +520,7 @@ int main(int argc, char** argv) {
     // Content work: the path tool on its own, without the game.
     if (argc > 1 && std::strcmp(argv[1], "--extrude") == 0)
         return RunExtrudeCommand(std::vector<std::string>(argv + 1, argv + argc));
+    if (argc == 3 && std::strcmp(argv[1], "--bake-navmeshes") == 0) return RunBakeNavMeshes(argv[2]);
     if (argc > 1 && std::strcmp(argv[1], "--capture-skins") == 0) {
         RegisterAllTypes(orrin::TypeRegistry::Global());
         return RunCaptureSkinsCommand(std::vector<std::string>(argv + 1, argv + argc));
@@ -498,6 +554,7 @@ int main(int argc, char** argv) {
     if (opt.balance) opt.dataDir = BalanceProfileFolder(opt.out);
     if (!opt.dataDir.empty()) Application::SetPersistentDataPath(opt.dataDir);
     NavigationSystem::SetBakeFolder(NavMeshCacheFolder());
+    NavigationSystem::SetShippedBakeFolder(ShippedNavMeshFolder());
     Random::InitState(opt.seeded ? opt.seed : static_cast<unsigned>(std::time(nullptr)));
 
     {

@@ -62,6 +62,7 @@ void BM_HeaviestLevelFrame(benchmark::State& state) {
         }
     }
     state.counters["allocs/frame"] = AllocationsPer(before, frames);
+    state.counters["behaviours"] = engine.GetWorld().BehaviourCount();
     engine.RunQuit();
 }
 BENCHMARK(BM_HeaviestLevelFrame)
@@ -95,12 +96,16 @@ struct Phase {
 // the level's end (with the result card) and the reload cost. A reload is the
 // frame that builds the next attempt's level and that level's first frame
 // (its behaviours start, its navigation mesh is baked or read).
-// Argument 0: a first run, every level baked; 1: the game's bake folder holds
-// the bakes of an earlier run, as on every run after the first.
+// Argument 0: a first run without the bakes the build makes, every level
+// baked; 1: the game's bake folder holds the bakes of an earlier run, as on
+// every run after the first; 2: a first run with the build's bakes (the
+// generated assets' NavMeshes), as the game runs from a fresh install.
 void BM_AutoplaySpeed(benchmark::State& state) {
     const bool kept = state.range(0) == 1;
     const std::string bakes = (std::filesystem::temp_directory_path() / "ff-bench-bakes").string();
     NavigationSystem::SetBakeFolder(kept ? bakes : std::string());
+    NavigationSystem::SetShippedBakeFolder(
+        state.range(0) == 2 ? Application::GeneratedDataPath() + "/NavMeshes" : std::string());
     for (auto _ : state) {
         for (int pass = 0; pass < (kept ? 2 : 1); ++pass) {
             const bool measured = pass == (kept ? 1 : 0);
@@ -157,8 +162,9 @@ void BM_AutoplaySpeed(benchmark::State& state) {
         }
     }
     NavigationSystem::SetBakeFolder({});
+    NavigationSystem::SetShippedBakeFolder({});
 }
-BENCHMARK(BM_AutoplaySpeed)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplaySpeed)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A lost attempt on the heaviest level, over and over: the reload of the same
 // level (its navigation mesh is the one already baked).

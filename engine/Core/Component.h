@@ -30,7 +30,14 @@ private:
 // A component with an enabled flag and the frame's hooks.
 class Behaviour : public Component {
 public:
+    Behaviour();
     ~Behaviour() override;
+
+    // The per-frame hooks the world walks in lists of their own, so that a
+    // behaviour is visited only for the hooks its class overrides.
+    enum FrameHook { kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kGuiHook, kFrameHookCount };
+    // False only when the class is known to keep the do-nothing hook.
+    bool Overrides(FrameHook hook) const;
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -63,6 +70,7 @@ private:
     bool enabledRunning_ = false;
     bool started_ = false;
     int slot_ = -1;
+    int hookSlots_[kFrameHookCount] = {-1, -1, -1, -1};
 };
 
 }  // namespace orrin

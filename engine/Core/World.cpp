@@ -44,6 +44,7 @@ World::World() {
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", 0);
     persistent_->persistent_ = true;
     behaviours_.reserve(1024);
+    for (auto& list : hookLists_) list.reserve(256);
     destroyQueue_.reserve(64);
     destroyBatch_.reserve(64);
     routines_.reserve(64);
@@ -199,6 +200,11 @@ void World::RunCreationHooks(Node* root) {
 void World::RegisterBehaviour(Behaviour* b) {
     b->slot_ = static_cast<int>(behaviours_.size());
     behaviours_.push_back(b);
+    for (int h = 0; h < Behaviour::kFrameHookCount; ++h) {
+        if (!b->Overrides(static_cast<Behaviour::FrameHook>(h))) continue;
+        b->hookSlots_[h] = static_cast<int>(hookLists_[h].size());
+        hookLists_[h].push_back(b);
+    }
 }
 
 void World::UnregisterBehaviour(Behaviour* b) {
@@ -207,6 +213,15 @@ void World::UnregisterBehaviour(Behaviour* b) {
         behavioursDirty_ = true;
     }
     b->slot_ = -1;
+    for (int h = 0; h < Behaviour::kFrameHookCount; ++h) {
+        auto& list = hookLists_[h];
+        const int at = b->hookSlots_[h];
+        if (at >= 0 && at < static_cast<int>(list.size()) && list[static_cast<size_t>(at)] == b) {
+            list[static_cast<size_t>(at)] = nullptr;
+            behavioursDirty_ = true;
+        }
+        b->hookSlots_[h] = -1;
+    }
 }
 
 void World::ActivateBehaviour(Behaviour* b) {
@@ -220,6 +235,7 @@ void World::ActivateBehaviour(Behaviour* b) {
     }
     if (b->enabled_ && !b->enabledRunning_ && node->activeInHierarchy_) {
         b->enabledRunning_ = true;
+        if (!b->started_) ++startsDue_;
         Guard(b, [&] { b->OnEnable(); });
     }
 }
@@ -236,6 +252,8 @@ int World::BehaviourCount() const {
 }
 
 void World::StartPending() {
+    if (startsSeen_ == startsDue_) return;
+    startsSeen_ = startsDue_;  // a start in the walk below makes the next walk due
     for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
         Behaviour* b = behaviours_[i];
         if (b && b->enabledRunning_ && !b->started_ && !b->destroying_) {
@@ -245,32 +263,31 @@ void World::StartPending() {
     }
 }
 
-void World::FixedUpdateAll() {
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->enabledRunning_ && b->started_ && !b->destroying_) Guard(b, [&] { b->OnFixedUpdate(); });
+// Walks the behaviours whose class overrides the hook, as a walk over all of
+// them would meet them: in order, those added meanwhile left to the next walk.
+template <class F>
+void World::WalkHook(Behaviour::FrameHook hook, F&& call) {
+    const auto& list = hookLists_[hook];
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        Behaviour* b = list[i];
+        if (b && b->enabledRunning_ && b->started_ && !b->destroying_) Guard(b, [&] { call(b); });
     }
+}
+
+void World::FixedUpdateAll() {
+    WalkHook(Behaviour::kFixedUpdateHook, [](Behaviour* b) { b->OnFixedUpdate(); });
 }
 
 void World::UpdateAll() {
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->enabledRunning_ && b->started_ && !b->destroying_) Guard(b, [&] { b->OnUpdate(); });
-    }
+    WalkHook(Behaviour::kUpdateHook, [](Behaviour* b) { b->OnUpdate(); });
 }
 
 void World::LateUpdateAll() {
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->enabledRunning_ && b->started_ && !b->destroying_) Guard(b, [&] { b->OnLateUpdate(); });
-    }
+    WalkHook(Behaviour::kLateUpdateHook, [](Behaviour* b) { b->OnLateUpdate(); });
 }
 
 void World::GuiAll() {
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->enabledRunning_ && b->started_ && !b->destroying_) Guard(b, [&] { b->OnGui(); });
-    }
+    WalkHook(Behaviour::kGuiHook, [](Behaviour* b) { b->OnGui(); });
 }
 
 void World::PauseAll(bool paused) {
@@ -296,6 +313,16 @@ void World::EndFrame() {
             behaviours_[out++] = b;
         }
     behaviours_.resize(out);
+    for (int h = 0; h < Behaviour::kFrameHookCount; ++h) {
+        auto& list = hookLists_[h];
+        size_t kept = 0;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (Behaviour* b = list[i]) {
+                b->hookSlots_[h] = static_cast<int>(kept);
+                list[kept++] = b;
+            }
+        list.resize(kept);
+    }
     behavioursDirty_ = false;
 }
 

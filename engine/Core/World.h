@@ -121,15 +121,25 @@ private:
     void DisableSubtree(Node* node);
     void DestroyHooksSubtree(Node* node);
     bool ResumeIfReady(size_t index, bool endOfFrame);
+    template <class F>
+    void WalkHook(Behaviour::FrameHook hook, F&& call);
     void CompactRoutines();
 
     static inline World* current_ = nullptr;
+    // Bumped whenever a behaviour that has not started begins to run, in any
+    // world: StartPending walks the behaviours only when it moved since its
+    // last walk began (nothing else can make a behaviour due to start).
+    static inline uint64_t startsDue_ = 0;
+    uint64_t startsSeen_ = 0;
     World* previous_ = nullptr;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;
     Scene* activeScene_ = nullptr;
     int nextSceneHandle_ = 1;
     std::vector<Behaviour*> behaviours_;
+    // Per frame hook, the behaviours whose class overrides it, in the order
+    // of behaviours_ (a null where one has gone until EndFrame compacts).
+    std::vector<Behaviour*> hookLists_[Behaviour::kFrameHookCount];
     bool behavioursDirty_ = false;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Ref<Object>> destroyBatch_;

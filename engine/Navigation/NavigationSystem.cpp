@@ -95,12 +95,21 @@ struct NavigationImpl {
         auto it = cache.find(key);
         if (it == cache.end()) {
             Cached entry;
-            const std::string file =
-                NavigationSystem::BakeFolder().empty()
-                    ? std::string()
-                    : NavigationSystem::BakeFolder() + "/" + fmt::format("{:016x}.navmesh", key);
+            const std::string name = fmt::format("{:016x}.navmesh", key);
+            // The bakes shipped with the game first: a level as it was built
+            // is read, not baked, on a first run too.
+            if (const std::string& shipped = NavigationSystem::ShippedBakeFolder(); !shipped.empty()) {
+                std::string unread;
+                entry.data = ReadNavMeshFile(shipped + "/" + name, key, unread);
+                if (!entry.data && unread != "no such file")
+                    Log::Warning("Navigation: the shipped bake " + shipped + "/" + name + " is unusable (" +
+                                 unread + "); baking again");
+            }
+            const std::string file = NavigationSystem::BakeFolder().empty()
+                                         ? std::string()
+                                         : NavigationSystem::BakeFolder() + "/" + name;
             std::string unread;
-            if (!file.empty()) entry.data = ReadNavMeshFile(file, key, unread);
+            if (!entry.data && !file.empty()) entry.data = ReadNavMeshFile(file, key, unread);
             if (!entry.data) {
                 if (!file.empty() && unread != "no such file")
                     Log::Warning("Navigation: the kept bake " + file + " is unusable (" + unread + "); baking again");
@@ -393,10 +402,17 @@ std::string& Folder() {
     static std::string folder;
     return folder;
 }
+
+std::string& ShippedFolder() {
+    static std::string folder;
+    return folder;
+}
 }  // namespace
 
 void NavigationSystem::SetBakeFolder(std::string folder) { Folder() = std::move(folder); }
 const std::string& NavigationSystem::BakeFolder() { return Folder(); }
+void NavigationSystem::SetShippedBakeFolder(std::string folder) { ShippedFolder() = std::move(folder); }
+const std::string& NavigationSystem::ShippedBakeFolder() { return ShippedFolder(); }
 
 int NavigationSystem::BakeCount() const {
     return impl_->bakes;

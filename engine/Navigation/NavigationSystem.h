@@ -33,9 +33,13 @@ public:
     // default: every run bakes its levels itself.
     static void SetBakeFolder(std::string folder);
     static const std::string& BakeFolder();
+    // Bakes made with the game when it was built (read only), looked in
+    // before the bake folder; empty, the default: none.
+    static void SetShippedBakeFolder(std::string folder);
+    static const std::string& ShippedBakeFolder();
 
     // Figures for tests and benchmarks.
-    int BakeCount() const;  // bakes done by Recast, not read from the bake folder
+    int BakeCount() const;  // bakes done by Recast, not read from a file
     int CachedMeshCount() const;
     int PolygonCount();
 

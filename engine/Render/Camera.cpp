@@ -1,6 +1,7 @@
 #include "Render/Camera.h"
 
 #include <cmath>
+#include <vector>
 
 #include <glm/ext/matrix_clip_space.hpp>
 
@@ -44,12 +45,61 @@ void FindMain(const Node* node, Camera*& best) {
                 best = cam;
     for (const auto& child : node->Children()) FindMain(child.get(), best);
 }
+
+// Every camera there is, in no particular order: the main camera is asked for
+// every frame, and walking the whole hierarchy for it cost a third of a frame.
+std::vector<Camera*>& AllCameras() {
+    static std::vector<Camera*> all;
+    return all;
+}
+
+// What the walk below asks of a camera, for one found in the list: a node is
+// active in the hierarchy only when all its parents are, and it is in the
+// world when its scene is one of the world's.
+bool Counts(World& world, const Camera* cam) {
+    const Node* node = cam->GetNode();
+    if (!node || !node->ActiveInHierarchy() || !cam->Enabled() || cam->IsDestroying() || cam->targetTexture)
+        return false;
+    const Scene* scene = node->GetScene();
+    if (!scene) return false;
+    if (scene == world.PersistentScene()) return true;
+    for (const auto& s : world.Scenes())
+        if (s.get() == scene) return true;
+    return false;
+}
 }  // namespace
+
+Camera::Camera() {
+    AllCameras().push_back(this);
+}
+
+Camera::~Camera() {
+    std::erase(AllCameras(), this);
+}
 
 Camera* Camera::Main() {
     World* world = World::Current();
     if (!world) return nullptr;
+    // The cameras that count, from the list; only when the lowest depth is
+    // shared (or not a number) does the scene order decide, as the walk does.
     Camera* best = nullptr;
+    bool walk = false;
+    for (Camera* cam : AllCameras()) {
+        if (!Counts(*world, cam)) continue;
+        if (std::isnan(cam->depth)) {
+            walk = true;
+        } else if (!best || cam->depth < best->depth) {
+            best = cam;
+        }
+    }
+    if (!walk && best) {
+        int lowest = 0;
+        for (Camera* cam : AllCameras())
+            if (cam->depth == best->depth && Counts(*world, cam)) ++lowest;
+        walk = lowest > 1;
+    }
+    if (!walk) return best;
+    best = nullptr;
     world->ForEachRoot([&](Node* root) {
         FindMain(root, best);
         return false;
@@ -57,11 +107,15 @@ Camera* Camera::Main() {
     return best;
 }
 
-int Camera::PixelWidth() const { return targetTexture ? targetTexture->Width() : std::max(1, Application::ScreenWidth()); }
+int Camera::PixelWidth() const {
+    return targetTexture ? targetTexture->Width() : std::max(1, Application::ScreenWidth());
+}
 int Camera::PixelHeight() const {
     return targetTexture ? targetTexture->Height() : std::max(1, Application::ScreenHeight());
 }
-float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
+float Camera::Aspect() const {
+    return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
+}
 
 Mat4 Camera::WorldToCameraMatrix() const {
     const Node* n = GetNode();
@@ -129,6 +183,8 @@ CameraRay Camera::ScreenPointToRay(const Vec2& screen) const {
         Vec2(screen.x / static_cast<float>(PixelWidth()), screen.y / static_cast<float>(PixelHeight())));
 }
 
-void Camera::Render() { RenderSystem::Get().RenderCamera(*this); }
+void Camera::Render() {
+    RenderSystem::Get().RenderCamera(*this);
+}
 
 }  // namespace orrin

@@ -53,6 +53,9 @@ public:
     // its own hooks have run.
     static Camera* Main();
 
+    Camera();
+    ~Camera() override;
+
     int PixelWidth() const;
     int PixelHeight() const;
     float Aspect() const;

@@ -1,5 +1,7 @@
 #include "Scene/SceneFile.h"
 
+#include <algorithm>
+
 #include <functional>
 
 #include "Core/JsonText.h"
@@ -349,15 +351,49 @@ bool SceneFile::Load(const Json& doc, const std::string& file, Scene* scene, std
     return ok;
 }
 
+namespace {
+// The scene files parsed last: every reload of a level reads the gameplay
+// scene again, and parsing it was a good part of the reload. A document is
+// used again only when the file's text is, byte for byte, the text it was
+// parsed from, so it cannot go stale.
+struct ParsedScene {
+    std::string path;
+    std::string text;
+    std::shared_ptr<const Json> doc;
+};
+constexpr size_t kParsedScenes = 4;
+std::vector<ParsedScene>& ParsedScenes() {
+    static std::vector<ParsedScene> parsed;
+    return parsed;
+}
+
+std::shared_ptr<const Json> ParsedDocument(const std::string& fullPath, std::string&& text) {
+    auto& parsed = ParsedScenes();
+    for (size_t i = 0; i < parsed.size(); ++i)
+        if (parsed[i].path == fullPath && parsed[i].text == text) {
+            const auto at = parsed.begin() + static_cast<long>(i);
+            std::rotate(parsed.begin(), at, at + 1);
+            return parsed.front().doc;
+        }
+    Json doc;
+    if (!ReadDocument(text, fullPath, doc)) return nullptr;
+    auto shared = std::make_shared<const Json>(std::move(doc));
+    if (parsed.size() == kParsedScenes) parsed.pop_back();
+    parsed.insert(parsed.begin(), ParsedScene{fullPath, std::move(text), shared});
+    return shared;
+}
+}  // namespace
+
 bool SceneFile::LoadFile(const std::string& fullPath, Scene* scene, std::vector<Node*>* roots) {
     auto text = Resources::ReadText(fullPath);
     if (!text) {
         Log::Error(fullPath + ": /: the file cannot be read");
         return false;
     }
-    Json doc;
-    if (!ReadDocument(*text, fullPath, doc)) return false;
-    return Load(doc, fullPath, scene, roots);
+    // Held here: a scene built from it may load another and push it out of the list.
+    const std::shared_ptr<const Json> doc = ParsedDocument(fullPath, std::move(*text));
+    if (!doc) return false;
+    return Load(*doc, fullPath, scene, roots);
 }
 
 Node* SceneFile::Build(const Json& node, const std::string& file, Node* parent, const std::vector<Object*>* externals,

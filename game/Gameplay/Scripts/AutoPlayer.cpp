@@ -216,10 +216,40 @@ int AutoPlayer::FindSpot(float reach, bool preferNear) {
                 candidates_.push_back(Candidate{preferNear ? c + 3.0f * (d - kAimReach) : c, i, t});
             }
     }
+    // The spot is the first candidate in sight in the order std::sort puts
+    // them in, and sorting them all was most of a plan. The lowest cost in
+    // sight comes off a heap instead; only when two candidates in sight share
+    // it does the sort decide, as its order among equals is its own.
+    auto inSight = [&](const Candidate& c) {
+        return WideClearLine(grid_.Center(c.cell), c.target->Position());
+    };
+    order_.resize(candidates_.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int32_t>(i);
+    auto later = [&](int32_t a, int32_t b) {
+        return candidates_[static_cast<size_t>(a)].cost > candidates_[static_cast<size_t>(b)].cost;
+    };
+    std::make_heap(order_.begin(), order_.end(), later);
+    int32_t found = -1;
+    bool shared = false;
+    for (auto end = order_.end(); end != order_.begin() && !shared; --end) {
+        std::pop_heap(order_.begin(), end, later);
+        const Candidate& c = candidates_[static_cast<size_t>(end[-1])];
+        if (found >= 0 && c.cost > candidates_[static_cast<size_t>(found)].cost) break;
+        if (!inSight(c)) continue;
+        if (found < 0)
+            found = end[-1];
+        else
+            shared = true;
+    }
+    if (found >= 0 && !shared) {
+        target_ = candidates_[static_cast<size_t>(found)].target;
+        return candidates_[static_cast<size_t>(found)].cell;
+    }
+    if (found < 0) return -1;  // none in sight: the sort would find none either
     std::sort(candidates_.begin(), candidates_.end(),
               [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
     for (const Candidate& c : candidates_)
-        if (WideClearLine(grid_.Center(c.cell), c.target->Position())) {
+        if (inSight(c)) {
             target_ = c.target;
             return c.cell;
         }

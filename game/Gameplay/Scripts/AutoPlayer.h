@@ -121,6 +121,7 @@ private:
         kestrel::ITarget* target;
     };
     std::vector<Candidate> candidates_;
+    std::vector<int32_t> order_;  // candidates_ as a heap, cheapest on top
     orrin::Ref<Gameplay> current_;  // the attempt in progress
     orrin::Ref<ResultCard> resultCard_;
     bool playing_ = false;

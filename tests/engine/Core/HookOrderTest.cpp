@@ -19,6 +19,34 @@ struct HookCase {
 };
 
 Node* N(const char* name) { return World::Get().FindNode(name); }
+
+// Switches its buddy on as it starts (or, with `inUpdate`, in its first update).
+struct Enabler : Probe {
+    bool inUpdate = false;
+    void OnStart() override {
+        Probe::OnStart();
+        if (!inUpdate && buddy) buddy->SetEnabled(true);
+    }
+    void OnUpdate() override {
+        Probe::OnUpdate();
+        if (inUpdate && buddy) buddy->SetEnabled(true);
+        inUpdate = false;
+    }
+};
+
+// A behaviour switched off on node `off` and one on `enabler` that switches it
+// on; the one made first comes first in the frame's walks.
+void EnablerPair(const char* enabler, const char* off, bool enablerFirst, bool inUpdate) {
+    Node* e = Node::Create(enabler);
+    Node* o = Node::Create(off);
+    Enabler* on = nullptr;
+    if (enablerFirst) on = e->AddComponent<Enabler>();
+    Probe* probe = o->AddComponent<Probe>();
+    probe->SetEnabled(false);
+    if (!enablerFirst) on = e->AddComponent<Enabler>();
+    on->buddy = probe;
+    on->inUpdate = inUpdate;
+}
 // Finds inactive roots too.
 Node* Root(const char* name) { return World::Get().ActiveScene()->FindRoot(name); }
 
@@ -59,6 +87,16 @@ const HookCase kCases[] = {
      [](HeadlessTest&) { N("A")->GetComponent<Probe>()->SetEnabled(true); }, {"A.OnEnable"}},
     {"StartRunsOnceBeforeTheFirstUpdate", [](HeadlessTest&) { Node::Create("A")->AddComponent<Probe>(); },
      [](HeadlessTest& t) { t.Frames(2); }, {"A.OnStart", "A.OnUpdate", "A.OnUpdate"}},
+    // A behaviour switched on while the frame's starts are walked starts in
+    // that walk when it comes later in the list, else at the second walk
+    // before the updates; one switched on in an update starts next frame.
+    {"SwitchedOnByALaterStartStartsInTheSameWalk", [](HeadlessTest&) { EnablerPair("E", "P", true, false); },
+     [](HeadlessTest& t) { t.Frame(); }, {"E.OnStart", "P.OnEnable", "P.OnStart", "E.OnUpdate", "P.OnUpdate"}},
+    {"SwitchedOnByAnEarlierStartStartsBeforeTheUpdates", [](HeadlessTest&) { EnablerPair("E", "P", false, false); },
+     [](HeadlessTest& t) { t.Frame(); }, {"E.OnStart", "P.OnEnable", "P.OnStart", "P.OnUpdate", "E.OnUpdate"}},
+    {"SwitchedOnInAnUpdateStartsNextFrame", [](HeadlessTest&) { EnablerPair("E", "P", true, true); },
+     [](HeadlessTest& t) { t.Frames(2); },
+     {"E.OnStart", "E.OnUpdate", "P.OnEnable", "P.OnStart", "E.OnUpdate", "P.OnUpdate"}},
     {"DestroyIsDeferredToTheEndOfTheFrame",
      [](HeadlessTest&) {
          Node::Create("A")->AddComponent<Probe>();
@@ -276,6 +314,75 @@ TEST_F(Lifetime, PauseStopsTheGameAndQuitSavesThenTearsDown) {
     EXPECT_FALSE(Prefs::IsOpen());
     ASSERT_TRUE(Prefs::Open());
     EXPECT_EQ(Prefs::GetInt("savedOnQuit"), 1);
+}
+
+}  // namespace
+}  // namespace orrin::test
+
+namespace orrin::test {
+namespace {
+
+// Classes that override the frame hooks in different ways: the world visits
+// each behaviour for the hooks its class has, and only those.
+struct Noted : Behaviour {
+    void Note(const char* hook) { Journal().push_back(GetNode()->GetName() + "." + hook); }
+};
+struct UpdatesOnly : Noted {
+    void OnUpdate() override { Note("OnUpdate"); }
+};
+struct InheritsTheUpdate : UpdatesOnly {};  // the override comes from its parent class
+struct LateOnly : Noted {
+    void OnLateUpdate() override { Note("OnLateUpdate"); }
+};
+struct Listener {
+    virtual ~Listener() = default;
+    virtual void Heard() {}
+};
+// Behaviour is not its first base: its hooks sit in a table of their own.
+struct SecondBase : Listener, Noted {
+    void OnFixedUpdate() override { Note("OnFixedUpdate"); }
+    void OnUpdate() override { Note("OnUpdate"); }
+};
+struct NoHooks : Noted {};
+
+TEST_F(Lifetime, EachBehaviourIsWalkedForTheHooksItsClassOverrides) {
+    auto* inherits = MakeNode("I")->AddComponent<InheritsTheUpdate>();
+    auto* late = MakeNode("L")->AddComponent<LateOnly>();
+    auto* second = MakeNode("S")->AddComponent<SecondBase>();
+    auto* none = MakeNode("N")->AddComponent<NoHooks>();
+    Frame(0.02f);
+    Journal().clear();
+    Frame(0.02f);  // one fixed step
+    EXPECT_EQ(Journal(), (Strings{"S.OnFixedUpdate", "I.OnUpdate", "S.OnUpdate", "L.OnLateUpdate"}));
+
+#if defined(__GXX_ABI_VERSION) && (defined(__x86_64__) || defined(__i386__))
+    struct Case {
+        const Behaviour* b;
+        Behaviour::FrameHook hook;
+        bool overrides;
+    };
+    for (const Case& c : {Case{inherits, Behaviour::kUpdateHook, true}, Case{inherits, Behaviour::kLateUpdateHook, false},
+                          Case{late, Behaviour::kLateUpdateHook, true}, Case{late, Behaviour::kUpdateHook, false},
+                          Case{second, Behaviour::kFixedUpdateHook, true}, Case{second, Behaviour::kGuiHook, false},
+                          Case{none, Behaviour::kUpdateHook, false}, Case{none, Behaviour::kFixedUpdateHook, false}}) {
+        EXPECT_EQ(c.b->Overrides(c.hook), c.overrides) << c.b->NodeName() << " hook " << c.hook;
+    }
+#endif
+
+    // One going is skipped from the moment it is asked to, and once gone
+    // the lists close up behind it.
+    Destroy(inherits->GetNode());
+    for (int frame = 0; frame < 2; ++frame) {
+        Journal().clear();
+        Frame(0.02f);
+        EXPECT_EQ(Journal(), (Strings{"S.OnFixedUpdate", "S.OnUpdate", "L.OnLateUpdate"}));
+    }
+    auto* later = MakeNode("A")->AddComponent<UpdatesOnly>();  // made after the lists closed up
+    Journal().clear();
+    Frame(0.02f);
+    EXPECT_EQ(Journal(), (Strings{"S.OnFixedUpdate", "S.OnUpdate", "A.OnUpdate", "L.OnLateUpdate"}));
+    (void)later;
+    (void)none;
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "Core/Scene.h"
 #include "Probe.h"
 #include "Scene/SceneFile.h"
@@ -47,6 +49,36 @@ TEST_F(SceneLoading, LoadTakesEffectOnTheFollowingFrame) {
     Frame();
     EXPECT_EQ(Names(), std::vector<std::string>{"Menu"});
     EXPECT_EQ(loaded, (std::vector<std::string>{"Menu", "Level", "Menu"}));
+}
+
+// A scene file read again is parsed again only when its text changed: the
+// same text builds the same nodes, a changed one (even of the same length,
+// written within the same second) builds what it says now.
+TEST_F(SceneLoading, AFileReadAgainBuildsWhatItHoldsNow) {
+    const std::string file = dataDir + "/Street.json";
+    const std::vector<std::string> texts = {
+        R"({"nodes":[{"name":"Lamp","components":[{"type":"Probe","fields":{"speed":2}}]}]})",
+        R"({"nodes":[{"name":"Lamp","components":[{"type":"Probe","fields":{"speed":3}}]}]})",
+        R"({"nodes":[{"name":"Lamp","components":[{"type":"Probe","fields":{"speed":3}}]}]})",
+        R"({"nodes":[{"name":"Post"},{"name":"Lamp","components":[{"type":"Probe","fields":{"speed":5}}]}]})",
+        R"({"nodes":[{"name":"Lamp","components":[{"type":"Probe","fields":{"speed":2}}]}]})",
+        R"({"nodes":[{"name":"Lamp","components":[{"type":"Probe","fields":{"speed":2}}]}])",  // cut short
+    };
+    const std::vector<float> speeds = {2, 3, 3, 5, 2, -1};
+    const std::vector<int> roots = {1, 1, 1, 2, 1, 0};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        std::ofstream(file, std::ios::trunc) << texts[i];
+        Scene* scene = world().CreateScene("Street " + std::to_string(i));
+        std::vector<Node*> made;
+        const bool ok = SceneFile::LoadFile(file, scene, &made);
+        EXPECT_EQ(ok, speeds[i] > 0);
+        EXPECT_EQ(static_cast<int>(made.size()), roots[i]);
+        if (!ok || made.empty()) continue;
+        const Probe* probe = made.back()->GetComponent<Probe>();
+        ASSERT_NE(probe, nullptr);
+        EXPECT_EQ(probe->speed, speeds[i]);
+    }
 }
 
 TEST_F(SceneLoading, SingleUnloadsEverythingButPersistentNodes) {

@@ -21,7 +21,10 @@ protected:
         folder = dataDir + "/navmesh";
         NavigationSystem::SetBakeFolder(folder);
     }
-    void TearDown() override { NavigationSystem::SetBakeFolder({}); }
+    void TearDown() override {
+        NavigationSystem::SetBakeFolder({});
+        NavigationSystem::SetShippedBakeFolder({});
+    }
 
     // The street: the ground and a wall across it.
     void Street() {
@@ -33,10 +36,11 @@ protected:
         engine.reset();
         engine = std::make_unique<Engine>();
     }
-    std::vector<fs::path> Kept() const {
+    std::vector<fs::path> Kept() const { return FilesIn(folder); }
+    static std::vector<fs::path> FilesIn(const std::string& dir) {
         std::vector<fs::path> files;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(folder, ec)) files.push_back(e.path());
+        for (const auto& e : fs::directory_iterator(dir, ec)) files.push_back(e.path());
         return files;
     }
     // Where a point beside the wall lands on the mesh: the same mesh gives the same point.
@@ -77,6 +81,81 @@ TEST_F(BakeFolderTest, AFolderThatCannotBeWrittenOnlyCostsTheKeeping) {
     EXPECT_EQ(nav().BakeCount(), 2);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     EXPECT_LE(log.Count(LogLevel::Info), 1);
+}
+
+// The bakes made with the game: a first run (nothing kept yet) reads the
+// shipped file instead of baking, and keeps nothing of its own.
+TEST_F(BakeFolderTest, AFirstRunReadsTheShippedBakeAndKeepsNothing) {
+    const std::string shipped = dataDir + "/shipped";
+    NavigationSystem::SetBakeFolder(shipped);  // as the build makes them
+    Street();
+    const int polygons = nav().PolygonCount();
+    const Vec3 landing = Landing();
+    ASSERT_EQ(FilesIn(shipped).size(), 1u);
+
+    NavigationSystem::SetBakeFolder(folder);
+    NavigationSystem::SetShippedBakeFolder(shipped);
+    NextRun();
+    Street();
+    EXPECT_EQ(nav().BakeCount(), 0) << "baked although the bake was shipped";
+    EXPECT_EQ(nav().PolygonCount(), polygons);
+    EXPECT_EQ(Landing(), landing);
+    EXPECT_TRUE(Kept().empty()) << "a shipped bake was copied into the cache";
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+
+    // Geometry the game was not built with is baked and kept as before.
+    Node* other = Level("Other");
+    Block("Post", other, {4, 1, 4}, {1, 2, 1});
+    Frame();
+    EXPECT_EQ(nav().BakeCount(), 1);
+    EXPECT_EQ(Kept().size(), 1u);
+    EXPECT_EQ(FilesIn(shipped).size(), 1u);
+}
+
+// A shipped file that is spoilt, or holds another level's bake under this
+// one's name, is named in a warning; the level is baked and kept in the
+// cache, which the next run reads (the shipped file is left as it is).
+TEST_F(BakeFolderTest, AnUnusableShippedBakeIsNamedAndTheLevelBakedAndKept) {
+    const std::string shipped = dataDir + "/shipped";
+    NavigationSystem::SetBakeFolder(shipped);
+    Node* post = Level("Other");
+    Block("Post", post, {4, 1, 4}, {1, 2, 1});
+    Frame();
+    ASSERT_EQ(FilesIn(shipped).size(), 1u);
+    const fs::path otherBake = FilesIn(shipped)[0];
+    NextRun();
+    Street();
+    const int polygons = nav().PolygonCount();
+    fs::path streetBake;
+    for (const fs::path& p : FilesIn(shipped))
+        if (p != otherBake) streetBake = p;
+    ASSERT_FALSE(streetBake.empty());
+    std::ifstream in(streetBake, std::ios::binary);
+    const std::string good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    std::ifstream inOther(otherBake, std::ios::binary);
+    const std::string wrong{std::istreambuf_iterator<char>(inOther), std::istreambuf_iterator<char>()};
+
+    for (const std::string& spoilt : {good.substr(0, good.size() / 2), wrong}) {
+        SCOPED_TRACE(spoilt.size());
+        std::ofstream(streetBake, std::ios::binary | std::ios::trunc) << spoilt;
+        fs::remove_all(folder);
+        NavigationSystem::SetBakeFolder(folder);
+        NavigationSystem::SetShippedBakeFolder(shipped);
+        NextRun();
+        log.Clear();
+        Street();
+        EXPECT_EQ(nav().BakeCount(), 1);
+        EXPECT_EQ(nav().PolygonCount(), polygons);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.ContainsSubstring(streetBake.string())) << "the warning does not name the file";
+        EXPECT_EQ(Kept().size(), 1u);
+
+        NextRun();
+        Street();
+        EXPECT_EQ(nav().BakeCount(), 0) << "the bake made in place of the shipped one was not kept";
+        EXPECT_EQ(FilesIn(shipped).size(), 2u);
+    }
 }
 
 struct BrokenCase {

@@ -113,5 +113,47 @@ TEST_F(CameraMaths, MainIsTheLowestScreenCameraThatIsEnabled) {
     EXPECT_EQ(Camera::Main(), front);
 }
 
+// Equal depths go by scene order (roots in order, children depth first, the
+// persistent scene after the loaded ones), whatever order the cameras were
+// made in; cameras under an inactive parent, going, or of another world do
+// not count.
+TEST_F(CameraMaths, MainOfEqualDepthsIsTheFirstInSceneOrder) {
+    Node* first = MakeNode("First");
+    Node* second = MakeNode("Second");
+    Node* kept = MakeNode("Kept");
+    world().MarkPersistent(kept);
+    Node* child = MakeNode("Child", first);
+    Node* deeper = MakeNode("Deeper", child);
+    // Made in the opposite order of the scene's.
+    Camera* onKept = kept->AddComponent<Camera>();
+    Camera* onSecond = second->AddComponent<Camera>();
+    Camera* onDeeper = deeper->AddComponent<Camera>();
+    Camera* onFirst = first->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), onFirst);
+    onFirst->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), onDeeper);
+    child->SetActive(false);  // hides the camera two levels down
+    EXPECT_EQ(Camera::Main(), onSecond);
+    Destroy(onSecond);  // counts no more from the moment it is asked to go
+    EXPECT_EQ(Camera::Main(), onKept);
+    onKept->depth = 3;
+    Camera* later = MakeNode("Later")->AddComponent<Camera>();
+    later->depth = 3;
+    EXPECT_EQ(Camera::Main(), later);  // a loaded scene comes before the persistent one
+    later->depth = std::nanf("");
+    EXPECT_EQ(Camera::Main(), later);  // found first, and nothing compares below a NaN
+    child->SetActive(true);
+    EXPECT_EQ(Camera::Main(), onDeeper);
+    {
+        World other;  // current while it lives: its cameras only
+        EXPECT_EQ(Camera::Main(), nullptr);
+        Node* there = Node::Create("There");
+        Camera* own = there->AddComponent<Camera>();
+        own->depth = 100;
+        EXPECT_EQ(Camera::Main(), own);
+    }
+    EXPECT_EQ(Camera::Main(), onDeeper);
+}
+
 }  // namespace
 }  // namespace orrin::test

@@ -411,6 +411,7 @@ TEST_F(SideFlow, LevelEightAsksForARatingOnce) {
     Rate* rate = World::Get().FindFirstObjectOf<Rate>();
     ASSERT_NE(rate, nullptr);
     ASSERT_TRUE(rate->content->ActiveSelf());
+    const uint64_t first = rate->GetId();  // the memory may hold the next one: ids are never reused
     ButtonAt(rate->GetNode(), "Panel/Card/Stars/Star5")->Press();
     ButtonAt(rate->GetNode(), "Panel/Card/Confirm")->Press();
     EXPECT_FALSE(rate->GetNode()->ActiveSelf());
@@ -418,7 +419,7 @@ TEST_F(SideFlow, LevelEightAsksForARatingOnce) {
     Frames(4);
     Rate* again = World::Get().FindFirstObjectOf<Rate>();
     ASSERT_NE(again, nullptr);
-    ASSERT_NE(again, rate);
+    ASSERT_NE(again->GetId(), first) << "the replay kept the last level's panel";
     EXPECT_FALSE(again->content->ActiveSelf()) << "confirmed once, never asked again";
 }
 
