@@ -50,12 +50,14 @@ protected:
         int afterReload = 0;  // the frame that builds the next level and its first frame may allocate
         bool ended = false;
         for (int i = 0; i < 60 * 150; ++i) {
-            Gameplay* was = Gameplay::Instance;
+            // The reloaded level's Gameplay may sit where the last one was:
+            // ids are never reused.
+            const uint64_t was = Gameplay::Instance ? Gameplay::Instance->GetId() : 0;
             StartCountingAllocations();
             Frame();
             const long made = StopCountingAllocations();
             Gameplay* now = Gameplay::Instance;
-            if (now != was) {
+            if ((now ? now->GetId() : 0) != was) {
                 afterReload = 2;
             }
             if (afterReload > 0) {
