@@ -121,6 +121,20 @@ bool IntegerInRange(const nlohmann::ordered_json& j) {
     else
         return i >= std::numeric_limits<I>::min() && i <= std::numeric_limits<I>::max();
 }
+
+// The double a float is stored as. JSON has no infinity or NaN (they would be
+// written as null, which no read takes back, and the record would be lost):
+// the nearest finite value stands in. Through the shortest decimal that reads
+// back as the same float, so 0.1f is written as 0.1 rather than
+// 0.10000000149011612.
+inline double StoredFloat(float v) {
+    const float finite = std::isnan(v) ? 0.0f : std::clamp(v, -FLT_MAX, FLT_MAX);
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, finite);
+    double d = 0;
+    std::from_chars(buf, res.ptr, d);
+    return d;
+}
 }  // namespace detail
 
 template <class V>
@@ -128,17 +142,7 @@ JsonRecord::Json JsonRecord::ToJson(const V& v) {
     if constexpr (std::is_same_v<V, bool> || std::is_integral_v<V> || std::is_same_v<V, std::string>) {
         return Json(v);
     } else if constexpr (std::is_same_v<V, float>) {
-        // JSON has no infinity or NaN (they would be written as null, which no
-        // read takes back, and the record would be lost): the nearest finite
-        // value stands in.
-        const float finite = std::isnan(v) ? 0.0f : std::clamp(v, -FLT_MAX, FLT_MAX);
-        // Through the shortest decimal that reads back as the same float, so
-        // 0.1f is written as 0.1 rather than 0.10000000149011612.
-        char buf[32];
-        auto res = std::to_chars(buf, buf + sizeof buf, finite);
-        double d = 0;
-        std::from_chars(buf, res.ptr, d);
-        return Json(d);
+        return Json(detail::StoredFloat(v));
     } else if constexpr (std::is_floating_point_v<V>) {
         constexpr V kMax = std::numeric_limits<V>::max();
         return Json(std::isnan(v) ? V(0) : std::clamp<V>(v, -kMax, kMax));
@@ -175,13 +179,7 @@ void JsonRecord::AppendText(const V& v, std::string& out) {
     } else if constexpr (std::is_same_v<V, std::string>) {
         AppendString(v, out);
     } else if constexpr (std::is_same_v<V, float>) {
-        // The same double ToJson stores: the float's shortest decimal.
-        const float finite = std::isnan(v) ? 0.0f : std::clamp(v, -FLT_MAX, FLT_MAX);
-        char buf[32];
-        auto res = std::to_chars(buf, buf + sizeof buf, finite);
-        double d = 0;
-        std::from_chars(buf, res.ptr, d);
-        AppendNumber(d, out);
+        AppendNumber(detail::StoredFloat(v), out);
     } else if constexpr (std::is_floating_point_v<V>) {
         constexpr V kMax = std::numeric_limits<V>::max();
         AppendNumber(static_cast<double>(std::isnan(v) ? V(0) : std::clamp<V>(v, -kMax, kMax)), out);
