@@ -391,6 +391,7 @@ struct FieldTraits<Ref<T>> {
                 return false;
             }
             if constexpr (std::is_same_v<T, Node>) {
+                (void)index;  // a node reference names no component
                 slot->Reset(node);
             } else {
                 auto all = node->GetComponents<T>();

@@ -48,8 +48,8 @@ bool UiSpriteAtlas::Add(const Bitmap& picture, Place& out) {
     if (picture.IsEmpty() || picture.width > kMaxSide || picture.height > kMaxSide) return false;
     // Cells on multiples of the coarsest mip level's block, so mips of two
     // neighbours never share a texel.
-    const int block = 1 << kMipLevels;
-    auto round = [block](int v) { return (v + block - 1) / block * block; };
+    constexpr int block = 1 << kMipLevels;
+    auto round = [](int v) { return (v + block - 1) / block * block; };
     const int cw = round(picture.width + 2 * kMargin), ch = round(picture.height + 2 * kMargin);
     int x = 0, y = 0;
     if (pages_.empty() || !Fit(*pages_.back(), cw, ch, x, y)) {

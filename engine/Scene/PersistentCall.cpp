@@ -67,11 +67,13 @@ bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& calls, Fiel
                 error = "call target '" + slot->targetPath + "' resolves to nothing";
                 return false;
             }
-            for (auto& comp : node->Components())
-                if (std::type_index(typeid(*comp)) == wanted) {
+            for (auto& comp : node->Components()) {
+                const Component& held = *comp;
+                if (std::type_index(typeid(held)) == wanted) {
                     slot->target.Reset(comp.get());
                     return true;
                 }
+            }
             // A derived component also answers for its base type's methods.
             const TypeInfo* t = TypeRegistry::Global().Find(wanted);
             for (auto& comp : node->Components())

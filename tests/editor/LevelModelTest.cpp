@@ -221,7 +221,9 @@ TEST(NodeEdits, DeleteDuplicateAndMoveUnderAnother) {
         ASSERT_TRUE(doc.Apply(std::move(*e)));
         c.check(doc.Doc());
         EXPECT_EQ(made, c.made);
-        if (!made.empty()) EXPECT_NE(doc.Find(made), nullptr);
+        if (!made.empty()) {
+            EXPECT_NE(doc.Find(made), nullptr);
+        }
         ASSERT_TRUE(doc.Undo());
         EXPECT_EQ(doc.Text(), text);
     }

@@ -127,7 +127,6 @@ TEST_F(ModelContentTest, CharactersCastTheirShadowFromBlobsAroundTheirPosedMeshe
             }
         }
         int rigidParts = 0, vertices = 0, inside = 0, nearBlob = 0;
-        Vec3 lo(1e9f), hi(-1e9f);
         std::vector<Vec3> posed;
         for (const RenderPart& p : parts) {
             if (!p.jointRows) {

@@ -32,7 +32,9 @@ TEST_P(CoinShares, AddUpToThePayoutWithNoCoinEmpty) {
     }
     EXPECT_EQ(sum, r.amount);
     EXPECT_LE(most - least, 1) << "even shares";
-    if (r.amount >= r.coins) EXPECT_GE(least, 1);
+    if (r.amount >= r.coins) {
+        EXPECT_GE(least, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Payouts, CoinShares,

@@ -48,7 +48,9 @@ TEST(LevelCheck, TeachingLevelsAreWonAtUpgradeZeroAndLaterOnesAskForUpgrades) {
         at[static_cast<size_t>(level)] = a;
         EXPECT_EQ(a.level, level);
         EXPECT_LT(a.seconds, timeout - 1.0f) << "level " << level << ": the bot stalled";
-        if (a.win) EXPECT_LT(a.tankShare, 0.95f) << "level " << level << " leaves no room for a human's detours";
+        if (a.win) {
+            EXPECT_LT(a.tankShare, 0.95f) << "level " << level << " leaves no room for a human's detours";
+        }
         std::printf("level %2d: %-12s %3.0f%% of the tank, %4.1f s\n", level,
                     a.win ? "won" : a.outOfWater ? "out of water" : "gave up", static_cast<double>(a.tankShare * 100),
                     static_cast<double>(a.seconds));

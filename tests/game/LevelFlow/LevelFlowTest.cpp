@@ -187,7 +187,9 @@ TEST_F(LevelFlowTest, GiveUpAppearsFiveSecondsIntoPlayAndNotAfterAnEarlyWin) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_FALSE(fresh->ActiveSelf());
     for (const LogEntry& e : log.Entries())  // nothing failed but the missing privacy panel
-        if (e.level == LogLevel::Error) EXPECT_EQ(e.text, "PrivacyPanel 未找到！");
+        if (e.level == LogLevel::Error) {
+            EXPECT_EQ(e.text, "PrivacyPanel 未找到！");
+        }
 }
 
 TEST_F(LevelFlowTest, EndIsFinalAndAWinNeedsEveryFireOut) {

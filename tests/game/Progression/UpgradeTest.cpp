@@ -299,7 +299,9 @@ TEST_F(UpgradeTest, TheFailureNoticeIsLoggedOnTheAdThreadAndTheReminderOnTheMain
     int notices = 0;
     for (const LogEntry& e : entries) {
         if (e.text == "广告未完整播放") ++notices;
-        if (e.text == "请完整观看广告以获得奖励") EXPECT_GE(notices, 1) << "a reminder before any notice";
+        if (e.text == "请完整观看广告以获得奖励") {
+            EXPECT_GE(notices, 1) << "a reminder before any notice";
+        }
     }
 }
 

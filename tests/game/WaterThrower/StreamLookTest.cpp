@@ -95,7 +95,9 @@ TEST_P(SceneStream, SagsBelowTheAimByTheCurveAndStillPutsTheFireOut) {
     EXPECT_FLOAT_EQ(deepest, thrower->dropCurve.Evaluate(static_cast<float>(n - 1) / n * thrower->distance /
                                                          std::max(15.0f, thrower->hitDistance)));
     // Visibly on a far stream, and never so much that the fire is missed.
-    if (range >= 12) EXPECT_LT(deepest, -0.3f);
+    if (range >= 12) {
+        EXPECT_LT(deepest, -0.3f);
+    }
     EXPECT_LT(fire->volume, 1.0f) << "the sagging stream missed the fire at " << range;
 }
 
