@@ -98,9 +98,9 @@ TEST(SystemBrowser, HandsTheAddressToXdgOpenAsOneLiteralArgument) {
 // Only the named variables are left out: a name that merely begins or ends
 // like one stays, and so does everything else, in order.
 TEST(SystemBrowser, ChildEnvironmentLeavesOutExactlyTheNamedVariables) {
-    const std::vector<std::string> env = {"HOME=/home/p",       "XCOMPOSEFILE=/dev/null", "XCOMPOSEFILEX=1",
-                                          "MYXCOMPOSEFILE=2",   "XCOMPOSE=3",             "PATH=/bin:/usr/bin",
-                                          "XCOMPOSEFILE=again", "NOEQUALS"};
+    const std::vector<std::string> env = {
+        "HOME=/home/p", "XCOMPOSEFILE=/dev/null", "XCOMPOSEFILEX=1",    "MYXCOMPOSEFILE=2",
+        "XCOMPOSE=3",   "PATH=/bin:/usr/bin",     "XCOMPOSEFILE=again", "NOEQUALS"};
     EXPECT_EQ(SystemBrowser::ChildEnvironment(env, {"XCOMPOSEFILE"}),
               (std::vector<std::string>{"HOME=/home/p", "XCOMPOSEFILEX=1", "MYXCOMPOSEFILE=2", "XCOMPOSE=3",
                                         "PATH=/bin:/usr/bin", "NOEQUALS"}));
@@ -119,7 +119,8 @@ TEST(SystemBrowser, TheBrowserDoesNotInheritWhatTheGameSetForItself) {
     const fs::path got = fs::path(dir.Path()) / "env";
     {
         std::ofstream out(script);
-        out << "#!/bin/sh\nprintf '%s|%s' \"${FF_BROWSER_TEST_OWN-unset}\" \"${FF_BROWSER_TEST_SHARED-unset}\" > \""
+        out << "#!/bin/sh\nprintf '%s|%s' \"${FF_BROWSER_TEST_OWN-unset}\" "
+               "\"${FF_BROWSER_TEST_SHARED-unset}\" > \""
             << got.string() << ".tmp\"\nmv \"" << got.string() << ".tmp\" \"" << got.string() << "\"\n";
     }
     chmod(script.c_str(), 0755);
@@ -137,7 +138,8 @@ TEST(SystemBrowser, TheBrowserDoesNotInheritWhatTheGameSetForItself) {
     unsetenv("FF_BROWSER_TEST_OWN");
     unsetenv("FF_BROWSER_TEST_SHARED");
     ASSERT_TRUE(opened);
-    for (int i = 0; i < 500 && !fs::exists(got); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(got); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(got);
     std::stringstream text;
     text << in.rdbuf();
