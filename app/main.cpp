@@ -16,6 +16,7 @@
 
 #include "Android/StoreControl.h"
 #include "Android/StoreSettings.h"
+#include "Android/SystemBrowser.h"
 #include "Core/Application.h"
 #include "Core/Log.h"
 #include "Core/Random.h"
@@ -316,12 +317,25 @@ void PrintAttempt(long number, const AutoPlayer::Attempt& a) {
     std::fflush(stdout);
 }
 
+// The game types no text outside the developer panel and the level editor:
+// its keys are the arrows, WASD, Escape and F11. X's input method then needs
+// no compose table, and reading the locale's (≈ 6,000 lines, ≈ 11 ms) was a
+// good part of opening the window. A compose file the player chose is kept,
+// and the panel and the editor, which type, keep theirs. Set before any
+// thread starts; the browser the game may start inherits the player's
+// environment, not this.
+void UseNoComposeTable(const Options& opt) {
+    if (opt.debug || !opt.edit.empty() || std::getenv("XCOMPOSEFILE")) return;
+    if (setenv("XCOMPOSEFILE", "/dev/null", 0) == 0) orrin::SystemBrowser::KeepFromChildren("XCOMPOSEFILE");
+}
+
 // The game in a window. False when no window could be opened (nothing was
 // left running then); otherwise `exitCode` says how the session went.
 bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, WindowSession::Clock::time_point processStart,
                int& exitCode) {
     using namespace orrin;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    UseNoComposeTable(opt);
     // What the last start of this scene loaded before its first frame is
     // loaded again on a thread while the window and its GL context open;
     // this start's own list is written after its first frame.

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,7 @@ namespace {
 struct Record {
     std::mutex mutex;
     std::vector<std::string> opened;
+    std::vector<std::string> keptFromChildren;
 };
 Record& TheRecord() {
     static Record r;
@@ -66,8 +68,21 @@ bool SystemBrowser::OpenURL(std::string_view url) {
     std::string arg(url);
     char program[] = "xdg-open";
     char* argv[] = {program, arg.data(), nullptr};
+    std::vector<std::string> kept;
+    {
+        Record& r = TheRecord();
+        std::lock_guard lock(r.mutex);
+        kept = r.keptFromChildren;
+    }
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
+    env = ChildEnvironment(env, kept);
+    std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int err = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    const int err = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, envp.data());
     if (err != 0) {
         Log::Warning("SystemBrowser: could not start xdg-open for " + arg);
         return true;
@@ -79,6 +94,25 @@ bool SystemBrowser::OpenURL(std::string_view url) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+}
+
+void SystemBrowser::KeepFromChildren(std::string name) {
+    Record& r = TheRecord();
+    std::lock_guard lock(r.mutex);
+    if (std::find(r.keptFromChildren.begin(), r.keptFromChildren.end(), name) == r.keptFromChildren.end())
+        r.keptFromChildren.push_back(std::move(name));
+}
+
+std::vector<std::string> SystemBrowser::ChildEnvironment(const std::vector<std::string>& env,
+                                                         const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    out.reserve(env.size());
+    for (const std::string& entry : env) {
+        const size_t eq = entry.find('=');
+        const std::string_view name = std::string_view(entry).substr(0, eq);
+        if (std::find(names.begin(), names.end(), name) == names.end()) out.push_back(entry);
+    }
+    return out;
 }
 
 std::vector<std::string> SystemBrowser::Opened() {

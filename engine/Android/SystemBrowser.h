@@ -17,6 +17,14 @@ public:
     // http:// or https:// followed by a host, and no spaces or control characters.
     static bool IsWebAddress(std::string_view url);
 
+    // A variable the game set for itself alone (for a library it loads) is
+    // left out of the browser's environment, so the desktop's programs see
+    // the player's own.
+    static void KeepFromChildren(std::string name);
+    // `env` (NAME=value entries) without the entries of `names`.
+    static std::vector<std::string> ChildEnvironment(const std::vector<std::string>& env,
+                                                     const std::vector<std::string>& names);
+
     // Every accepted address, in order (tests read it).
     static std::vector<std::string> Opened();
     static void ClearRecord();

@@ -426,11 +426,19 @@ std::shared_ptr<JniRuntime> JniRuntime::Start(const JniOptions& options) {
             return nullptr;
         }
         std::string classPath = "-Djava.class.path=" + options.classPath;
-        // -Xrs: the game, not the JVM, handles SIGINT and SIGTERM.
+        // -Xrs: the game, not the JVM, handles SIGINT and SIGTERM. The store's
+        // Java side is a few small classes that mostly wait: the interpreter
+        // runs them fast enough, and without the JIT the JVM starts no
+        // compiler threads (their arenas were ≈ 6 MB resident) and starts
+        // sooner. The heap starts small and grows as it must; no
+        // performance-counter file goes to /tmp.
         JavaVMOption vmOptions[] = {{const_cast<char*>(classPath.c_str()), nullptr},
                                     {const_cast<char*>("-Xrs"), nullptr},
+                                    {const_cast<char*>("-Xint"), nullptr},
+                                    {const_cast<char*>("-Xms8m"), nullptr},
                                     {const_cast<char*>("-Xmx128m"), nullptr},
                                     {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
+                                    {const_cast<char*>("-XX:-UsePerfData"), nullptr},
                                     {const_cast<char*>("-Djava.awt.headless=true"), nullptr}};
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_10;

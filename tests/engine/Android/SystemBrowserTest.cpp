@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Android/SystemBrowser.h"
 #include "Core/Application.h"
@@ -91,6 +93,57 @@ TEST(SystemBrowser, HandsTheAddressToXdgOpenAsOneLiteralArgument) {
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "1|" + url);
     EXPECT_FALSE(fs::exists(injected));
+}
+
+// Only the named variables are left out: a name that merely begins or ends
+// like one stays, and so does everything else, in order.
+TEST(SystemBrowser, ChildEnvironmentLeavesOutExactlyTheNamedVariables) {
+    const std::vector<std::string> env = {
+        "HOME=/home/p", "XCOMPOSEFILE=/dev/null", "XCOMPOSEFILEX=1",    "MYXCOMPOSEFILE=2",
+        "XCOMPOSE=3",   "PATH=/bin:/usr/bin",     "XCOMPOSEFILE=again", "NOEQUALS"};
+    EXPECT_EQ(SystemBrowser::ChildEnvironment(env, {"XCOMPOSEFILE"}),
+              (std::vector<std::string>{"HOME=/home/p", "XCOMPOSEFILEX=1", "MYXCOMPOSEFILE=2", "XCOMPOSE=3",
+                                        "PATH=/bin:/usr/bin", "NOEQUALS"}));
+    EXPECT_EQ(SystemBrowser::ChildEnvironment(env, {}), env);
+    EXPECT_EQ(SystemBrowser::ChildEnvironment(env, {"HOME", "NOEQUALS", "PATH"}),
+              (std::vector<std::string>{"XCOMPOSEFILE=/dev/null", "XCOMPOSEFILEX=1", "MYXCOMPOSEFILE=2",
+                                        "XCOMPOSE=3", "XCOMPOSEFILE=again"}));
+}
+
+// xdg-open (and the browser it starts) gets the player's environment, not
+// what the game set for itself alone.
+TEST(SystemBrowser, TheBrowserDoesNotInheritWhatTheGameSetForItself) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path script = fs::path(dir.Path()) / "xdg-open";
+    const fs::path got = fs::path(dir.Path()) / "env";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\nprintf '%s|%s' \"${FF_BROWSER_TEST_OWN-unset}\" "
+               "\"${FF_BROWSER_TEST_SHARED-unset}\" > \""
+            << got.string() << ".tmp\"\nmv \"" << got.string() << ".tmp\" \"" << got.string() << "\"\n";
+    }
+    chmod(script.c_str(), 0755);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir.Path() + ":" + oldPath).c_str(), 1);
+    setenv("FF_BROWSER_TEST_OWN", "mine", 1);
+    setenv("FF_BROWSER_TEST_SHARED", "yours", 1);
+    SystemBrowser::KeepFromChildren("FF_BROWSER_TEST_OWN");
+    Application::SetHeadless(false);
+
+    const bool opened = SystemBrowser::OpenURL("https://example.com/");
+
+    Application::SetHeadless(true);
+    setenv("PATH", oldPath.c_str(), 1);
+    unsetenv("FF_BROWSER_TEST_OWN");
+    unsetenv("FF_BROWSER_TEST_SHARED");
+    ASSERT_TRUE(opened);
+    for (int i = 0; i < 500 && !fs::exists(got); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(got);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "unset|yours");
 }
 
 }  // namespace
