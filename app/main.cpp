@@ -581,9 +581,11 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         Options demo = opt;
         demo.autoplay = 5;
+        Application::SetLooksStepped(false);  // nothing draws them
         return RunAutoplay(demo);
     }
     Application::SetHeadless(true);
+    Application::SetLooksStepped(false);  // nothing draws them
     if (opt.balance) return RunBalanceReport(static_cast<int32_t>(opt.balanceLevels), opt.out);
     if (opt.autoplay > 0) return RunAutoplay(opt);
 
