@@ -646,9 +646,13 @@ int main(int argc, char** argv) {
         Engine engine;
         MainThreadDispatcher::Initialize();
         StartAtLevel(opt);
+        HeadlessAhead ahead(opt.scene);
         engine.Scenes().Load(opt.scene);
         HeadlessDriver driver(engine);
-        ran = driver.Run(opt.frames);
+        ran = driver.Run(std::min<long>(opt.frames, 1));
+        ahead.AfterFirstFrame();
+        ran += driver.Run(opt.frames - ran);
+        ahead.Finish();
         for (Scene* s : engine.Scenes().LoadedScenes()) nodes += s->RootCount();
         behaviours = engine.GetWorld().BehaviourCount();
         engine.RunQuit();
