@@ -482,6 +482,51 @@ int RunBakeNavMeshes(const std::string& folder) {
     return files > 0 ? 0 : 1;
 }
 
+// A headless start loads what the last one of the same scene loaded before
+// its first frame (the scene's templates and data: the sixty levels first) on
+// a thread, taking the list from its end while the scene's build takes what it
+// asks for from the front, so the two meet halfway. Its own list of its own,
+// beside the window's (a window start also loads models and textures).
+class HeadlessAhead {
+public:
+    explicit HeadlessAhead(const std::string& scene) {
+        using namespace orrin;
+        const std::string folder = CacheFolder("startup-headless");
+        if (folder.empty()) return;
+        std::string name = scene;
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '.'; }, '_');
+        file_ = folder + "/" + name + ".txt";
+        listed_ = Resources::ReadAheadList(file_);
+        std::vector<Resources::Ahead> reversed(listed_.rbegin(), listed_.rend());
+        AllowLoadingAhead();
+        Resources::StartAhead(std::move(reversed));
+        Resources::StartRecording();
+        recording_ = true;
+    }
+    ~HeadlessAhead() { Finish(); }
+    void AfterFirstFrame() {
+        using namespace orrin;
+        if (!recording_) return;
+        recording_ = false;
+        const std::vector<Resources::Ahead> loaded = Resources::StopRecording();
+        if (loaded != listed_ && !Resources::WriteAheadList(file_, loaded))
+            Log::Warning("Cannot write the start-up list " + file_);
+    }
+    void Finish() {
+        if (recording_) {
+            recording_ = false;
+            orrin::Resources::StopRecording();
+        }
+        orrin::Resources::FinishAhead();
+    }
+
+private:
+    std::string file_;
+    std::vector<orrin::Resources::Ahead> listed_;
+    bool recording_ = false;
+};
+
 // The bot plays `opt.autoplay` attempts of the gameplay scene, one line each,
 // then a summary read back from the saved profile.
 int RunAutoplay(const Options& opt) {
@@ -505,13 +550,17 @@ int RunAutoplay(const Options& opt) {
             gameSeconds += a.seconds;
             PrintAttempt(done, a);
         };
+        HeadlessAhead ahead(opt.scene);
         engine.Scenes().Load(opt.scene);
         HeadlessDriver driver(engine);
         // An attempt is bounded by the bot's own timeout; the frame budget
         // only guards against a scene that never starts one.
         const int64_t budget = static_cast<int64_t>(opt.autoplay) * 60 * 200 + 600;
-        int64_t frames = 0;
+        int64_t frames = driver.Run(1);
+        ahead.AfterFirstFrame();
+        frames += driver.Run(59);  // the first check after 60 frames, as every later one
         while (done < opt.autoplay && frames < budget && !engine.HasQuit()) frames += driver.Run(60);
+        ahead.Finish();
         Profile* profile = Profile::Instance();
         const int level = profile ? profile->LevelNumber() : 0;
         const int balance = profile ? profile->Coins() : 0;
@@ -595,9 +644,11 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         Options demo = opt;
         demo.autoplay = 5;
+        Application::SetLooksStepped(false);  // nothing draws them
         return RunAutoplay(demo);
     }
     Application::SetHeadless(true);
+    Application::SetLooksStepped(false);  // nothing draws them
     if (opt.balance) return RunBalanceReport(static_cast<int32_t>(opt.balanceLevels), opt.out);
     if (opt.autoplay > 0) return RunAutoplay(opt);
 
@@ -609,9 +660,13 @@ int main(int argc, char** argv) {
         Engine engine;
         MainThreadDispatcher::Initialize();
         StartAtLevel(opt);
+        HeadlessAhead ahead(opt.scene);
         engine.Scenes().Load(opt.scene);
         HeadlessDriver driver(engine);
-        ran = driver.Run(opt.frames);
+        ran = driver.Run(std::min<long>(opt.frames, 1));
+        ahead.AfterFirstFrame();
+        ran += driver.Run(opt.frames - ran);
+        ahead.Finish();
         for (Scene* s : engine.Scenes().LoadedScenes()) nodes += s->RootCount();
         behaviours = engine.GetWorld().BehaviourCount();
         engine.RunQuit();

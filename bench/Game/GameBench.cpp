@@ -35,6 +35,7 @@ void Setup(const char* folder) {
     UseBenchFolder(folder, true);
     Application::SetDataPath(FF_ASSETS_DIR);
     Application::SetHeadless(true);
+    Application::SetLooksStepped(false);  // as the headless game runs: nothing draws them
     RegisterAllTypes(TypeRegistry::Global());
     Prefs::Close();
 }

@@ -102,6 +102,7 @@ void Application::ResetForTests() {
     quitting_ = false;
     paused_ = false;
     headless_ = true;
+    looksStepped_ = true;
     screenWidth_ = 540;
     screenHeight_ = 960;
     screenDpi_ = 160;

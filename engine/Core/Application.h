@@ -52,6 +52,12 @@ public:
     static bool IsPaused() { return paused_; }
     static bool IsHeadless() { return headless_; }
     static void SetHeadless(bool headless) { headless_ = headless; }
+    // Whether what only shows on screen is stepped: particles, the points a
+    // rope is drawn along. No game code reads them, so a run that never draws
+    // (the headless game and its benchmarks) turns this off and plays the same.
+    // On by default, and in tests, which look at them.
+    static bool LooksStepped() { return looksStepped_; }
+    static void SetLooksStepped(bool on) { looksStepped_ = on; }
 
     static bool IsMainThread() { return std::this_thread::get_id() == mainThread_; }
     static void SetMainThread() { mainThread_ = std::this_thread::get_id(); }
@@ -78,6 +84,7 @@ private:
     static inline bool quitting_ = false;
     static inline bool paused_ = false;
     static inline bool headless_ = true;
+    static inline bool looksStepped_ = true;
     static inline int screenWidth_ = 540;
     static inline int screenHeight_ = 960;
     static inline float screenDpi_ = 160;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "Core/Application.h"
 #include "Particles/ParticleSystem.h"
 
 namespace orrin {
 
 void ParticleServer::LateUpdate(float dt) {
+    if (!Application::LooksStepped()) return;  // nobody sees them
     // Simulation runs no game code, so the list cannot change under the loop.
     for (ParticleSystem* s : systems_) s->Simulate(dt);
 }

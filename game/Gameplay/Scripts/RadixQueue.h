@@ -8,10 +8,13 @@
 
 // The bot's search frontier: (cost, cell) pairs taken cheapest first, the
 // lower cell first among equal costs, the order std::greater gives the pairs
-// on a binary heap. A radix heap: it needs every key added to be no less than
-// the last one taken, which a search with positive steps keeps; then each key
-// moves down a few buckets in all instead of climbing a heap at every step.
-// Costs must not be negative. The buckets keep their memory across Clear.
+// on a binary heap. A radix heap on the cost: it needs every cost added to be
+// no less than the last one taken, which a search with positive steps keeps;
+// then each pair moves down a few buckets in all instead of climbing a heap at
+// every step. The pairs of the cost being taken wait in the first bucket,
+// sorted by cell (a grid's search has many equal costs; keyed on the cell as
+// well, each of them would move down buckets on its own). Costs must not be
+// negative. The buckets keep their memory across Clear.
 class RadixQueue {
 public:
     void Push(float cost, int cell);
@@ -22,11 +25,13 @@ public:
     void Reserve(size_t keys);
 
 private:
-    size_t Bucket(uint64_t key) const {
-        return key == last_ ? 0 : 64 - static_cast<size_t>(std::countl_zero(key ^ last_));
+    size_t Bucket(uint32_t cost) const {
+        return cost == last_ ? 0 : 32 - static_cast<size_t>(std::countl_zero(cost ^ last_));
     }
 
-    std::array<std::vector<uint64_t>, 65> buckets_;
-    uint64_t last_ = 0;  // the key taken last
+    // Keys are the cost's bits over the cell's; the first bucket's run from
+    // the dearest to the cheapest, so the next one out is at its back.
+    std::array<std::vector<uint64_t>, 33> buckets_;
+    uint32_t last_ = 0;  // the bits of the cost taken last
     size_t size_ = 0;
 };

@@ -130,5 +130,32 @@ TEST(AutoplayRun, EachAttemptLogsTheStoresPackageIdAsItsIdentifier) {
     EXPECT_EQ(named, 2);
 }
 
+// A headless start loads on a thread what the last one loaded before its
+// first frame, from a list in the cache folder. The run with the list plays
+// as the run that wrote it, line for line, and so does one whose list names a
+// template that is gone and lists another twice.
+TEST(AutoplayRun, AStartLoadingAheadFromTheLastStartsListPlaysTheSame) {
+    TempDir cache, first, second, third;
+    auto run = [&](const TempDir& data) {
+        int status = -1;
+        std::string out = RunCommand("XDG_CACHE_HOME=" + cache.Path() + " " + std::string(FF_EXE) +
+                                         " --autoplay 3 --seed 5 --data-dir " + data.Path() + " 2>/dev/null",
+                                     status);
+        EXPECT_EQ(status, 0) << out;
+        // Resident memory is the process's own, not the play.
+        return std::regex_replace(out, std::regex(", \\d+ kB resident"), "");
+    };
+    const std::string written = run(first);
+    const std::string list = cache.Path() + "/firefighter/startup-headless/Gameplay.txt";
+    std::ifstream in(list);
+    const std::string listed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(listed.find("template\tLevels/Level 1\n"), std::string::npos) << listed;
+    EXPECT_NE(written.find("autoplay: 3 attempts"), std::string::npos) << written;
+    EXPECT_EQ(run(second), written);
+
+    std::ofstream(list, std::ios::app) << "template\tLevels/No Such Level\ntemplate\tLevels/Level 2\n";
+    EXPECT_EQ(run(third), written);
+}
+
 }  // namespace
 }  // namespace orrin::test
