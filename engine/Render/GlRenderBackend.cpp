@@ -274,7 +274,14 @@ struct GlRenderBackend::Impl {
     int ring = 0;
     GLuint currentInstances = 0;
     std::vector<InstanceGpu> instances;
-    std::vector<Batch> casterBatches, opaqueBatches, transparentBatches;
+    std::vector<Batch> casterBatches, opaqueBatches, transparentBatches, warmBatches;
+    // Looks drawn once so far (program and texture), ahead of play or in it:
+    // sorted, so a look is warmed at most once.
+    std::vector<uint64_t> warmed;
+    // What they are drawn with: one triangle over the view, wound both ways
+    // so culling leaves one; made with the context, so no mesh store is made in play.
+    GlMesh warmTriangle;
+    int programsBuilt = 0, looksWarmed = 0;
     std::vector<uint32_t> order;
     struct Group {
         uint32_t start, count, rank;
@@ -346,6 +353,9 @@ struct GlRenderBackend::Impl {
         GLuint rbs[] = {screenDepth, msColor, msDepth, lowDepth};
         glDeleteRenderbuffers(4, rbs);
         glDeleteVertexArrays(1, &emptyVao);
+        glDeleteVertexArrays(1, &warmTriangle.vao);
+        GLuint warmBuffers[] = {warmTriangle.vbo, warmTriangle.ibo};
+        glDeleteBuffers(2, warmBuffers);
         glDeleteBuffers(kRing, instanceVbo);
         if (timed[0].queries[0])
             for (TimedFrame& f : timed) glDeleteQueries(kQueriesPerFrame, f.queries);
@@ -368,32 +378,37 @@ struct GlRenderBackend::Impl {
             glGenVertexArrays(1, &fresh->vao);
             glGenBuffers(1, &fresh->vbo);
             glGenBuffers(1, &fresh->ibo);
-            glBindVertexArray(fresh->vao);
-            glBindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ibo);
-            const GLsizei stride = sizeof(VertexGpu);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(VertexGpu, px)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(VertexGpu, nx)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(VertexGpu, u)));
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                  reinterpret_cast<void*>(offsetof(VertexGpu, r)));
-            // Instance attributes; they point into the view's instance buffer per batch.
-            for (GLuint loc = 4; loc <= 10; ++loc) {
-                glEnableVertexAttribArray(loc);
-                glVertexAttribDivisor(loc, 1);
-            }
+            SetUpVertexArray(*fresh);
             res = fresh.get();
             gpu = std::move(fresh);
         }
         if (res->version != mesh.Version()) Upload(mesh, *res);
         return res->drawable ? res : nullptr;
+    }
+
+    // The vertex layout every mesh shares; instance attributes point into
+    // the view's instance buffer per batch.
+    static void SetUpVertexArray(GlMesh& m) {
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        const GLsizei stride = sizeof(VertexGpu);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(VertexGpu, px)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(VertexGpu, nx)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(VertexGpu, u)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(VertexGpu, r)));
+        for (GLuint loc = 4; loc <= 10; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
     }
 
     void Upload(const Mesh& mesh, GlMesh& res) {
@@ -886,6 +901,86 @@ struct GlRenderBackend::Impl {
         }
     }
 
+    void MakeWarmTriangle() {
+        Mesh tri("Warm-up");
+        const Vec3 corners[] = {{-1, -1, -0.99f}, {3, -1, -0.99f}, {-1, 3, -0.99f}};
+        const uint32_t both[] = {0, 1, 2, 0, 2, 1};
+        tri.SetVertices(corners);
+        tri.SetTriangles(both);
+        GlMesh& m = warmTriangle;
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        SetUpVertexArray(m);
+        const int counted = allocations;
+        Upload(tri, m);
+        allocations = counted;  // made with the context, like the instance buffers
+    }
+
+    // One instance each; drawn by WarmUp, which skips the looks already met.
+    void BuildWarmBatches(std::span<const DrawItem> items) {
+        warmBatches.clear();
+        if (!warmTriangle.drawable) return;
+        for (const DrawItem& item : items) {
+            warmBatches.push_back(Batch{&warmTriangle, &item, static_cast<int>(instances.size()), 1});
+            AddInstance(item);
+        }
+    }
+
+    static uint64_t LookId(uint32_t key, GLuint texture) { return (uint64_t{key} << 32) | texture; }
+
+    // Draws each look not met before into the view's bottom-left pixel, with
+    // the state its real draws take (program, texture, blend, depth writes),
+    // so the driver builds whatever it builds for that state now. The view's
+    // clear (depth and colour, or depth and the sky) then covers the pixel.
+    void WarmUp(bool depthOn) {
+        if (warmBatches.empty()) return;
+        GLuint white = EnsureTexture(*Texture::White());
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        for (const Batch& b : warmBatches) {
+            const Material& mat = *b.item->material;
+            const bool transparent = mat.IsTransparent();
+            const uint32_t key = VariantOf(*b.item, transparent, depthOn);
+            GLuint tex = white;
+            if (mat.mainTexture) {
+                tex = EnsureTexture(*mat.mainTexture);
+                if (!tex) tex = EnsureTexture(*Texture::Placeholder());
+            }
+            const uint64_t id = LookId(key, tex);
+            auto at = std::lower_bound(warmed.begin(), warmed.end(), id);
+            if (at != warmed.end() && *at == id) continue;
+            warmed.insert(at, id);
+            if (!UseStandard(key)) continue;
+            ++looksWarmed;
+            if (transparent) {
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+                if (mat.blend == BlendMode::Additive)
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+            if (mat.doubleSided || b.item->particle)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+            const StandardProgram& p = *FindStandard(key);
+            BindMain(tex);
+            glUniform4f(p.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+            glUniform4f(p.texST, 1, 1, 0, 0);
+            glUniform1f(p.depthFade, std::max(0.0f, mat.depthFade));
+            Draw(b);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+    }
+
     void UploadInstances() {
         currentInstances = instanceVbo[ring];
         size_t& cap = instanceBytes[ring];
@@ -968,6 +1063,7 @@ struct GlRenderBackend::Impl {
         p.id = self->BuildProgram("Standard", (key & kSkinned) ? gl::kSkinnedVertex : gl::kStandardVertex,
                                   VariantSource(key).c_str());
         if (p.id) p.Locate();
+        ++programsBuilt;
         standard.push_back(p);
         return &standard.back();
     }
@@ -1224,6 +1320,7 @@ bool GlRenderBackend::Initialise() {
     d.sky.horizon = L("uHorizon");
     d.sky.ground = L("uGround");
     glGenVertexArrays(1, &d.emptyVao);
+    d.MakeWarmTriangle();
     glGenBuffers(Impl::kRing, d.instanceVbo);
     // Front faces wind clockwise on screen (see Mesh).
     glFrontFace(GL_CW);
@@ -1237,6 +1334,14 @@ bool GlRenderBackend::Initialise() {
 
 int GlRenderBackend::BufferAllocations() const {
     return impl_->allocations;
+}
+
+int GlRenderBackend::ProgramsBuilt() const {
+    return impl_->programsBuilt;
+}
+
+int GlRenderBackend::LooksWarmed() const {
+    return impl_->looksWarmed;
 }
 
 void GlRenderBackend::SetPassTiming(bool on) {
@@ -1309,6 +1414,13 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
         d.casterBatches.clear();
     d.BuildOpaqueBatches(v.opaque);
     d.BuildTransparentBatches(v.transparent);
+    // Warmed only where the view's clear covers the pixel again.
+    const bool covered =
+        v.clearFlags == CameraClearFlags::Skybox || v.clearFlags == CameraClearFlags::SolidColor;
+    if (covered)
+        d.BuildWarmBatches(v.warmUp);
+    else
+        d.warmBatches.clear();
     d.UploadInstances();
 
     if (drawMap) {
@@ -1363,6 +1475,19 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+
+    glActiveTexture(GL_TEXTURE0 + kUnitShadow);
+    glBindTexture(GL_TEXTURE_2D, shadowOn ? d.shadowTex : 0);
+    glActiveTexture(GL_TEXTURE0 + kUnitDepth);
+    glBindTexture(GL_TEXTURE_2D, depthOn ? d.depthTex : 0);
+    glActiveTexture(GL_TEXTURE0 + kUnitMain);
+    d.boundTexture = 0;
+
+    d.viewState = Impl::ViewState{&v, shadowOn, w, h, d.viewState.serial + 1};
+    d.currentProgram = 0;
+    glEnable(GL_DEPTH_TEST);
+    d.WarmUp(depthOn);
+
     switch (v.clearFlags) {
         case CameraClearFlags::Skybox:
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -1378,16 +1503,6 @@ void GlRenderBackend::DrawView(const ViewPacket& v) {
             break;
     }
 
-    glActiveTexture(GL_TEXTURE0 + kUnitShadow);
-    glBindTexture(GL_TEXTURE_2D, shadowOn ? d.shadowTex : 0);
-    glActiveTexture(GL_TEXTURE0 + kUnitDepth);
-    glBindTexture(GL_TEXTURE_2D, depthOn ? d.depthTex : 0);
-    glActiveTexture(GL_TEXTURE0 + kUnitMain);
-    d.boundTexture = 0;
-
-    d.viewState = Impl::ViewState{&v, shadowOn, w, h, d.viewState.serial + 1};
-    d.currentProgram = 0;
-    glEnable(GL_DEPTH_TEST);
     d.DrawBatches(d.opaqueBatches, false, depthOn);
     d.EndPass();
     if (v.clearFlags == CameraClearFlags::Skybox) {

@@ -33,6 +33,8 @@ public:
     void SetDrawToWindow(bool on) override;
     bool ReadPixels(const RenderTexture* target, Bitmap& out) override;
     int BufferAllocations() const override;
+    int ProgramsBuilt() const override;
+    int LooksWarmed() const override;
     void SetPassTiming(bool on) override;
     void BeginPass(RenderPass pass) override;
     void EndPass() override;

@@ -74,6 +74,11 @@ struct ViewPacket {
     std::span<const DrawItem> casters;      // for the shadow map
     std::span<const DirectionalLight> lights;
     ShadowSetup shadow;
+    // Looks the view may show later (renderers out of view or switched off,
+    // effects not started yet): a back end that builds its programs on first
+    // use builds theirs now, drawn where the view's own clear and sky cover
+    // them again, so playing frames build none. A stand-in mesh each.
+    std::span<const DrawItem> warmUp;
 };
 
 // Stretches of a frame's drawing that the benchmark times one by one.
@@ -133,6 +138,9 @@ public:
     virtual bool ReadPixels(const RenderTexture* target, Bitmap& out) = 0;
     // GPU buffer stores created so far (meshes), to prove rebuilt meshes reuse theirs.
     virtual int BufferAllocations() const { return 0; }
+    // Variants of the standard shader built so far, and looks drawn ahead (ViewPacket::warmUp).
+    virtual int ProgramsBuilt() const { return 0; }
+    virtual int LooksWarmed() const { return 0; }
 
     // Time the passes of every frame from now on (a little cost per pass).
     virtual void SetPassTiming(bool /*on*/) {}

@@ -356,6 +356,34 @@ void RenderSystem::BuildView(Camera& cam, ViewPacket& v) {
     v.opaque = opaque_;
     v.transparent = transparent_;
     v.casters = casters_;
+    // The screen's first view builds the looks to come; their model matrix
+    // puts the back end's stand-in over the whole view (it keeps them to one
+    // pixel that the view draws again).
+    if (!v.target && !warmItems_.empty() && !warmHanded_) {
+        warmHanded_ = true;
+        const Mat4 overView = glm::inverse(v.viewProjection);
+        for (DrawItem& item : warmItems_) item.model = overView;
+        v.warmUp = warmItems_;
+    }
+}
+
+// Every look of the loaded scenes' renderers, switched off or not; one entry
+// per material and kind of draw.
+void RenderSystem::GatherWarmUp() {
+    warmLooks_.clear();
+    warmNext_ = 0;
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    auto add = [&](const std::shared_ptr<Material>& material, bool particle, bool receive) {
+        if (!material) return;
+        for (const WarmLook& w : warmLooks_)
+            if (w.material == material && w.particle == particle && w.receiveShadows == receive) return;
+        warmLooks_.push_back(WarmLook{material, particle, receive});
+    };
+    for (MeshRenderer* r : engine->GetWorld().FindObjectsOf<MeshRenderer>(true))
+        add(r->material, false, r->receiveShadows);
+    for (BillboardRenderer* b : engine->GetWorld().FindObjectsOf<BillboardRenderer>(true))
+        add(b->material, true, false);
 }
 
 // Models: each part is a draw item of its own, culled and shadowed like a mesh renderer's.
@@ -418,6 +446,28 @@ void RenderSystem::DrawCamera(Camera& camera) {
 
 void RenderSystem::Render() {
     stats_ = FrameStats{};
+    // From the second frame on: the first is shown as soon as it can be.
+    ++frame_;
+    warmItems_.clear();
+    warmHanded_ = false;
+    if (warmNext_ >= warmLooks_.size()) warmLooks_.clear();  // all handed over: let the materials go
+    if (backend_->IsGpu() && frame_ >= 2) {
+        const bool first = warmFrame_ == 0;
+        const bool newScene = nextSerial_ - warmSerial_ >= kWarmSceneRenderers && frame_ - warmFrame_ >= 60;
+        if (first || newScene) {
+            warmFrame_ = frame_;
+            warmSerial_ = nextSerial_;
+            GatherWarmUp();
+        }
+        for (int k = 0; k < kWarmLooksPerFrame && warmNext_ < warmLooks_.size(); ++k, ++warmNext_) {
+            const WarmLook& w = warmLooks_[warmNext_];
+            DrawItem item;
+            item.material = w.material.get();
+            item.particle = w.particle;
+            item.receiveShadows = w.receiveShadows;
+            warmItems_.push_back(item);
+        }
+    }
     const float scale = settings_.ResolutionScale();
     backend_->SetAntiAliasing(scale < 1 ? 0 : settings_.antiAliasing);
     backend_->SetResolutionScale(scale);

@@ -114,6 +114,7 @@ private:
     void KeepShadow(Camera& camera, ViewPacket& view, const Vec3& lightDirection, int redrawFrames);
     void AddParts(Camera& camera, const ViewPacket& view, const std::array<Vec4, 6>& planes);
     void DrawCamera(Camera& camera);
+    void GatherWarmUp();
 
     RenderSettings settings_;
     std::unique_ptr<RenderBackend> backend_;
@@ -129,6 +130,22 @@ private:
     std::vector<DrawItem> opaque_, transparent_, casters_;
     std::vector<DirectionalLight> viewLights_;
     FrameStats stats_;
+    // Looks of the loaded scenes, switched off or not, handed to the screen's
+    // view a few a frame from the second frame on (the first is shown without
+    // waiting for them), again after a scene's worth of renderers came in.
+    struct WarmLook {
+        std::shared_ptr<const Material> material;
+        bool particle = false;
+        bool receiveShadows = true;
+    };
+    static constexpr int kWarmLooksPerFrame = 3;
+    static constexpr uint64_t kWarmSceneRenderers = 32;
+    std::vector<WarmLook> warmLooks_;
+    bool warmHanded_ = false;
+    std::vector<DrawItem> warmItems_;
+    size_t warmNext_ = 0;
+    uint64_t warmSerial_ = 0;  // nextSerial_ at the last gathering
+    int64_t frame_ = 0, warmFrame_ = 0;
 };
 
 }  // namespace orrin

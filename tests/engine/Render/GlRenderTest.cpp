@@ -246,6 +246,44 @@ TEST_F(LitScene, TimedFramesReportThePassesTheyDrew) {
     EXPECT_FALSE(backend.TakePassTimes(t));
 }
 
+// Looks the level has but does not show yet (a renderer switched off, an
+// effect of see-through light) have their programs built over the frames
+// after the first, so showing them later builds nothing; the pixel they are
+// drawn into is covered again, and the first frame waits for none of it.
+TEST_F(LitScene, LooksNotShownYetAreBuiltAheadAndLeaveNoMark) {
+    Build();
+    auto glassMat = Colour({0.4f, 0.7f, 1.0f, 0.5f});
+    glassMat->blend = BlendMode::Alpha;
+    Node* glass = Shape("Glass", PrimitiveType::Quad, Vec3(1.2f, 1.0f, -2.5f), Vec3(0.8f), glassMat);
+    auto* glassRenderer = glass->GetComponent<MeshRenderer>();
+    glassRenderer->SetEnabled(false);
+    RenderSystem& rs = RenderSystem::Get();
+    RenderBackend& backend = rs.Backend();
+    Bitmap first, warming;
+    Frame();
+    ASSERT_TRUE(rs.ReadPixels(nullptr, first));
+    EXPECT_EQ(backend.LooksWarmed(), 0) << "the first frame is drawn without them";
+    Frame();
+    ASSERT_TRUE(rs.ReadPixels(nullptr, warming));
+    EXPECT_GT(backend.LooksWarmed(), 0);
+    ASSERT_EQ(first.rgba.size(), warming.rgba.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < first.rgba.size(); ++i) differ += first.rgba[i] != warming.rgba[i] ? 1 : 0;
+    EXPECT_EQ(differ, 0u) << "bytes that differ from the frame drawn without the warm-up";
+    for (int i = 0; i < 10; ++i) Frame();
+    const int built = backend.ProgramsBuilt();
+    const Vec3 at = cam->WorldToScreenPoint(glass->Position());
+    Bitmap shown;
+    ASSERT_TRUE(rs.ReadPixels(nullptr, shown));
+    const Color before = At(shown, at);
+
+    glassRenderer->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(backend.ProgramsBuilt(), built) << "the glass's program was built ahead";
+    ASSERT_TRUE(rs.ReadPixels(nullptr, shown));
+    EXPECT_FALSE(ColourNear(At(shown, at), before, 0.05f)) << "the glass shows once switched on";
+}
+
 // A sun that draws its map every other frame: the frame between reads the
 // map of the one before through that frame's light matrix, so a moving
 // camera still sees still shadows where a fresh map puts them; a caster that
