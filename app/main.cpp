@@ -366,6 +366,9 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
         Application::SetHeadless(true);
         return false;
     }
+    // The store's JVM comes up on a thread of its own while the first frames
+    // play, not on the main thread when the store is first used.
+    if (playing) StoreControl::StartBackendAhead();
     MainThreadDispatcher::Initialize();
     SdlInput sdl;
     InputSystem& input = InputSystem::Get();
