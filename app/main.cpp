@@ -420,10 +420,18 @@ bool RunWindow(const Options& opt, WindowSession::Options sessionOptions, Window
     }
     const unsigned windowId = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
     RenderSystem& render = RenderSystem::Get();
+    bool startJvm = playing;
     for (;;) {
         session.BeforeFrame(windowId, render);
         if (!window.RunFrame()) break;
         session.AfterFrame(render, window.Width(), window.Height());
+        // The store's JVM comes up on a thread of its own once the first
+        // frame is shown (it would only compete with it before), not on the
+        // main thread when the store is first used.
+        if (startJvm) {
+            startJvm = false;
+            StoreControl::StartBackendAhead();
+        }
         if (recording) {
             recording = false;
             const std::vector<Resources::Ahead> loaded = Resources::StopRecording();

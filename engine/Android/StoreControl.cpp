@@ -48,6 +48,18 @@ std::optional<StoreSimulatorSettings> ReadSettingsFile() {
     }
     return settings;
 }
+// The back end the settings file names, without a log line: the store's
+// own read of the file says what is wrong with it.
+std::optional<JavaBackend> BackendFromFileQuietly() {
+    auto path = Resources::Find(StoreSimulatorSettings::ResourcePath, {".json"});
+    if (!path) return std::nullopt;
+    auto text = Resources::ReadText(*path);
+    if (!text) return std::nullopt;
+    std::string error;
+    auto settings = StoreSimulatorSettings::Parse(*text, error);
+    if (!settings) return std::nullopt;
+    return ParseJavaBackend(settings->javaBackend);
+}
 }  // namespace
 
 std::optional<JavaBackend> ParseJavaBackend(std::string_view text) {
@@ -116,6 +128,18 @@ std::shared_ptr<StoreControl> StoreControl::Create(JavaBackend backend,
     else
         Log::Info(fmt::format("Java bridge: the simulator plays the store's Java side (auto: {})", why));
     return StoreSimulator::Create(std::move(settings));
+}
+
+void StoreControl::StartBackendAhead() {
+    JavaBackend backend = DefaultBackend();
+    if (!BackendChosen()) backend = BackendFromFileQuietly().value_or(backend);
+    if (backend == JavaBackend::Simulator) return;
+    if (backend == JavaBackend::Auto && Application::IsHeadless()) return;
+#ifdef ORRIN_HAS_JNI
+    // What cannot start is left to Create, which says why.
+    std::string why;
+    if (JvmCanStart(why)) JniRuntime::StartAhead();
+#endif
 }
 
 std::shared_ptr<StoreControl> StoreControl::CreateFromFile(JavaBackend backend) {

@@ -56,6 +56,12 @@ public:
     // The settings from assets/settings/StoreSimulator.json, on the back end
     // chosen there unless one was chosen already (BackendChosen).
     static std::shared_ptr<StoreControl> CreateFromFile();
+    // When the store CreateFromFile would make now runs on the JVM, begins
+    // starting the JVM on a thread of its own and returns at once, so that
+    // the store's first use later finds it up instead of stopping a frame
+    // for it. Nothing else changes: the store is made as before, and a JVM
+    // that does not start gives its error line and the simulator then.
+    static void StartBackendAhead();
     static std::shared_ptr<StoreControl> CreateFromFile(JavaBackend backend);
 
     // Simulator or Jvm, never Auto.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 
@@ -41,6 +42,20 @@ std::atomic<int> g_open{0};
 std::shared_ptr<JniRuntime>* g_runtime = nullptr;
 std::mutex g_startMutex;
 bool g_startTried = false;
+
+// The thread StartAhead began, joined by the next Start or at exit. Made on
+// first use, after the log, so it is joined before the log goes away.
+struct AheadStart {
+    std::mutex mutex;
+    std::thread thread;
+    ~AheadStart() {
+        if (thread.joinable()) thread.join();
+    }
+};
+AheadStart& Ahead() {
+    static AheadStart ahead;
+    return ahead;
+}
 #ifdef ORRIN_TSAN
 char g_crossing;
 #endif
@@ -339,7 +354,8 @@ JniOptions JniOptions::Defaults() {
     // An installed game carries its jar among its resources; a build's game
     // uses the one built beside it.
     std::error_code ec;
-    const std::filesystem::path installed = std::filesystem::path(Application::DataPath()) / "java" / "orrin_store.jar";
+    const std::filesystem::path installed =
+        std::filesystem::path(Application::DataPath()) / "java" / "orrin_store.jar";
     if (!Application::DataPath().empty() && std::filesystem::is_regular_file(installed, ec)) {
         o.classPath = installed.string();
         return o;
@@ -361,7 +377,8 @@ std::string MissingClassPathEntry(const std::string& classPath) {
         size_t end = classPath.find(':', start);
         if (end == std::string::npos) end = classPath.size();
         const std::string entry = classPath.substr(start, end - start);
-        if (entry.empty() || !std::filesystem::exists(entry)) return entry.empty() ? std::string("(none)") : entry;
+        if (entry.empty() || !std::filesystem::exists(entry))
+            return entry.empty() ? std::string("(none)") : entry;
         start = end + 1;
     }
     return {};
@@ -388,7 +405,32 @@ bool JniRuntime::CanStart(const JniOptions& options, std::string& why) {
     return true;
 }
 
+void JniRuntime::StartAhead(const JniOptions& options) {
+    AheadStart& ahead = Ahead();
+    std::lock_guard aheadLock(ahead.mutex);
+    {
+        std::lock_guard lock(g_startMutex);
+        if (g_runtime || g_startTried || ahead.thread.joinable()) return;
+    }
+    ahead.thread = std::thread([options] {
+        StartHere(options);
+        // The thread that made the VM is attached to it; it ends now.
+        JNIEnv* env = nullptr;
+        if (g_vm && g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_8) == JNI_OK)
+            g_vm->DetachCurrentThread();
+    });
+}
+
 std::shared_ptr<JniRuntime> JniRuntime::Start(const JniOptions& options) {
+    {
+        AheadStart& ahead = Ahead();
+        std::lock_guard aheadLock(ahead.mutex);
+        if (ahead.thread.joinable()) ahead.thread.join();
+    }
+    return StartHere(options);
+}
+
+std::shared_ptr<JniRuntime> JniRuntime::StartHere(const JniOptions& options) {
     std::lock_guard lock(g_startMutex);
     if (g_runtime) return *g_runtime;
     // A JVM that failed to start cannot be started again in this process.
@@ -512,7 +554,10 @@ JNIEnv* JniRuntime::Env() {
     const jint rc = g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_8);
     if (rc == JNI_OK) return env;
     if (rc != JNI_EDETACHED) return nullptr;
-    JavaVMAttachArgs args{JNI_VERSION_1_8, const_cast<char*>("orrin-native"), nullptr};
+    // The game's main thread is Java's "main" too (the store's record names
+    // it so), also when another thread made the VM.
+    const char* name = Application::IsMainThread() ? "main" : "orrin-native";
+    JavaVMAttachArgs args{JNI_VERSION_1_8, const_cast<char*>(name), nullptr};
     if (g_vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), &args) != JNI_OK) return nullptr;
     t_attachment.attached = true;
     return env;

@@ -34,7 +34,14 @@ class JniRuntime : public JavaRuntime, public std::enable_shared_from_this<JniRu
 public:
     // Loads libjvm and starts the VM (or joins the one already running).
     // Null, with an error line, when there is no JVM or it cannot start.
+    // Waits first for a start StartAhead began.
     static std::shared_ptr<JniRuntime> Start(const JniOptions& options = JniOptions::Defaults());
+    // Begins Start on a thread of its own and returns at once, so the
+    // caller (a frame) never waits the ≈ 100 ms a VM takes to come up. The
+    // thread leaves the VM and ends when the start is done; a later Start
+    // waits for it and gives what it made, or null after its error line.
+    // Nothing happens when a start was already made or begun.
+    static void StartAhead(const JniOptions& options = JniOptions::Defaults());
     // Whether Start could succeed, by what can be seen without starting:
     // the VM already runs, or libjvm and every class path entry are there
     // and no start failed before. Otherwise false with the reason.
@@ -91,6 +98,7 @@ public:
 
 private:
     JniRuntime() = default;
+    static std::shared_ptr<JniRuntime> StartHere(const JniOptions& options);
     JavaValue FromJavaArray(JNIEnv* env, jobject array);
     std::shared_ptr<JniClass> Load(JNIEnv* env, const std::string& name);
     jobject ProxyFor(JNIEnv* env, const std::shared_ptr<JavaInstance>& instance);

@@ -44,6 +44,9 @@ protected:
     static void SetUpTestSuite() {
         JniOptions o = JniOptions::Defaults();
         o.classPath += std::string(":") + PROBE_JAR;
+        // As the game starts it: on a thread of its own that then ends, so
+        // every test below runs on a VM whose making thread has left it.
+        JniRuntime::StartAhead(o);
         runtime = JniRuntime::Start(o);
     }
     JniBridgeTest() {
@@ -100,6 +103,21 @@ TEST_F(JniBridgeTest, ValuesCrossBothWaysWithTheirJavaTypes) {
     EXPECT_TRUE(p.IsInstanceOf("java.lang.Object"));
     EXPECT_FALSE(p.IsInstanceOf("java.lang.String"));
     EXPECT_FALSE(p.IsInstanceOf("no.such.Type"));
+}
+
+// The VM was made on a thread that has ended; the game's main thread is
+// still Java's "main" (the store's record goes by that name), any other
+// thread of the game is not.
+TEST_F(JniBridgeTest, TheMainThreadIsJavasMainWhoeverMadeTheVm) {
+    auto nameHere = [] {
+        return JavaClass("java.lang.Thread")
+            .CallStatic<JavaObject>("currentThread")
+            .Call<std::string>("getName");
+    };
+    EXPECT_EQ(nameHere(), "main");
+    std::string other;
+    std::thread([&] { other = nameHere(); }).join();
+    EXPECT_EQ(other, "orrin-native");
 }
 
 TEST_F(JniBridgeTest, OverloadsResolveByTheKindsOfTheArguments) {
@@ -280,13 +298,15 @@ TEST_F(JniBridgeTest, AutoChoosesTheJvmInAWindowAndTheSimulatorHeadless) {
     auto windowed = StoreControl::Create(JavaBackend::Auto, settings);
     Application::SetHeadless(true);
     EXPECT_EQ(windowed->Backend(), JavaBackend::Jvm);
-    EXPECT_TRUE(log.Contains("Java bridge: the JVM plays the store's Java side (auto: libjvm and the game's jar found)"));
+    EXPECT_TRUE(log.Contains(
+        "Java bridge: the JVM plays the store's Java side (auto: libjvm and the game's jar found)"));
     EXPECT_TRUE(windowed->Enabled());
     windowed->Stop();
     windowed.reset();
     auto headless = StoreControl::Create(JavaBackend::Auto, settings);
     EXPECT_EQ(headless->Backend(), JavaBackend::Simulator);
-    EXPECT_TRUE(log.Contains("Java bridge: the simulator plays the store's Java side (auto: a headless run)"));
+    EXPECT_TRUE(
+        log.Contains("Java bridge: the simulator plays the store's Java side (auto: a headless run)"));
     headless->Stop();
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }

@@ -18,6 +18,9 @@ TEST(JniWithoutAJvm, LogsWhyAndTheSimulatorPlaysTheStore) {
     LogCapture log;
     JniOptions o = JniOptions::Defaults();
     o.libjvm = "/nonexistent/lib/server/libjvm.so";
+    // Begun ahead, as the game begins it: the start fails on its own
+    // thread, and the Start that waits for it gets nothing.
+    JniRuntime::StartAhead(o);
     EXPECT_EQ(JniRuntime::Start(o), nullptr);
     EXPECT_TRUE(log.ContainsSubstring("Java bridge: no JVM at /nonexistent/lib/server/libjvm.so"))
         << "no reason given";
