@@ -32,9 +32,10 @@ TEST_F(AndroidBridgeTest, StartsOnFirstUseWithTheShippedSettings) {
     EXPECT_TRUE(bridge->Store()->Enabled());
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     // The shipped settings say auto, and a headless run keeps off the JVM.
-    if (!StoreControl::BackendChosen())
+    if (!StoreControl::BackendChosen()) {
         EXPECT_TRUE(
             log.Contains("Java bridge: the simulator plays the store's Java side (auto: a headless run)"));
+    }
 }
 
 #ifdef ORRIN_HAS_JNI
@@ -64,7 +65,9 @@ TEST(JvmCanStart, NeedsLibjvmAndEveryJarOfTheClassPath) {
     for (const Case& c : cases) {
         std::string why;
         EXPECT_EQ(JniRuntime::CanStart(c.options, why), c.why == nullptr) << c.what << ": " << why;
-        if (c.why) EXPECT_EQ(why, c.why) << c.what;
+        if (c.why) {
+            EXPECT_EQ(why, c.why) << c.what;
+        }
     }
     EXPECT_EQ(JniRuntime::Running(), false) << "looking started nothing";
 }
