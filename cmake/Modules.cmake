@@ -13,7 +13,7 @@ endfunction()
 # ff_test(NAME [SERIAL] SOURCES... LIBS ...) registers a GoogleTest program
 # with CTest; SERIAL runs each of its cases with no other test beside it.
 function(ff_test name)
-  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
   # A test file that is listed but not written yet must not break everyone
   # else's configure; it is reported instead.
   set(present "")
@@ -34,9 +34,13 @@ function(ff_test name)
   if(T_SERIAL)
     set(serial RUN_SERIAL TRUE)
   endif()
+  set(labels "")
+  if(T_LABELS)
+    set(labels LABELS "${T_LABELS}")
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ${serial} ENVIRONMENT "FF_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+    PROPERTIES ${serial} ${labels} ENVIRONMENT "FF_ASSETS=${CMAKE_SOURCE_DIR}/assets")
 endfunction()
 
 # ff_test_on_jvm(NAME) runs the test program NAME a second time with the Java
